@@ -1,0 +1,56 @@
+#include "platform/Application.h"
+
+#include "platform/ErrorGuard.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
+
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace mapovnik {
+
+void prepareDisplayScaling()
+{
+    // The screens are laid out in device pixels. A scale factor of the
+    // desktop or of the environment would stretch them and blur their
+    // pictures, so scaling is off for this program.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void installFonts()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    initFontResources();
+    for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf",
+                             ":/fonts/LiberationSans-Regular.ttf",
+                             ":/fonts/LiberationSans-Bold.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("Gelasio"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+}
+
+void setUpApplication()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("mapovnik"));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mapovnik"));
+    installFonts();
+}
+
+} // namespace mapovnik

@@ -1,0 +1,191 @@
+#include "platform/Controls.h"
+
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace mapovnik {
+
+namespace {
+
+// The decoder for a picture file, chosen by its extension.
+QByteArray pictureFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"bmp")
+        return "bmp";
+    if (suffix == u"jpg" || suffix == u"jpeg")
+        return "jpeg";
+    return {};
+}
+
+} // namespace
+
+QFont screenFont(const QString &face, int pixelHeight)
+{
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+// --- ImageControl ---------------------------------------------------------
+
+ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
+    : QWidget(parent)
+{
+    setGeometry(geometry);
+}
+
+void ImageControl::loadPicture(const QString &path)
+{
+    const QByteArray format = pictureFormat(path);
+    QImage image;
+    if (!format.isEmpty()) {
+        QImageReader reader(path, format);
+        reader.setDecideFormatFromContent(false);
+        reader.setAutoTransform(false);
+        image = reader.read();
+    }
+    if (image.isNull())
+        throw Error(content::pictureLoadMessage(path));
+    m_picture = QPixmap::fromImage(std::move(image));
+    m_file = path;
+    update();
+}
+
+void ImageControl::clearPicture()
+{
+    m_picture = QPixmap();
+    m_file.clear();
+    update();
+}
+
+void ImageControl::setHandPointer(bool hand)
+{
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void ImageControl::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void ImageControl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    event->accept();
+}
+
+void ImageControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    event->accept();
+    if (click)
+        Q_EMIT clicked();
+}
+
+// --- Label ----------------------------------------------------------------
+
+Label::Label(QWidget *parent, const QRect &geometry, const QString &face, int pixelHeight,
+             Align align, const QString &text)
+    : QWidget(parent)
+    , m_text(text)
+    , m_align(align)
+{
+    setGeometry(geometry);
+    setFont(screenFont(face, pixelHeight));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Label::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (m_autoSize)
+        fitToText();
+    update();
+}
+
+void Label::setBackground(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void Label::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (autoSize)
+        fitToText();
+}
+
+void Label::fitToText()
+{
+    const QFontMetrics metrics(font());
+    resize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    const int horizontal = m_align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    painter.drawText(rect(), horizontal | Qt::AlignTop | Qt::TextSingleLine, m_text);
+}
+
+// --- Frame ----------------------------------------------------------------
+
+Frame::Frame(QWidget *parent, const QRect &geometry, const QColor &pen, const QColor &fill)
+    : QWidget(parent)
+    , m_pen(pen)
+    , m_fill(fill)
+{
+    setGeometry(geometry);
+    // The frame takes no clicks: a click on its edge or inside goes to
+    // what lies beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Frame::setPenColor(const QColor &color)
+{
+    if (color == m_pen)
+        return;
+    m_pen = color;
+    update();
+}
+
+void Frame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    if (m_fill.alpha() != 0)
+        painter.fillRect(r.adjusted(PenWidth, PenWidth, -PenWidth, -PenWidth), m_fill);
+    const int w = r.width();
+    const int h = r.height();
+    painter.fillRect(0, 0, w, PenWidth, m_pen);
+    painter.fillRect(0, h - PenWidth, w, PenWidth, m_pen);
+    painter.fillRect(0, 0, PenWidth, h, m_pen);
+    painter.fillRect(w - PenWidth, 0, PenWidth, h, m_pen);
+}
+
+} // namespace mapovnik

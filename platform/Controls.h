@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+namespace mapovnik {
+
+// A picture control. The picture is drawn at its own size from the top-left
+// corner, clipped at the control's edges; the uncovered rest shows whatever
+// lies beneath (the screen's white, or a sibling below it). A disabled
+// control keeps its look and ignores clicks.
+class ImageControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ImageControl(QWidget *parent, const QRect &geometry);
+
+    // Loads a BMP (".bmp") or JPEG (".jpg", ".jpeg") file, the format taken
+    // from the extension. Throws Error with content::pictureLoadMessage(path)
+    // when the file is missing or cannot be decoded; the previous picture
+    // stays.
+    void loadPicture(const QString &path);
+    void clearPicture();
+    const QPixmap &picture() const { return m_picture; }
+    // The file of the picture shown, empty when none.
+    const QString &pictureFile() const { return m_file; }
+
+    // Hand pointer and tooltip, as the image buttons and candidates have.
+    void setHandPointer(bool hand);
+    void setHint(const QString &hint) { setToolTip(hint); }
+    QString hint() const { return toolTip(); }
+
+Q_SIGNALS:
+    // A left click: pressed and released over the enabled control.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap m_picture;
+    QString m_file;
+    bool m_pressed = false;
+};
+
+// A one-line text on an opaque background. The text is drawn from the top,
+// left-aligned or centred, never wrapped, and cut off at the label's edges.
+class Label : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Align { Left, Centre };
+
+    // `face` is "Georgia" or "Arial" (stand-ins are registered for both);
+    // pixelHeight is the character height. Text is bold and black.
+    Label(QWidget *parent, const QRect &geometry, const QString &face, int pixelHeight,
+          Align align = Align::Left, const QString &text = {});
+
+    void setText(const QString &text);
+    const QString &text() const { return m_text; }
+    void setBackground(const QColor &color);
+    QColor background() const { return m_background; }
+    // Keeps the label's size fitted to its text (for a label sized to its text).
+    void setAutoSize(bool autoSize);
+    Align alignment() const { return m_align; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void fitToText();
+
+    QString m_text;
+    QColor m_background = Qt::white;
+    Align m_align;
+    bool m_autoSize = false;
+};
+
+// A rectangle outline 2 px wide lying inside the control's bounds, with a
+// settable pen colour, optionally filled.
+class Frame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PenWidth = 2;
+
+    Frame(QWidget *parent, const QRect &geometry, const QColor &pen = Qt::black,
+          const QColor &fill = Qt::transparent);
+
+    void setPenColor(const QColor &color);
+    QColor penColor() const { return m_pen; }
+    QColor fillColor() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_pen;
+    QColor m_fill;
+};
+
+// The bold screen font of the given face and character height in pixels.
+QFont screenFont(const QString &face, int pixelHeight);
+
+} // namespace mapovnik

@@ -1,0 +1,36 @@
+#include "platform/ErrorGuard.h"
+
+#include "content/Error.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <exception>
+
+namespace mapovnik {
+
+void showErrorBox(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf16(ApplicationTitle), message,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool runHandler(QWidget *screen, const std::function<void()> &handler)
+{
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const Error &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    // The box is shown outside the catch block so that its nested event loop
+    // does not run with an exception in flight.
+    showErrorBox(screen && screen->isVisible() ? screen : nullptr, message);
+    return false;
+}
+
+} // namespace mapovnik

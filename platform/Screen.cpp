@@ -1,0 +1,73 @@
+#include "platform/Screen.h"
+
+#include "platform/ErrorGuard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace mapovnik {
+
+QPoint centredScreenPosition(const QRect &screenGeometry)
+{
+    const int left = std::max(0, (screenGeometry.width() - ScreenWidth) / 2);
+    const int top = std::max(0, (screenGeometry.height() - ScreenHeight) / 2);
+    return screenGeometry.topLeft() + QPoint(left, top);
+}
+
+Screen::Screen(QWidget *owner, const QString &title)
+    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setWindowTitle(title);
+    setFixedSize(ScreenWidth, ScreenHeight);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+bool Screen::FormCloseQuery()
+{
+    return true;
+}
+
+void Screen::FormClose()
+{
+}
+
+void Screen::finishCreation(const std::function<void()> &formCreate)
+{
+    runHandler(this, formCreate);
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        move(centredScreenPosition(primary->geometry()));
+    show();
+    raise();
+    activateWindow();
+}
+
+void Screen::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    if (!runHandler(this, [&] { mayClose = FormCloseQuery(); }) || !mayClose) {
+        event->ignore();
+        return;
+    }
+    // A failing close handler keeps the screen open, as its action was
+    // never set.
+    if (!runHandler(this, [&] { FormClose(); })) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_mainForm)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    else
+        deleteLater();
+}
+
+} // namespace mapovnik

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace mapovnik {
+
+inline constexpr int ScreenWidth = 1024;
+inline constexpr int ScreenHeight = 768;
+
+// Top-left corner of a 1024 x 768 client area centred on a screen with the
+// given geometry: (W - 1024) / 2 and (H - 768) / 2 in whole pixels, each
+// raised to 0 when negative, measured from the screen's own corner.
+QPoint centredScreenPosition(const QRect &screenGeometry);
+
+// A screen of the program: a frameless top-level window owned by the screen
+// that created it (its QObject parent), so it stays above its owner and is
+// destroyed with it.
+//
+// Closing (QWidget::close(), a window manager's close request, ...) runs the
+// close operation: FormCloseQuery() may refuse; otherwise FormClose() runs,
+// the window hides, and the screen is freed once the event being handled is
+// finished (deleteLater), so a handler may close its own screen and go on to
+// its end. The main form (the backdrop) ends the application instead. An
+// owner being destroyed destroys its screens without running FormClose().
+class Screen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A 1024 x 768 white screen titled `title`, owned by `owner`.
+    Screen(QWidget *owner, const QString &title);
+
+protected:
+    // Whether the screen may close. Default: yes.
+    virtual bool FormCloseQuery();
+    // The close handler. Every screen of this program frees itself on close.
+    virtual void FormClose();
+
+    // Marks this screen as the application's main form: closing it ends the
+    // application once the events already queued are handled.
+    void setMainForm(bool mainForm) { m_mainForm = mainForm; }
+    bool isMainForm() const { return m_mainForm; }
+
+    // The end of a screen's construction: runs the creation handler inside
+    // the error guard (a failure shows the error box and skips the rest of
+    // the handler), then places the screen at the centre of the primary
+    // screen and shows it, also when the handler failed.
+    void finishCreation(const std::function<void()> &formCreate);
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_mainForm = false;
+};
+
+} // namespace mapovnik

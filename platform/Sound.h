@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QBuffer>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAudioSink;
+
+namespace mapovnik {
+
+// Plays WAV files asynchronously on the default audio output. Each call to
+// play() stops the sound that is playing and starts the new one; a file that
+// is missing or cannot be played stays silent and raises nothing. Without an
+// audio device every sound is silent.
+//
+// Built on QAudioSink with its own WAV reading: QSoundEffect on this Qt cuts
+// off the end of each sound and can hang at exit after a sound replaced
+// another one that was still playing.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's one player, owned by the application object.
+    static SoundPlayer &instance();
+
+    void play(const QString &path);
+    void stop();
+
+    // The file whose samples were last handed to the audio output, empty
+    // after stop() or a file that could not be played.
+    const QString &currentFile() const { return m_file; }
+
+    // The PCM format and samples of a WAV file (8-, 16- or 32-bit
+    // integer, or 32-bit float); false when the bytes are no such file.
+    static bool readWav(const QByteArray &bytes, QAudioFormat &format, QByteArray &samples);
+
+private:
+    explicit SoundPlayer(QObject *parent);
+    ~SoundPlayer() override;
+
+    std::unique_ptr<QAudioSink> m_sink;
+    QAudioFormat m_format;
+    QByteArray m_samples;
+    QBuffer m_buffer;
+    QString m_file;
+};
+
+// Starts playing a WAV file and returns at once (see SoundPlayer).
+void playSound(const QString &path);
+
+} // namespace mapovnik

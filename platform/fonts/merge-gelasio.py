@@ -1,0 +1,45 @@
+#!/usr/bin/python3
+"""Rebuilds Gelasio-Regular.ttf and Gelasio-Bold.ttf from the npm package
+@fontsource/gelasio, which ships the face split into WOFF2 subsets.
+
+Loaded side by side, the "latin" and "latin-ext" subsets let some Czech
+letters fall back to another font; merged into one TTF per weight, every
+letter comes from Gelasio.
+
+    npm pack @fontsource/gelasio && tar xzf fontsource-gelasio-*.tgz
+    /usr/bin/python3 merge-gelasio.py package/files
+
+Needs Debian's python3-fonttools and python3-brotli.
+"""
+import os
+import sys
+import tempfile
+
+from fontTools.merge import Merger
+from fontTools.ttLib import TTFont
+
+CZECH = "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ–"
+
+
+def merge(files, weight, style, out):
+    with tempfile.TemporaryDirectory() as tmp:
+        parts = []
+        for subset in ("latin", "latin-ext"):
+            font = TTFont(os.path.join(files, f"gelasio-{subset}-{weight}-normal.woff2"))
+            font.flavor = None
+            path = os.path.join(tmp, f"{subset}.ttf")
+            font.save(path)
+            parts.append(path)
+        merged = Merger().merge(parts)
+    cmap = merged.getBestCmap()
+    missing = [c for c in CZECH if ord(c) not in cmap]
+    if missing:
+        sys.exit(f"{out}: no glyph for {''.join(missing)}")
+    merged.save(out)
+    print(out, style, len(cmap), "characters")
+
+
+if __name__ == "__main__":
+    files = sys.argv[1] if len(sys.argv) > 1 else "package/files"
+    merge(files, "400", "Regular", "Gelasio-Regular.ttf")
+    merge(files, "700", "Bold", "Gelasio-Bold.ttf")
