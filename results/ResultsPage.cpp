@@ -1,0 +1,150 @@
+#include "results/ResultsPage.h"
+
+#include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mapovnik {
+
+namespace {
+
+const QString PageFileName = QStringLiteral("0.htm");
+
+Error folderError(const QString &folder, const QString &reason)
+{
+    return Error(QStringLiteral("Složku pro výsledky \u201E%1\u201C nelze použít: %2").arg(folder, reason));
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A folder for the page: $XDG_RUNTIME_DIR/mapovnik when that variable names a
+// usable folder, else a per-user folder in the system temporary folder.
+QString privateFolderPath()
+{
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty()) {
+        const QFileInfo info(runtimeDir);
+        if (info.isAbsolute() && info.isDir() && info.isWritable())
+            return QDir(runtimeDir).filePath(QStringLiteral("mapovnik"));
+    }
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-%1").arg(::geteuid()));
+}
+
+// Creates the folder when missing and makes sure nobody else can reach into
+// it: it must be a real folder (not a link), ours, and closed to others.
+void ensurePrivateFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status{};
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            throw folderError(folder, systemError());
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            throw folderError(folder, systemError());
+        if (::lstat(path.constData(), &status) != 0)
+            throw folderError(folder, systemError());
+    }
+    if (S_ISLNK(status.st_mode))
+        throw folderError(folder, QStringLiteral("je to odkaz, ne složka."));
+    if (!S_ISDIR(status.st_mode))
+        throw folderError(folder, QStringLiteral("není to složka."));
+    if (status.st_uid != ::geteuid())
+        throw folderError(folder, QStringLiteral("patří jinému uživateli."));
+    if ((status.st_mode & 077) != 0)
+        throw folderError(folder, QStringLiteral("je přístupná i ostatním uživatelům."));
+}
+
+QString pluralOfPoints(int score)
+{
+    if (score == 1)
+        return QStringLiteral("bod");
+    if (score >= 2 && score <= 4)
+        return QStringLiteral("body");
+    return QStringLiteral("bodů");
+}
+
+QStringList gradeRows(int score)
+{
+    const QString open = QStringLiteral("<tr><td align=\"center\"><font size=\"4\">");
+    const QString close = QStringLiteral("</font></td></tr>");
+    if (score == 0)
+        return {open + QStringLiteral("Bohužel jsi nezískal žádný bod.") + close,
+                open + QStringLiteral("Nevzdávej se a zkus to znovu.") + close};
+    if (score == 40)
+        return {open + QStringLiteral("Získáváš plný počet bodů - 40.") + close,
+                open + QStringLiteral("Gratuluji!") + close};
+    return {open + QStringLiteral("Získáváš ") + QString::number(score) + QLatin1Char(' ')
+            + pluralOfPoints(score) + QLatin1Char('.') + close};
+}
+
+} // namespace
+
+QString TempFolder()
+{
+    const QString folder = privateFolderPath();
+    ensurePrivateFolder(folder);
+    return folder + QLatin1Char('/');
+}
+
+QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
+                            const QString &programFolder)
+{
+    const QString emptyRow = QStringLiteral("<tr><td align=\"center\">&nbsp;</td></tr>");
+    QStringList lines = {
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=windows-1250\"></head>"),
+        QStringLiteral("<body>"),
+        QStringLiteral("<table border=\"0\" align=\"center\">"),
+        QStringLiteral("<tr><td align=\"center\"><font size=\"4\">Mapovnik</font></td></tr>"),
+        QStringLiteral("<tr><td align=\"center\"><font size=\"6\"><b>") + name.toHtmlEscaped()
+            + QStringLiteral("</b></font></td></tr>"),
+        emptyRow,
+        QStringLiteral("<tr><td align=\"center\"><img src=\"")
+            + QString(programFolder + content::resultPictureFile(pictureNumber)).toHtmlEscaped()
+            + QStringLiteral("\"></td></tr>"),
+        emptyRow,
+    };
+    lines += gradeRows(score);
+    lines += QStringLiteral("</table></body></html>");
+
+    QByteArray bytes;
+    for (const QString &line : std::as_const(lines))
+        bytes += codepage::encodeForHtml(line) + "\r\n";
+    return bytes;
+}
+
+void WriteResultsPage(const QString &name, int score, int pictureNumber,
+                      const QString &programFolder)
+{
+    const QString folder = TempFolder();
+    const QString target = folder + PageFileName;
+    const QByteArray bytes = resultsPageBytes(name, score, pictureNumber, programFolder);
+
+    // A new file beside the old one, renamed over it: a link planted at the
+    // page's name is replaced, never followed, and a failed write leaves the
+    // earlier page whole.
+    QTemporaryFile file(folder + PageFileName + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze zapsat: %2").arg(target, file.errorString()));
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0)
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze zapsat: %2").arg(target, systemError()));
+    file.setAutoRemove(false);
+}
+
+} // namespace mapovnik

@@ -1,0 +1,211 @@
+// The deck file reader: line ends, field splitting, code page, picture names.
+
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+#include "game/Deck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mapovnik;
+
+namespace {
+
+TKvar record(QStringList fields)
+{
+    TKvar r;
+    for (int i = 0; i < 5; ++i) {
+        r.Pictures[i] = fields.value(2 * i);
+        r.Captions[i] = fields.value(2 * i + 1);
+    }
+    return r;
+}
+
+QByteArray cp1250(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    return encoder.encode(text);
+}
+
+} // namespace
+
+class DeckTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitsLines_data();
+    void splitsLines();
+    void cutsFileIntoLines_data();
+    void cutsFileIntoLines();
+    void decodesWindows1250();
+    void readsOnlyTheFirst89Lines();
+    void missingFileKeepsTheDeck();
+    void pictureNamesFindUtf8Files();
+    void refusesNamesOutsideTheFolder_data();
+    void refusesNamesOutsideTheFolder();
+};
+
+void DeckTest::splitsLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields"); // in column order
+
+    QTest::newRow("nine separators") << QStringLiteral("a;A;b;B;c;C;d;D;e;E")
+                                     << QStringList{"a", "A", "b", "B", "c", "C", "d", "D", "e", "E"};
+    QTest::newRow("more separators go to the last caption")
+        << QStringLiteral("a;A;b;B;c;C;d;D;e;E;x;y;")
+        << QStringList{"a", "A", "b", "B", "c", "C", "d", "D", "e", "E;x;y;"};
+    QTest::newRow("three separators") << QStringLiteral("a;A;b;last")
+                                      << QStringList{"a", "A", "b", "", "", "", "", "", "", "last"};
+    QTest::newRow("no separator") << QStringLiteral("only text")
+                                  << QStringList{"", "", "", "", "", "", "", "", "", "only text"};
+    QTest::newRow("empty line") << QString() << QStringList{};
+    QTest::newRow("spaces and quotes stay")
+        << QStringLiteral(" a ;\"A\";b;B;c;C;d;D;e; E ")
+        << QStringList{" a ", "\"A\"", "b", "B", "c", "C", "d", "D", "e", " E "};
+    QTest::newRow("empty fields") << QStringLiteral(";;;;;;;;;")
+                                  << QStringList{"", "", "", "", "", "", "", "", "", ""};
+}
+
+// A line fills the fields in column order; the last caption takes the rest.
+void DeckTest::splitsLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    // Column order alternates picture and caption, which is record()'s order.
+    QCOMPARE(splitDeckLine(line), record(fields));
+}
+
+void DeckTest::cutsFileIntoLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lastCaptions"); // Captions[4] of records 1.. until the rest are empty
+
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\rc") << QStringList{"a", "b", "c"};
+    QTest::newRow("lone LF") << QByteArray("a\nb\nc\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("empty lines") << QByteArray("a\r\n\r\nc") << QStringList{"a", "", "c"};
+    QTest::newRow("no end at end of file") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("Ctrl+Z ends the file") << QByteArray("a\r\nb\x1a" "c\r\nd\r\n") << QStringList{"a", "b"};
+    QTest::newRow("Ctrl+Z at line start") << QByteArray("a\r\n\x1a" "b\r\n") << QStringList{"a"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+// Lines end at CR LF, a lone CR or a lone LF; Ctrl+Z ends the file; missing
+// lines give empty records.
+void DeckTest::cutsFileIntoLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lastCaptions);
+
+    Deck deck;
+    deck.fill(record({"old", "old", "old", "old", "old", "old", "old", "old", "old", "old"}));
+    parseDeck(bytes, deck);
+    for (int k = 1; k <= DeckSize; ++k) {
+        const QString expected = lastCaptions.value(k - 1);
+        QCOMPARE(deck[k], record({"", "", "", "", "", "", "", "", "", expected}));
+    }
+}
+
+// Czech texts in windows-1250 come out as the right letters.
+void DeckTest::decodesWindows1250()
+{
+    const QString line = QStringLiteral("praha;Praha;cesko;Česko;slov;Slovensko;pol;Polsko;"
+                                        "zlutoucky kun;Žluťoučký kůň úpěl ďábelské ódy – €");
+    Deck deck;
+    parseDeck(cp1250(line) + "\r\n", deck);
+    QCOMPARE(deck[1].Captions[1], QStringLiteral("Česko"));
+    QCOMPARE(deck[1].Captions[4], QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy – €"));
+    QCOMPARE(deck[1].Pictures[4], QStringLiteral("zlutoucky kun"));
+}
+
+// The 89th line is the last one read; record k comes from line k.
+void DeckTest::readsOnlyTheFirst89Lines()
+{
+    QByteArray bytes;
+    for (int line = 1; line <= 95; ++line)
+        bytes += "p;c;p;c;p;c;p;c;p;" + QByteArray::number(line) + "\r\n";
+    Deck deck;
+    parseDeck(bytes, deck);
+    for (int k = 1; k <= DeckSize; ++k)
+        QCOMPARE(deck[k].Captions[4], QString::number(k));
+}
+
+// A deck file that cannot be opened raises an error naming it and leaves the
+// deck of the previous game in place.
+void DeckTest::missingFileKeepsTheDeck()
+{
+    QTemporaryDir dir;
+    Deck deck;
+    deck[1] = record({"a", "b"});
+    const QString path = dir.filePath(QStringLiteral("obj/data.csv"));
+    try {
+        loadDeck(path, deck);
+        QFAIL("no error for a missing deck file");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
+    QCOMPARE(deck[1], record({"a", "b"}));
+
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("obj")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(cp1250(QStringLiteral("x;X;y;Y;z;Z;u;U;v;Věra\r\n")));
+    file.close();
+    loadDeck(path, deck);
+    QCOMPARE(deck[1], record({"x", "X", "y", "Y", "z", "Z", "u", "U", "v", "Věra"}));
+    QCOMPARE(deck[2], TKvar());
+}
+
+// A Czech picture name finds its file, whose name on disk is UTF-8.
+void DeckTest::pictureNamesFindUtf8Files()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("obj")));
+    const QString name = QStringLiteral("žluťoučký kůň");
+    QFile file(dir.filePath(QStringLiteral("obj/") + name + QStringLiteral(".jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("obj/\u017elu\u0165ou\u010dk\u00fd k\u016f\u0148.jpg"))));
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    Deck deck;
+    parseDeck(cp1250(QStringLiteral("a;b;c;d;e;f;g;h;") + name + QStringLiteral(";i")), deck);
+    const bool found = QFile::exists(content::pictureFile(deck[1].Pictures[4]));
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(found);
+    QCOMPARE(content::pictureFile(QStringLiteral("a. b.c")), QStringLiteral("obj/a. b.c.jpg"));
+}
+
+void DeckTest::refusesNamesOutsideTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << QStringLiteral("..");
+    QTest::newRow("self") << QStringLiteral(".");
+    QTest::newRow("climbs out") << QStringLiteral("../../etc/passwd");
+    QTest::newRow("absolute") << QStringLiteral("/etc/passwd");
+    QTest::newRow("subfolder") << QStringLiteral("sub/picture");
+}
+
+// A picture name is a bare file name: anything that would reach outside obj/
+// is refused with the same error as a missing picture.
+void DeckTest::refusesNamesOutsideTheFolder()
+{
+    QFETCH(QString, name);
+    const QString path = QStringLiteral("obj/") + name + QStringLiteral(".jpg");
+    try {
+        content::pictureFile(name);
+        QFAIL("name accepted");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), content::pictureLoadMessage(path));
+    }
+}
+
+QTEST_GUILESS_MAIN(DeckTest)
+#include "tst_deck.moc"

@@ -1,0 +1,213 @@
+// The results page file: its bytes, the grade rows, escaping, and the
+// private folder it is written to.
+
+#include "content/Error.h"
+#include "results/ResultsPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace mapovnik;
+
+namespace {
+
+const QByteArray Head =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\"></head>\r\n"
+    "<body>\r\n"
+    "<table border=\"0\" align=\"center\">\r\n"
+    "<tr><td align=\"center\"><font size=\"4\">Mapovnik</font></td></tr>\r\n";
+const QByteArray EmptyRow = "<tr><td align=\"center\">&nbsp;</td></tr>\r\n";
+const QByteArray Tail = "</table></body></html>\r\n";
+
+QByteArray nameRow(const QByteArray &name)
+{
+    return "<tr><td align=\"center\"><font size=\"6\"><b>" + name + "</b></font></td></tr>\r\n";
+}
+
+QByteArray pictureRow(const QByteArray &path)
+{
+    return "<tr><td align=\"center\"><img src=\"" + path + "\"></td></tr>\r\n";
+}
+
+QByteArray grade(const QByteArray &text)
+{
+    return "<tr><td align=\"center\"><font size=\"4\">" + text + "</font></td></tr>\r\n";
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class ResultsPageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_runtime;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_runtime.isValid());
+        QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QDir(m_runtime.filePath("mapovnik")).removeRecursively();
+        QFile::remove(m_runtime.filePath("mapovnik"));
+    }
+
+    void gradeRows_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QByteArray>("rows");
+
+        QTest::newRow("0") << 0 << grade("Bohu\x9e" "el jsi nez\xedskal \x9e\xe1" "dn\xfd bod.")
+                                         + grade("Nevzd\xe1vej se a zkus to znovu.");
+        QTest::newRow("1") << 1 << grade("Z\xed" "sk\xe1v\xe1\x9a 1 bod.");
+        QTest::newRow("2") << 2 << grade("Z\xed" "sk\xe1v\xe1\x9a 2 body.");
+        QTest::newRow("4") << 4 << grade("Z\xed" "sk\xe1v\xe1\x9a 4 body.");
+        QTest::newRow("5") << 5 << grade("Z\xed" "sk\xe1v\xe1\x9a 5 bod\xf9.");
+        QTest::newRow("21") << 21 << grade("Z\xed" "sk\xe1v\xe1\x9a 21 bod\xf9.");
+        QTest::newRow("22") << 22 << grade("Z\xed" "sk\xe1v\xe1\x9a 22 bod\xf9.");
+        QTest::newRow("39") << 39 << grade("Z\xed" "sk\xe1v\xe1\x9a 39 bod\xf9.");
+        QTest::newRow("40") << 40 << grade("Z\xed" "sk\xe1v\xe1\x9a pln\xfd po\xe8" "et bod\xf9 - 40.")
+                                           + grade("Gratuluji!");
+    }
+
+    // The whole page, byte for byte in windows-1250 with CR LF after every
+    // line; the grade rows and the plural follow the score.
+    void gradeRows()
+    {
+        QFETCH(int, score);
+        QFETCH(QByteArray, rows);
+        const QByteArray expected = Head + nameRow("Jan Nov\xe1k") + EmptyRow
+            + pictureRow("/opt/mapovnik/img/h07.jpg") + EmptyRow + rows + Tail;
+        QCOMPARE(resultsPageBytes("Jan Novák", score, 7, "/opt/mapovnik/"), expected);
+    }
+
+    void insertedTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<QByteArray>("nameBytes");
+        QTest::addColumn<QByteArray>("pictureBytes");
+
+        QTest::newRow("empty name, picture 1") << "" << "/a/" << 1 << QByteArray() << QByteArray("/a/img/h01.jpg");
+        QTest::newRow("picture 10") << "x" << "/a/" << 10 << QByteArray("x") << QByteArray("/a/img/h10.jpg");
+        QTest::newRow("markup in the name")
+            << "<script>&\"x\"" << "/a/" << 3 << QByteArray("&lt;script&gt;&amp;&quot;x&quot;")
+            << QByteArray("/a/img/h03.jpg");
+        QTest::newRow("outside the code page")
+            << "Łukasz Ø 😀 ß" << "/a/" << 3 << QByteArray("\xa3ukasz &#216; &#128512; \xdf")
+            << QByteArray("/a/img/h03.jpg");
+        QTest::newRow("quote and ampersand in the folder")
+            << "x" << "/home/a\"b&c/Mapovník/" << 2 << QByteArray("x")
+            << QByteArray("/home/a&quot;b&amp;c/Mapovn\xedk/img/h02.jpg");
+        QTest::newRow("spaces stay") << "  Eva  " << "/a/" << 5 << QByteArray("  Eva  ") << QByteArray("/a/img/h05.jpg");
+    }
+
+    // The name and the folder are escaped so typed markup stays text, and
+    // characters windows-1250 lacks become character references.
+    void insertedTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(int, picture);
+        QFETCH(QByteArray, nameBytes);
+        QFETCH(QByteArray, pictureBytes);
+        const QByteArray expected = Head + nameRow(nameBytes) + EmptyRow + pictureRow(pictureBytes)
+            + EmptyRow + grade("Z\xed" "sk\xe1v\xe1\x9a 9 bod\xf9.") + Tail;
+        QCOMPARE(resultsPageBytes(name, 9, picture, folder), expected);
+    }
+
+    // The page goes to a private folder and replaces an older, longer page
+    // without leaving its tail.
+    void writesAndReplaces()
+    {
+        const QString folder = TempFolder();
+        QCOMPARE(folder, m_runtime.filePath("mapovnik") + '/');
+        QFileInfo info(m_runtime.filePath("mapovnik"));
+        QVERIFY(info.isDir());
+        QCOMPARE(int(info.permissions() & 0x0077), 0); // nothing for group or others
+
+        WriteResultsPage(QString(30, QChar('W')), 0, 10, "/a/very/long/program/folder/");
+        WriteResultsPage("Jan Novák", 7, 1, "/a/");
+        QCOMPARE(readFile(folder + "0.htm"), resultsPageBytes("Jan Novák", 7, 1, "/a/"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0.htm"}));
+    }
+
+    // A link planted at the page's name is replaced, not followed.
+    void plantedLinkIsNotFollowed()
+    {
+        const QString folder = TempFolder();
+        const QString victim = m_runtime.filePath("victim.txt");
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        QVERIFY(QFile::link(victim, folder + "0.htm"));
+
+        WriteResultsPage("Eva", 3, 2, "/a/");
+        QCOMPARE(readFile(victim), QByteArray("keep me"));
+        QVERIFY(!QFileInfo(folder + "0.htm").isSymLink());
+        QCOMPARE(readFile(folder + "0.htm"), resultsPageBytes("Eva", 3, 2, "/a/"));
+    }
+
+    void unsafeFolders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symlink") << "symlink";
+        QTest::newRow("file") << "file";
+        QTest::newRow("open to others") << "open";
+    }
+
+    // A results folder that others could reach into is refused with an error
+    // and nothing is written.
+    void unsafeFolders()
+    {
+        QFETCH(QString, kind);
+        const QString folder = m_runtime.filePath("mapovnik");
+        QTemporaryDir elsewhere;
+        if (kind == "symlink") {
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+        } else if (kind == "file") {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        }
+        try {
+            WriteResultsPage("Eva", 3, 2, "/a/");
+            QFAIL("an unsafe folder was used");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains(folder), qPrintable(error.message()));
+        }
+        QVERIFY(!QFile::exists(elsewhere.filePath("0.htm")));
+        QVERIFY(!QFile::exists(folder + "/0.htm"));
+    }
+
+    // Without a usable runtime folder the page goes to a per-user folder in
+    // the system temporary folder.
+    void fallsBackToTheTemporaryFolder()
+    {
+        qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+        QTemporaryDir tmp;
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString folder = TempFolder();
+        qunsetenv("TMPDIR");
+        QCOMPARE(folder, tmp.filePath(QStringLiteral("mapovnik-%1/").arg(::geteuid())));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(ResultsPageTest)
+#include "tst_resultspage.moc"
