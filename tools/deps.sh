@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those still missing.
+#   tools/deps.sh build   what building and starting the game needs
+#   tools/deps.sh test    that, plus what the tests use
+set -euo pipefail
+
+build_packages=(
+    cmake ninja-build g++             # the build
+    qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
+    qt6-multimedia-dev                # QAudioSink for the sounds
+    qt6-svg-dev                       # SVG rendering in the content generator
+    fonts-liberation2                 # Arial and Courier New stand-ins
+)
+run_packages=(
+    xvfb x11-utils imagemagick        # a virtual display when there is no real one
+)
+test_packages=(
+    clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
+    xdotool                           # end-to-end clicks on the real program
+    openbox                           # a window manager for the focus test
+    pulseaudio pulseaudio-utils sox   # proving sounds are really heard
+    cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
+    librsvg2-bin                      # independent flag rendering to check the content
+)
+
+case "${1:-build}" in
+    build) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
