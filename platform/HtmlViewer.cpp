@@ -1,0 +1,109 @@
+#include "platform/HtmlViewer.h"
+
+#include "content/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+#include <QUrl>
+
+namespace mapovnik {
+
+namespace {
+
+constexpr int MarginWidth = 10;  // left and right, pixels
+constexpr int MarginHeight = 5;  // top and bottom, pixels
+constexpr int DefaultPointSize = 12;
+
+} // namespace
+
+HtmlViewer::HtmlViewer(QWidget *parent)
+    : QTextBrowser(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(true);
+
+    QFont font(QStringLiteral("Georgia"));
+    font.setPointSize(DefaultPointSize);
+    document()->setDefaultFont(font);
+    document()->setDefaultStyleSheet(
+        QStringLiteral("pre, tt, code, kbd, samp { font-family: 'Courier New'; }"));
+    document()->setDocumentMargin(0);
+    applyPageMargins();
+}
+
+void HtmlViewer::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw Error(QStringLiteral("Can't locate file: ") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
+    file.close();
+
+    QStringDecoder decode("windows-1250");
+    const QString html = decode(bytes);
+
+    document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + u'/'));
+    setHtml(html);
+    applyPageMargins();
+    clearHistory();
+}
+
+// setHtml() resets the root frame, so the margins are set again after each load.
+void HtmlViewer::applyPageMargins()
+{
+    QTextFrameFormat format = document()->rootFrame()->frameFormat();
+    format.setLeftMargin(MarginWidth);
+    format.setRightMargin(MarginWidth);
+    format.setTopMargin(MarginHeight);
+    format.setBottomMargin(MarginHeight);
+    document()->rootFrame()->setFrameFormat(format);
+}
+
+void HtmlViewer::paintEvent(QPaintEvent *event)
+{
+    QTextBrowser::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    QPen pen(Qt::gray, 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+}
+
+void HtmlViewer::focusInEvent(QFocusEvent *event)
+{
+    QTextBrowser::focusInEvent(event);
+    viewport()->update();
+}
+
+void HtmlViewer::focusOutEvent(QFocusEvent *event)
+{
+    QTextBrowser::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace mapovnik

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+
+namespace mapovnik {
+
+// An embedded viewer for a small local HTML page written in windows-1250.
+//
+// White, no scroll bars, no border of its own (a thin focus line shows while
+// it has the keyboard focus), default face Georgia 12 pt, "Courier New" for
+// preformatted text, margins of 10 px left and right and 5 px top and bottom.
+// Text can be selected and copied; links are not followed and there is no
+// navigation history.
+class HtmlViewer : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit HtmlViewer(QWidget *parent = nullptr);
+
+    // Reads the whole file, decodes it as windows-1250 (whatever its meta tag
+    // says) and shows it before returning; the file may be replaced afterwards.
+    // Relative picture names resolve against the file's folder.
+    // Throws Error("Can't locate file: " + path) when the file does not exist,
+    // and Error naming the file when it cannot be read; the shown page is then
+    // left as it was.
+    void loadFile(const QString &path);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void applyPageMargins();
+};
+
+} // namespace mapovnik

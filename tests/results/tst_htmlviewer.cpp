@@ -1,0 +1,191 @@
+// The embedded viewer of the results page: how it reads a file and how it
+// shows it.
+#include "content/Error.h"
+#include "platform/Application.h"
+#include "platform/HtmlViewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+using namespace mapovnik;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray windows1250(const QString &text)
+{
+    QStringEncoder encode("windows-1250");
+    return encode(text);
+}
+
+// The character format of the first occurrence of `text` in the viewer.
+QTextCharFormat formatOf(QTextDocument *document, const QString &text)
+{
+    const QTextCursor found = document->find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor at(document);
+    at.setPosition(found.selectionStart() + 1);
+    return at.charFormat();
+}
+
+} // namespace
+
+class HtmlViewerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpApplication();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void decodesWindows1250WhateverTheHeaderSays_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("meta charset at the start")
+            << QByteArray("<html><head><meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html; charset=windows-1250\"></head>");
+        // Qt looks for the meta tag only near the start of a file; past it the
+        // text would be taken as UTF-8.
+        QTest::newRow("meta charset after 2 KB")
+            << (QByteArray("<html><head><!-- ") + QByteArray(2048, 'x')
+                + QByteArray(" --><meta http-equiv=\"Content-Type\" "
+                             "content=\"text/html; charset=windows-1250\"></head>"));
+        QTest::newRow("no meta charset") << QByteArray("<html><head></head>");
+    }
+
+    // The page is decoded as windows-1250 whatever its header says or where it says it.
+    void decodesWindows1250WhateverTheHeaderSays()
+    {
+        QFETCH(QByteArray, head);
+        const QString path = m_dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, head + windows1250(QStringLiteral(
+                                   "<body><p>Získáváš 7 bodů.</p><p>Jan Novák, "
+                                   "žluťoučký kůň úpěl ďábelské ódy</p></body></html>")));
+
+        HtmlViewer viewer;
+        viewer.loadFile(path);
+        const QString text = viewer.toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Získáváš 7 bodů.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("žluťoučký kůň úpěl ďábelské ódy")), qPrintable(text));
+    }
+
+    // The file is read whole at load time: replacing or deleting it later does not change the view.
+    void keepsThePageOnceLoaded()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("kept.htm"));
+        writeFile(path, "<html><body>prvn\xed</body></html>");
+        HtmlViewer viewer;
+        viewer.loadFile(path);
+        writeFile(path, "<html><body>druh\xe1</body></html>");
+        QFile::remove(path);
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("první"));
+    }
+
+    // A missing file raises "Can't locate file: " with the path and leaves the shown page alone.
+    void missingFileRaisesCantLocate()
+    {
+        const QString shown = m_dir.filePath(QStringLiteral("shown.htm"));
+        writeFile(shown, "<html><body>star\xe1 str\xe1nka</body></html>");
+        HtmlViewer viewer;
+        viewer.loadFile(shown);
+
+        const QString missing = m_dir.filePath(QStringLiteral("missing/0.htm"));
+        try {
+            viewer.loadFile(missing);
+            QFAIL("no error for a missing file");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Can't locate file: ") + missing);
+        }
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("stará stránka"));
+    }
+
+    // A picture named by an absolute path without a scheme is shown, as the results page names it.
+    void showsPictureByAbsolutePath()
+    {
+        QImage green(40, 30, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString picture = m_dir.filePath(QStringLiteral("img/h03.jpg"));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("img")));
+        QVERIFY(green.save(picture, "JPG"));
+        const QString path = m_dir.filePath(QStringLiteral("picture.htm"));
+        writeFile(path, "<html><body><table border=\"0\" align=\"center\"><tr><td align=\"center\">"
+                        "<img src=\"" + QFile::encodeName(picture) + "\"></td></tr></table></body></html>");
+
+        HtmlViewer viewer;
+        viewer.resize(600, 603);
+        viewer.loadFile(path);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QImage shot = viewer.grab().toImage();
+        int greenPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                greenPixels += c.green() > 200 && c.red() < 60 && c.blue() < 60;
+            }
+        QVERIFY2(greenPixels > 40 * 30 / 2, qPrintable(QString::number(greenPixels)));
+    }
+
+    // Body text uses the Georgia stand-in at 12 pt, preformatted text the Courier New stand-in.
+    void usesGeorgiaAndCourierNew()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("fonts.htm"));
+        writeFile(path, "<html><body><p>obycejny</p><pre>pevny</pre></body></html>");
+        HtmlViewer viewer;
+        viewer.loadFile(path);
+
+        const QFont body = formatOf(viewer.document(), QStringLiteral("obycejny")).font();
+        const QFont pre = formatOf(viewer.document(), QStringLiteral("pevny")).font();
+        QCOMPARE(QFontInfo(body).family(), QFontInfo(QFont(QStringLiteral("Georgia"))).family());
+        QCOMPARE(QFontInfo(body).pointSize(), 12);
+        QCOMPARE(QFontInfo(pre).family(), QFontInfo(QFont(QStringLiteral("Courier New"))).family());
+        QVERIFY(QFontInfo(pre).fixedPitch());
+        QVERIFY(QFontInfo(pre).family() != QFontInfo(body).family());
+    }
+
+    // The page keeps a margin of 10 px at the sides and 5 px at the top, also after a new load.
+    void keepsPageMargins()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("margins.htm"));
+        writeFile(path, "<html><body><p>okraj</p></body></html>");
+        HtmlViewer viewer;
+        viewer.resize(600, 603);
+        viewer.loadFile(path);
+        viewer.loadFile(path);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QRectF block = viewer.document()->documentLayout()->blockBoundingRect(
+            viewer.document()->firstBlock());
+        QCOMPARE(block.left(), 10.0);
+        QCOMPARE(block.top(), 5.0);
+        QCOMPARE(block.right(), 600.0 - 10.0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(HtmlViewerTest)
+#include "tst_htmlviewer.moc"
