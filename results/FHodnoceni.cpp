@@ -1,0 +1,171 @@
+#include "results/FHodnoceni.h"
+
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+#include "game/Random.h"
+#include "game/kvarteto.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Printing.h"
+#include "platform/Sound.h"
+#include "results/ResultsPage.h"
+#include "shell/Screens.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+
+namespace mapovnik {
+
+namespace {
+
+const QString Georgia = QStringLiteral("Georgia");
+
+// The part of the screen that holds the page and its frame; it is what gets
+// printed.
+constexpr QSize PrintedArea(850, 696);
+
+// Highest score that still gets the quieter closing song.
+constexpr int LowScoreLimit = 30;
+
+ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
+{
+    auto *button = new ImageControl(parent, geometry);
+    button->setHandPointer(true);
+    button->setHint(hint);
+    return button;
+}
+
+// The folder of the running program, ending in "/".
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath() + u'/';
+}
+
+} // namespace
+
+TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
+    : Screen(owner, QStringLiteral("FHra"))
+    , m_game(owner)
+{
+    setFont(screenFont(Georgia, 13));
+
+    // Created in stacking order: the edit and the viewer lie above the rest.
+    BClose = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    Shape1 = new Frame(this, {342, 367, 340, 34}, Qt::black, Qt::white);
+    Label1 = new Label(this, {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
+                       QStringLiteral("Zadej své jméno:"));
+    Shape2 = new Frame(this, {210, 53, 604, 607}, Qt::black, Qt::white);
+    Shape2->hide();
+    BPrint = imageButton(this, {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
+    BPrint->hide();
+    BNext = imageButton(this, {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
+
+    Jmeno = new QLineEdit(this);
+    Jmeno->setGeometry(351, 374, 321, 24);
+    Jmeno->setFrame(false);
+    Jmeno->setMaxLength(30);
+    Jmeno->setText(QStringLiteral("Jan Novák"));
+
+    htm = new HtmlViewer(this);
+    htm->setGeometry(212, 55, 600, 603);
+    htm->hide();
+    setTabOrder(Jmeno, htm);
+
+    // The name field has the focus with its text selected, so typing
+    // replaces the default name.
+    Jmeno->selectAll();
+    Jmeno->setFocus(Qt::OtherFocusReason);
+
+    connect(BClose, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BCloseClick));
+    connect(BNext, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BNextClick));
+    connect(BPrint, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BPrintClick));
+
+    finishCreation([this] { FormCreate(); });
+}
+
+void TFormHodnoceni::FormCreate()
+{
+    // Qt widgets are drawn double-buffered already; nothing to switch on.
+    randomize();
+    BClose->loadPicture(content::CloseButton);
+    BNext->loadPicture(content::NextButton);
+    BPrint->loadPicture(content::PrintButton);
+}
+
+void TFormHodnoceni::BCloseClick()
+{
+    close();
+}
+
+void TFormHodnoceni::BNextClick()
+{
+    // The name entry goes for good.
+    Label1->hide();
+    Shape1->hide();
+    Jmeno->hide();
+    BNext->hide();
+
+    const QString scoreText = m_game ? m_game->TxBodu->text() : QString();
+    bool isNumber = false;
+    const int score = scoreText.toInt(&isNumber);
+    if (!isNumber)
+        throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
+
+    WriteResultsPage(Jmeno->text(), score, random(content::ResultPictureCount) + 1,
+                     programFolder());
+    htm->loadFile(TempFolder() + QStringLiteral("0.htm"));
+    Shape2->show();
+    htm->show();
+    if (score != 0)
+        BPrint->show();
+    playSound(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong);
+}
+
+void TFormHodnoceni::BPrintClick()
+{
+    if (!printerInstalled()) {
+        QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
+                            QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
+                            QMessageBox::Ok, this);
+        message.exec();
+        return;
+    }
+
+    BClose->hide();
+    BPrint->hide();
+
+    // The screen as it is displayed now, cut (not scaled) to the page area.
+    QImage picture = grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    picture = picture.copy(QRect(QPoint(0, 0), PrintedArea * ratio));
+
+    try {
+        printOnDefaultPrinter(picture);
+    } catch (const Error &error) {
+        // Nothing was printed: after the error the player gets both buttons
+        // back, so the screen can still be printed or closed.
+        showErrorBox(this, error.message());
+        BClose->show();
+        BPrint->show();
+        return;
+    }
+    BClose->show();
+}
+
+void TFormHodnoceni::FormClose()
+{
+    playSound(content::SilenceSound);
+    FormHodnoceni = nullptr;
+    // Closing the game screen frees it, and this screen with it.
+    if (m_game)
+        m_game->close();
+}
+
+void createResultsScreen(TFKvarteto &owner)
+{
+    auto *screen = new TFormHodnoceni(&owner);
+    FormHodnoceni = screen;
+}
+
+} // namespace mapovnik
