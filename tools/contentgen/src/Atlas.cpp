@@ -1,0 +1,606 @@
+#include "Atlas.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace contentgen {
+
+namespace {
+
+constexpr double Deg = M_PI / 180.0;
+
+QJsonDocument readJson(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QString(path + QStringLiteral(": cannot be opened")).toStdString());
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (doc.isNull())
+        throw std::runtime_error(QString(path + QStringLiteral(": ") + error.errorString()).toStdString());
+    return doc;
+}
+
+struct Vec3
+{
+    double x, y, z;
+};
+
+Vec3 toVec(QPointF ll)
+{
+    const double lon = ll.x() * Deg, lat = ll.y() * Deg;
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+QPointF toLonLat(Vec3 v)
+{
+    const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {std::atan2(v.y, v.x) / Deg, std::asin(std::clamp(v.z / n, -1.0, 1.0)) / Deg};
+}
+
+// Mean direction of the vertices of a ring.
+QPointF vertexMean(const Ring &ring)
+{
+    Vec3 sum{0, 0, 0};
+    for (const QPointF &p : ring) {
+        const Vec3 v = toVec(p);
+        sum.x += v.x;
+        sum.y += v.y;
+        sum.z += v.z;
+    }
+    return toLonLat(sum);
+}
+
+// Signed shoelace area and centroid of a closed polygon.
+double signedArea(const std::vector<QPointF> &pts, QPointF *centroid = nullptr)
+{
+    double a = 0, cx = 0, cy = 0;
+    for (size_t i = 0, n = pts.size(); i < n; ++i) {
+        const QPointF &p = pts[i];
+        const QPointF &q = pts[(i + 1) % n];
+        const double cross = p.x() * q.y() - q.x() * p.y();
+        a += cross;
+        cx += (p.x() + q.x()) * cross;
+        cy += (p.y() + q.y()) * cross;
+    }
+    a /= 2;
+    if (centroid && a != 0)
+        *centroid = QPointF(cx / (6 * a), cy / (6 * a));
+    return a;
+}
+
+std::vector<QPointF> projectRing(const Ring &ring, const Projection &proj)
+{
+    std::vector<QPointF> out;
+    out.reserve(ring.size());
+    for (const QPointF &p : ring)
+        out.push_back(proj.project(p));
+    return out;
+}
+
+// Inverse of the equal-area projection.
+QPointF unproject(const Projection &proj, QPointF xy)
+{
+    const double rho = std::hypot(xy.x(), xy.y());
+    const QPointF c0 = proj.centre();
+    if (rho < 1e-12)
+        return c0;
+    const double c = 2 * std::asin(std::min(1.0, rho / 2));
+    const double lat0 = c0.y() * Deg;
+    const double lat = std::asin(std::cos(c) * std::sin(lat0) + xy.y() * std::sin(c) * std::cos(lat0) / rho);
+    const double lon = c0.x() * Deg
+        + std::atan2(xy.x() * std::sin(c), rho * std::cos(lat0) * std::cos(c) - xy.y() * std::sin(lat0) * std::sin(c));
+    double lonDeg = lon / Deg;
+    while (lonDeg > 180)
+        lonDeg -= 360;
+    while (lonDeg < -180)
+        lonDeg += 360;
+    return {lonDeg, lat / Deg};
+}
+
+const Piece &largestPiece(const Country &c)
+{
+    const Piece *best = &c.pieces.front();
+    double bestArea = -1;
+    for (const Piece &p : c.pieces) {
+        const double a = pieceArea(p);
+        if (a > bestArea) {
+            bestArea = a;
+            best = &p;
+        }
+    }
+    return *best;
+}
+
+QRectF boundsOf(const std::vector<QPointF> &pts)
+{
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const QPointF &p : pts) {
+        x0 = std::min(x0, p.x());
+        y0 = std::min(y0, p.y());
+        x1 = std::max(x1, p.x());
+        y1 = std::max(y1, p.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+QRectF fitAspect(QRectF r, QSize size)
+{
+    const double want = double(size.width()) / size.height();
+    const QPointF c = r.center();
+    double w = r.width(), h = r.height();
+    if (w / h > want)
+        h = w / want;
+    else
+        w = h * want;
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
+
+// A segment of the cut that the outlines make along the 180th meridian or
+// round the south pole: part of no real border.
+bool isCutSegment(QPointF a, QPointF b)
+{
+    if (std::abs(a.x()) > 179.99 && std::abs(b.x()) > 179.99 && (a.x() > 0) == (b.x() > 0))
+        return true;
+    return a.y() < -89.9 && b.y() < -89.9;
+}
+
+bool ringVisible(const Ring &ring, const Projection &proj)
+{
+    for (const QPointF &p : ring)
+        if (proj.cosDistance(p) > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Atlas
+
+Atlas::Atlas(const QString &nodeModules)
+{
+    // numeric code -> alpha-3
+    QHash<QString, QString> alpha3;
+    const QJsonArray codes = readJson(nodeModules + QStringLiteral("/i18n-iso-countries/codes.json")).array();
+    for (const QJsonValue &row : codes) {
+        const QJsonArray r = row.toArray();
+        alpha3.insert(r.at(2).toString(), r.at(1).toString());
+    }
+
+    const QJsonObject topo = readJson(nodeModules + QStringLiteral("/world-atlas/countries-50m.json")).object();
+    const QJsonObject transform = topo.value(QStringLiteral("transform")).toObject();
+    const QJsonArray scale = transform.value(QStringLiteral("scale")).toArray();
+    const QJsonArray translate = transform.value(QStringLiteral("translate")).toArray();
+    const double sx = scale.at(0).toDouble(), sy = scale.at(1).toDouble();
+    const double tx = translate.at(0).toDouble(), ty = translate.at(1).toDouble();
+
+    std::vector<Ring> arcs;
+    for (const QJsonValue &arcValue : topo.value(QStringLiteral("arcs")).toArray()) {
+        Ring arc;
+        long x = 0, y = 0;
+        for (const QJsonValue &pv : arcValue.toArray()) {
+            const QJsonArray p = pv.toArray();
+            x += p.at(0).toInteger();
+            y += p.at(1).toInteger();
+            arc.emplace_back(x * sx + tx, y * sy + ty);
+        }
+        arcs.push_back(std::move(arc));
+    }
+    if (arcs.empty())
+        throw std::runtime_error("countries-50m.json holds no arcs");
+
+    std::map<int, std::set<int>> arcUsers;
+    auto buildRing = [&](const QJsonArray &indices, int country) {
+        Ring ring;
+        for (const QJsonValue &iv : indices) {
+            const int i = iv.toInt();
+            const int a = i >= 0 ? i : ~i;
+            if (a < 0 || a >= int(arcs.size()))
+                throw std::runtime_error("countries-50m.json names an arc it does not hold");
+            arcUsers[a].insert(country);
+            const Ring &arc = arcs[a];
+            const size_t start = ring.empty() ? 0 : 1;
+            if (i >= 0) {
+                ring.insert(ring.end(), arc.begin() + start, arc.end());
+            } else {
+                for (size_t k = start; k < arc.size(); ++k)
+                    ring.push_back(arc[arc.size() - 1 - k]);
+            }
+        }
+        return ring;
+    };
+
+    const QJsonArray geometries = topo.value(QStringLiteral("objects")).toObject()
+                                      .value(QStringLiteral("countries")).toObject()
+                                      .value(QStringLiteral("geometries")).toArray();
+    for (const QJsonValue &gv : geometries) {
+        const QJsonObject g = gv.toObject();
+        const QString name = g.value(QStringLiteral("properties")).toObject().value(QStringLiteral("name")).toString();
+        const QString id = g.value(QStringLiteral("id")).toString();
+        QString key;
+        if (!id.isEmpty() && alpha3.contains(id))
+            key = alpha3.value(id);
+        else if (name == u"Kosovo")
+            key = QStringLiteral("XKX");
+        else if (name == u"N. Cyprus")
+            key = QStringLiteral("CYP");  // one island, one country on the map
+        else if (name == u"Somaliland")
+            key = QStringLiteral("SOM");
+        else
+            key = QStringLiteral("_") + name;
+
+        int index = m_index.value(key, -1);
+        if (index < 0) {
+            index = int(m_countries.size());
+            m_countries.push_back({key, name, {}});
+            m_index.insert(key, index);
+        }
+        Country &country = m_countries[index];
+        const QString type = g.value(QStringLiteral("type")).toString();
+        QJsonArray polygons;
+        if (type == u"Polygon")
+            polygons.append(g.value(QStringLiteral("arcs")));
+        else if (type == u"MultiPolygon")
+            polygons = g.value(QStringLiteral("arcs")).toArray();
+        for (const QJsonValue &pv : polygons) {
+            Piece piece;
+            for (const QJsonValue &rv : pv.toArray())
+                piece.rings.push_back(buildRing(rv.toArray(), index));
+            if (!piece.rings.empty())
+                country.pieces.push_back(std::move(piece));
+        }
+    }
+
+    for (const auto &[arc, users] : arcUsers) {
+        for (int a : users)
+            for (int b : users)
+                if (a < b)
+                    m_neighbours.insert(qint64(a) << 32 | b);
+    }
+
+    // Greedy colouring in the order of the keys, so it never depends on the
+    // order of the file.
+    std::vector<int> order(m_countries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return m_countries[a].key < m_countries[b].key; });
+    m_colour.assign(m_countries.size(), -1);
+    for (size_t n = 0; n < order.size(); ++n) {
+        const int c = order[n];
+        for (int step = 0; step < 6; ++step) {
+            const int colour = int((n + step) % 6);
+            bool clash = false;
+            for (size_t o = 0; o < m_countries.size() && !clash; ++o)
+                clash = m_colour[o] == colour && neighbours(c, int(o));
+            if (!clash) {
+                m_colour[c] = colour;
+                break;
+            }
+        }
+        if (m_colour[c] < 0)
+            m_colour[c] = int(n % 6);
+    }
+}
+
+const Country *Atlas::find(const QString &key) const
+{
+    const int i = m_index.value(key, -1);
+    return i < 0 ? nullptr : &m_countries[i];
+}
+
+bool Atlas::neighbours(int a, int b) const
+{
+    if (a > b)
+        std::swap(a, b);
+    return a != b && m_neighbours.contains(qint64(a) << 32 | b);
+}
+
+// ---------------------------------------------------------------- projection
+
+Projection::Projection(double lon0, double lat0)
+    : m_lon0(lon0)
+    , m_lat0(lat0)
+    , m_sin0(std::sin(lat0 * Deg))
+    , m_cos0(std::cos(lat0 * Deg))
+{
+}
+
+double Projection::cosDistance(QPointF ll) const
+{
+    const double lat = ll.y() * Deg;
+    return m_sin0 * std::sin(lat) + m_cos0 * std::cos(lat) * std::cos((ll.x() - m_lon0) * Deg);
+}
+
+QPointF Projection::project(QPointF ll) const
+{
+    const double lat = ll.y() * Deg;
+    const double dl = (ll.x() - m_lon0) * Deg;
+    const double cosc = m_sin0 * std::sin(lat) + m_cos0 * std::cos(lat) * std::cos(dl);
+    const double k = std::sqrt(2.0 / std::max(1e-9, 1.0 + cosc));
+    return {k * std::cos(lat) * std::sin(dl), k * (m_cos0 * std::sin(lat) - m_sin0 * std::cos(lat) * std::cos(dl))};
+}
+
+QTransform MapView::planeToPixel() const
+{
+    const double sx = size.width() / frame.width();
+    const double sy = size.height() / frame.height();
+    return QTransform(sx, 0, 0, -sy, -frame.left() * sx, frame.bottom() * sy);
+}
+
+QPointF MapView::toPixel(QPointF ll) const
+{
+    return planeToPixel().map(projection.project(ll));
+}
+
+double pieceArea(const Piece &p)
+{
+    if (p.rings.empty())
+        return 0;
+    const QPointF c = vertexMean(p.rings.front());
+    const Projection proj(c.x(), c.y());
+    double area = std::abs(signedArea(projectRing(p.rings.front(), proj)));
+    for (size_t i = 1; i < p.rings.size(); ++i)
+        area -= std::abs(signedArea(projectRing(p.rings[i], proj)));
+    return area;
+}
+
+QPointF mainCentre(const Country &c)
+{
+    const Piece &piece = largestPiece(c);
+    const QPointF mean = vertexMean(piece.rings.front());
+    const Projection proj(mean.x(), mean.y());
+    QPointF centroid;
+    signedArea(projectRing(piece.rings.front(), proj), &centroid);
+    return unproject(proj, centroid);
+}
+
+MapView boxView(const QRectF &box, QSize size)
+{
+    MapView view;
+    view.size = size;
+    view.projection = Projection(box.center().x(), box.center().y());
+    std::vector<QPointF> edge;
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        edge.push_back(view.projection.project({box.left() + t * box.width(), box.top()}));
+        edge.push_back(view.projection.project({box.left() + t * box.width(), box.bottom()}));
+        edge.push_back(view.projection.project({box.left(), box.top() + t * box.height()}));
+        edge.push_back(view.projection.project({box.right(), box.top() + t * box.height()}));
+    }
+    view.frame = fitAspect(boundsOf(edge), size);
+    return view;
+}
+
+MapView countryView(const Country &c, QSize size, const std::optional<QRectF> &lonLatFrame)
+{
+    if (lonLatFrame)
+        return boxView(*lonLatFrame, size);
+
+    MapView view;
+    view.size = size;
+    const QPointF centre = mainCentre(c);
+    view.projection = Projection(centre.x(), centre.y());
+
+    const Piece &main = largestPiece(c);
+    const double mainArea = pieceArea(main);
+    const QRectF mainBox = boundsOf(projectRing(main.rings.front(), view.projection));
+    QRectF box = mainBox;
+    const double reach = std::max(mainBox.width(), mainBox.height());
+    for (const Piece &p : c.pieces) {
+        if (&p == &main || pieceArea(p) < 0.05 * mainArea || !ringVisible(p.rings.front(), view.projection))
+            continue;
+        const QRectF b = boundsOf(projectRing(p.rings.front(), view.projection));
+        const QPointF d = b.center() - mainBox.center();
+        if (std::hypot(d.x(), d.y()) <= reach)
+            box = box.united(b);
+    }
+    // Room for the neighbours, and never narrower than about 9 degrees.
+    const QPointF mid = box.center();
+    double w = std::max(box.width() * 2.0, 9 * Deg);
+    double h = std::max(box.height() * 2.0, 9 * Deg * 0.75);
+    view.frame = fitAspect(QRectF(mid.x() - w / 2, mid.y() - h / 2, w, h), size);
+    return view;
+}
+
+QPainterPath countryPath(const Country &c, const MapView &view)
+{
+    const QTransform toPixel = view.planeToPixel();
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const QRectF visible = view.frame.adjusted(-view.frame.width(), -view.frame.height(), view.frame.width(),
+                                               view.frame.height());
+    for (const Piece &piece : c.pieces) {
+        for (const Ring &ring : piece.rings) {
+            if (!ringVisible(ring, view.projection))
+                continue;
+            const std::vector<QPointF> pts = projectRing(ring, view.projection);
+            // An equal-area projection keeps areas: a ring whose picture is
+            // larger than half the whole disc encloses the far pole of the
+            // projection and must be filled inside out.
+            const bool insideOut = std::abs(signedArea(pts)) > 2 * M_PI;
+            if (!insideOut && !boundsOf(pts).intersects(visible))
+                continue;
+            QPolygonF poly;
+            poly.reserve(int(pts.size()));
+            for (const QPointF &p : pts)
+                poly.append(toPixel.map(p));
+            path.addPolygon(poly);
+            path.closeSubpath();
+            if (insideOut) {
+                QPainterPath disc;
+                disc.addEllipse(QPointF(0, 0), 2, 2);
+                path.addPath(toPixel.map(disc));
+            }
+        }
+    }
+    return path;
+}
+
+// Borders of a country as open lines, leaving out the cuts of the outlines.
+static QPainterPath borderPath(const Country &c, const MapView &view)
+{
+    const QTransform toPixel = view.planeToPixel();
+    const QRectF visible = view.frame.adjusted(-view.frame.width() * 0.1, -view.frame.height() * 0.1,
+                                               view.frame.width() * 0.1, view.frame.height() * 0.1);
+    QPainterPath path;
+    for (const Piece &piece : c.pieces) {
+        for (const Ring &ring : piece.rings) {
+            if (!ringVisible(ring, view.projection))
+                continue;
+            bool drawing = false;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const QPointF &a = ring[i];
+                const QPointF &b = ring[(i + 1) % ring.size()];
+                const QPointF pa = view.projection.project(a);
+                const QPointF pb = view.projection.project(b);
+                const bool skip = isCutSegment(a, b) || view.projection.cosDistance(a) < -0.2
+                    || view.projection.cosDistance(b) < -0.2
+                    || (!visible.contains(pa) && !visible.contains(pb));
+                if (skip) {
+                    drawing = false;
+                    continue;
+                }
+                if (!drawing)
+                    path.moveTo(toPixel.map(pa));
+                path.lineTo(toPixel.map(pb));
+                drawing = true;
+            }
+        }
+    }
+    return path;
+}
+
+std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view)
+{
+    const QRectF box = countryPath(c, view).boundingRect();
+    const double size = std::max(box.width(), box.height());
+    if (size >= 24)
+        return std::nullopt;
+    QPointF centre = box.isEmpty() ? view.toPixel(mainCentre(c)) : box.center();
+    return Marker{centre, std::max(13.0, size / 2 + 8)};
+}
+
+QColor palette::political(int index)
+{
+    static const QColor colours[6] = {
+        QColor(0xf6, 0xd8, 0x8f), QColor(0xb9, 0xdc, 0xa0), QColor(0xf3, 0xb5, 0x9b),
+        QColor(0xcf, 0xbf, 0xe6), QColor(0xa9, 0xd6, 0xd0), QColor(0xf0, 0xc8, 0xdc),
+    };
+    return colours[((index % 6) + 6) % 6];
+}
+
+void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyle &style)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QTransform toPixel = view.planeToPixel();
+
+    QPainterPath clip;
+    if (style.globe) {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(0, 0), M_SQRT2, M_SQRT2);
+        clip = toPixel.map(disc);
+        p.setClipPath(clip);
+    }
+    p.fillRect(QRect(QPoint(0, 0), view.size), palette::Sea);
+
+    if (style.graticuleStep > 0) {
+        QPainterPath grid;
+        auto addLine = [&](auto point, double from, double to) {
+            bool drawing = false;
+            for (double t = from; t <= to + 1e-9; t += 0.5) {
+                const QPointF ll = point(t);
+                if (view.projection.cosDistance(ll) < 0.02) {
+                    drawing = false;
+                    continue;
+                }
+                const QPointF px = view.toPixel(ll);
+                if (drawing)
+                    grid.lineTo(px);
+                else
+                    grid.moveTo(px);
+                drawing = true;
+            }
+        };
+        const double step = style.graticuleStep;
+        for (double lon = -180; lon < 180; lon += step)
+            addLine([lon](double t) { return QPointF(lon, t); }, -90 + step, 90 - step);
+        for (double lat = -90 + step; lat < 90; lat += step)
+            addLine([lat](double t) { return QPointF(t, lat); }, -180, 180);
+        p.setPen(QPen(palette::Graticule, 0.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(grid);
+    }
+
+    QPainterPath borders;
+    QPainterPath highlightBorders;
+    std::vector<QPainterPath> highlighted;
+    const auto &countries = atlas.countries();
+    for (size_t i = 0; i < countries.size(); ++i) {
+        const Country &c = countries[i];
+        const QPainterPath path = countryPath(c, view);
+        if (path.isEmpty())
+            continue;
+        if (style.highlighted.contains(c.key)) {
+            highlighted.push_back(path);
+            highlightBorders.addPath(borderPath(c, view));
+            continue;
+        }
+        const QColor fill = style.political && !c.key.startsWith(u'_') ? palette::political(atlas.colourIndex(int(i)))
+                                                                       : palette::Land;
+        p.fillPath(path, fill);
+        borders.addPath(borderPath(c, view));
+    }
+    p.strokePath(borders, QPen(palette::Border, 0.7));
+    for (const QPainterPath &path : highlighted)
+        p.fillPath(path, palette::Highlight);
+    p.strokePath(highlightBorders, QPen(palette::HighlightBorder, 0.9));
+
+    if (style.markSmall) {
+        // Sorted, so that overlapping rings always stack the same way.
+        QStringList keys(style.highlighted.cbegin(), style.highlighted.cend());
+        keys.sort();
+        for (const QString &key : keys) {
+            const Country *c = atlas.find(key);
+            if (!c)
+                continue;
+            if (const auto m = smallCountryMarker(*c, view)) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(Qt::white, 6));
+                p.drawEllipse(m->centre, m->radius, m->radius);
+                p.setPen(QPen(palette::Highlight, 3));
+                p.drawEllipse(m->centre, m->radius, m->radius);
+                p.setPen(Qt::NoPen);
+                p.setBrush(palette::Highlight);
+                p.drawEllipse(m->centre, 3, 3);
+            }
+        }
+    }
+
+    if (style.globe) {
+        // Light from the upper left, and a rim.
+        const QRectF disc = clip.boundingRect();
+        QRadialGradient shade(disc.center() - QPointF(disc.width() * 0.2, disc.height() * 0.2), disc.width() * 0.75);
+        shade.setColorAt(0, QColor(255, 255, 255, 70));
+        shade.setColorAt(0.6, QColor(255, 255, 255, 0));
+        shade.setColorAt(1, QColor(0, 30, 80, 70));
+        p.fillPath(clip, shade);
+        p.setClipping(false);
+        p.setPen(QPen(QColor(0x3d, 0x6f, 0x9c), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(clip);
+    }
+    p.restore();
+}
+
+} // namespace contentgen

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace contentgen {
+
+// A closed outline in degrees (x = longitude, y = latitude).
+using Ring = std::vector<QPointF>;
+
+// One piece of a country: its outer ring, then its holes.
+struct Piece
+{
+    std::vector<Ring> rings;
+};
+
+struct Country
+{
+    QString key;   // ISO alpha-3, Kosovo "XKX"; "_" + name for land with no code
+    QString name;  // English name from the outlines
+    std::vector<Piece> pieces;
+};
+
+// Country outlines of world-atlas (Natural Earth 1:50m), keyed by alpha-3.
+class Atlas
+{
+public:
+    // Reads countries-50m.json and the alpha-3 table of i18n-iso-countries
+    // from node_modules. Throws std::runtime_error on bad input.
+    explicit Atlas(const QString &nodeModules);
+
+    const std::vector<Country> &countries() const { return m_countries; }
+    const Country *find(const QString &key) const;
+    // Countries that share a stretch of border (an arc of the topology).
+    bool neighbours(int a, int b) const;
+    int indexOf(const QString &key) const { return m_index.value(key, -1); }
+    // A colour index 0..5 per country such that neighbours differ.
+    int colourIndex(int country) const { return m_colour[country]; }
+
+private:
+    std::vector<Country> m_countries;
+    QHash<QString, int> m_index;
+    QSet<qint64> m_neighbours;
+    std::vector<int> m_colour;
+};
+
+// Lambert azimuthal equal-area projection on the unit sphere, north up.
+class Projection
+{
+public:
+    Projection(double lon0, double lat0);
+    QPointF project(QPointF lonLat) const;
+    // Cosine of the angle between the centre and the point.
+    double cosDistance(QPointF lonLat) const;
+    QPointF centre() const { return {m_lon0, m_lat0}; }
+
+private:
+    double m_lon0, m_lat0, m_sin0, m_cos0;
+};
+
+// A picture of part of the sphere: a projection, the part of the projected
+// plane shown and the size of the picture.
+struct MapView
+{
+    Projection projection{0, 0};
+    QRectF frame;  // in projected units, y up
+    QSize size;
+
+    QPointF toPixel(QPointF lonLat) const;
+    QTransform planeToPixel() const;
+};
+
+// Spherical centre of the largest piece of a country (3-D mean).
+QPointF mainCentre(const Country &c);
+// Area of a piece in steradians.
+double pieceArea(const Piece &p);
+
+// The view of a country's map: centred on its largest piece, framed around
+// it and nearby large pieces with room for the neighbours, 4:3.
+MapView countryView(const Country &c, QSize size, const std::optional<QRectF> &lonLatFrame);
+
+// A view centred on (lon, lat) showing a lon/lat box.
+MapView boxView(const QRectF &lonLatBox, QSize size);
+
+// The country's outline in pixels of the view (odd-even fill).
+QPainterPath countryPath(const Country &c, const MapView &view);
+
+// The ring drawn around a country too small to see, if it gets one.
+struct Marker
+{
+    QPointF centre;
+    double radius;
+};
+std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view);
+
+// Colours of the maps.
+namespace palette {
+inline const QColor Sea(0xa8, 0xd4, 0xf0);
+inline const QColor Graticule(0xc4, 0xe2, 0xf6);
+inline const QColor Land(0xe9, 0xe4, 0xd4);
+inline const QColor Border(0x9a, 0x93, 0x80);
+inline const QColor Highlight(0xd7, 0x1f, 0x26);
+inline const QColor HighlightBorder(0x7a, 0x0c, 0x10);
+QColor political(int index);
+}
+
+struct MapStyle
+{
+    QSet<QString> highlighted;        // drawn in the highlight colour
+    bool political = false;           // other land in six pastel colours
+    bool markSmall = true;            // ring highlighted countries too small to see
+    double graticuleStep = 10;        // degrees, 0 for none
+    bool globe = false;               // clip to the visible hemisphere's disc
+};
+
+// Draws the map into the painter (already sized to view.size).
+void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyle &style);
+
+} // namespace contentgen

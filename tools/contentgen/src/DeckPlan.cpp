@@ -1,0 +1,256 @@
+#include "DeckPlan.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringEncoder>
+
+#include <stdexcept>
+
+namespace contentgen {
+
+namespace {
+
+[[noreturn]] void fail(const QString &where, const QString &what)
+{
+    throw std::runtime_error(QString(where + QStringLiteral(": ") + what).toStdString());
+}
+
+// Lines of a UTF-8 text file without comments and blank lines, with numbers.
+QList<std::pair<int, QString>> readTable(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be opened"));
+    QList<std::pair<int, QString>> lines;
+    int number = 0;
+    const QStringList all = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (const QString &raw : all) {
+        ++number;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        lines.append({number, line});
+    }
+    return lines;
+}
+
+std::optional<QRectF> parseFrame(const QString &text, const QString &where)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        fail(where, QStringLiteral("a frame is \"west south east north\""));
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toDouble(&ok);
+        if (!ok)
+            fail(where, QStringLiteral("frame value is not a number: ") + parts[i]);
+    }
+    return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+}
+
+// Pixel widths of the caption labels of the game screen.
+constexpr int BigCaptionWidth = 379;
+constexpr int CandidateCaptionWidth = 198;
+
+} // namespace
+
+DeckPlan loadDeckPlan(const QString &dir)
+{
+    DeckPlan plan;
+    const QString countriesPath = dir + QStringLiteral("/countries.txt");
+    for (const auto &[number, line] : readTable(countriesPath)) {
+        const QString where = countriesPath + u':' + QString::number(number);
+        const QStringList f = line.split(u'|');
+        if (f.size() < 5 || f.size() > 6)
+            fail(where, QStringLiteral("expected 5 or 6 fields separated by |"));
+        CountryRow c;
+        c.alpha3 = f[0].trimmed();
+        c.alpha2 = f[1].trimmed();
+        c.name = f[2].trimmed();
+        c.replacedName = f[3].trimmed();
+        c.mapCaption = f[4].trimmed();
+        if (f.size() == 6)
+            c.frame = parseFrame(f[5].trimmed(), where);
+        static const QRegularExpression a3(QStringLiteral("^[A-Z]{3}$"));
+        static const QRegularExpression a2(QStringLiteral("^[a-z]{2}$"));
+        if (!a3.match(c.alpha3).hasMatch() || !a2.match(c.alpha2).hasMatch())
+            fail(where, QStringLiteral("bad country code"));
+        if (c.name.isEmpty())
+            fail(where, QStringLiteral("empty name"));
+        if (plan.countries.contains(c.alpha3))
+            fail(where, QStringLiteral("country listed twice: ") + c.alpha3);
+        plan.countries.insert(c.alpha3, c);
+    }
+
+    const QString deckPath = dir + QStringLiteral("/deck.txt");
+    static const QRegularExpression row(
+        QStringLiteral("^([A-Z]{3}):\\s+([A-Z]{3})\\s+([A-Z]{3})\\s+([A-Z]{3})$"));
+    for (const auto &[number, line] : readTable(deckPath)) {
+        const auto m = row.match(line);
+        if (!m.hasMatch())
+            fail(deckPath + u':' + QString::number(number),
+                 QStringLiteral("expected \"ANS: WR1 WR2 WR3\""));
+        plan.quartets.append({m.captured(1), {m.captured(2), m.captured(3), m.captured(4)}, number});
+    }
+    return plan;
+}
+
+bool hasSquareFlag(const QString &alpha3)
+{
+    return alpha3 == u"CHE" || alpha3 == u"VAT";
+}
+
+QString mapPictureName(const CountryRow &c)
+{
+    return QStringLiteral("mapa_") + c.alpha2;
+}
+
+QString flagPictureName(const CountryRow &c)
+{
+    return QStringLiteral("vlajka_") + c.alpha2;
+}
+
+const QList<std::pair<QString, QString>> &sameLookingFlags()
+{
+    // Same bands in the same order, or the same but for a small emblem or
+    // shade that a 200 px tile does not show clearly.
+    static const QList<std::pair<QString, QString>> pairs = {
+        {QStringLiteral("ROU"), QStringLiteral("TCD")},
+        {QStringLiteral("IDN"), QStringLiteral("MCO")},
+        {QStringLiteral("NLD"), QStringLiteral("LUX")},
+        {QStringLiteral("AND"), QStringLiteral("MDA")},
+        {QStringLiteral("AUT"), QStringLiteral("LVA")},
+        {QStringLiteral("SEN"), QStringLiteral("MLI")},
+        {QStringLiteral("IRL"), QStringLiteral("CIV")},
+        {QStringLiteral("JOR"), QStringLiteral("PSE")},
+        {QStringLiteral("SLV"), QStringLiteral("NIC")},
+        {QStringLiteral("NZL"), QStringLiteral("HMD")},
+        {QStringLiteral("NOR"), QStringLiteral("SJM")},
+        {QStringLiteral("FRA"), QStringLiteral("MAF")},
+    };
+    return pairs;
+}
+
+QStringList checkDeckPlan(const DeckPlan &plan)
+{
+    QStringList problems;
+    auto report = [&](int line, const QString &what) {
+        problems.append(QStringLiteral("deck.txt:") + QString::number(line) + QStringLiteral(": ") + what);
+    };
+    if (plan.quartets.size() != 89)
+        problems.append(QStringLiteral("deck.txt: %1 quartets, the game needs 89").arg(plan.quartets.size()));
+
+    auto looksSame = [](const QString &a, const QString &b) {
+        for (const auto &[x, y] : sameLookingFlags())
+            if ((a == x && b == y) || (a == y && b == x))
+                return true;
+        return false;
+    };
+
+    QSet<QString> answers;
+    for (const QuartetPlan &q : plan.quartets) {
+        const auto country = plan.countries.constFind(q.answer);
+        if (country == plan.countries.cend()) {
+            report(q.sourceLine, q.answer + QStringLiteral(" is not in countries.txt"));
+            continue;
+        }
+        if (answers.contains(q.answer))
+            report(q.sourceLine, q.answer + QStringLiteral(" is the answer of two quartets"));
+        answers.insert(q.answer);
+        if (country->mapCaption.isEmpty())
+            report(q.sourceLine, q.answer + QStringLiteral(" has no map caption"));
+        if (country->mapCaption == country->name)
+            report(q.sourceLine, q.answer + QStringLiteral(": the map caption gives the answer away"));
+        QSet<QString> seen{q.answer};
+        for (const QString &w : q.wrong) {
+            if (!plan.countries.contains(w))
+                report(q.sourceLine, w + QStringLiteral(" is not in countries.txt"));
+            if (seen.contains(w))
+                report(q.sourceLine, w + QStringLiteral(" appears twice in the quartet"));
+            seen.insert(w);
+            if (looksSame(q.answer, w))
+                report(q.sourceLine, w + QStringLiteral(" has a flag that looks the same as ") + q.answer);
+        }
+    }
+    // Picture names must be unique so that one file serves one picture.
+    QSet<QString> names;
+    for (const CountryRow &c : plan.countries) {
+        if (names.contains(c.alpha2))
+            problems.append(QStringLiteral("countries.txt: alpha-2 code used twice: ") + c.alpha2);
+        names.insert(c.alpha2);
+    }
+    return problems;
+}
+
+void loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    const QStringList files = {
+        QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"),
+    };
+    for (const QString &file : files)
+        if (QFontDatabase::addApplicationFont(file) < 0)
+            throw std::runtime_error(QString(file + QStringLiteral(": font cannot be loaded")).toStdString());
+}
+
+QStringList checkCaptionWidths(const DeckPlan &plan)
+{
+    loadFonts();
+    // The big caption is Arial 16 px bold; Liberation Sans has Arial's
+    // metrics. Candidates are Georgia 13 px bold; DejaVu Serif is about 15 %
+    // wider than Georgia, so a caption that fits in it fits in Georgia too.
+    QFont big(QStringLiteral("Liberation Sans"));
+    big.setPixelSize(16);
+    big.setBold(true);
+    QFont small(QStringLiteral("DejaVu Serif"));
+    small.setPixelSize(13);
+    small.setBold(true);
+    const QFontMetrics bigMetrics(big);
+    const QFontMetrics smallMetrics(small);
+
+    QStringList problems;
+    for (const CountryRow &c : plan.countries) {
+        const int w = smallMetrics.horizontalAdvance(c.name);
+        if (w > CandidateCaptionWidth)
+            problems.append(QStringLiteral("%1: name \"%2\" is %3 px wide, the caption holds %4 px")
+                                .arg(c.alpha3, c.name).arg(w).arg(CandidateCaptionWidth));
+        const int wb = bigMetrics.horizontalAdvance(c.mapCaption);
+        if (wb > BigCaptionWidth)
+            problems.append(QStringLiteral("%1: map caption \"%2\" is %3 px wide, the caption holds %4 px")
+                                .arg(c.alpha3, c.mapCaption).arg(wb).arg(BigCaptionWidth));
+    }
+    return problems;
+}
+
+QByteArray deckFileBytes(const DeckPlan &plan)
+{
+    QString text;
+    for (const QuartetPlan &q : plan.quartets) {
+        const CountryRow &a = plan.countries[q.answer];
+        QStringList fields = {mapPictureName(a), a.mapCaption, flagPictureName(a), a.name};
+        for (const QString &w : q.wrong) {
+            const CountryRow &c = plan.countries[w];
+            fields << flagPictureName(c) << c.name;
+        }
+        text += fields.join(u';') + QStringLiteral("\r\n");
+    }
+    QStringEncoder encoder("windows-1250");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        throw std::runtime_error("deck text has a character windows-1250 cannot hold");
+    return bytes;
+}
+
+} // namespace contentgen

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace contentgen {
+
+// One country that the deck names, from countries.txt.
+struct CountryRow
+{
+    QString alpha3;       // ISO 3166 alpha-3, Kosovo "XKX"
+    QString alpha2;       // lower case, as flag-icons names its files
+    QString name;         // Czech name as schoolbooks write it
+    QString replacedName; // the data package's name when ours replaces it
+    QString mapCaption;   // caption of the country's map (capital), answers only
+    // Optional map frame in degrees: x = west longitude, y = south latitude,
+    // width and height eastwards and northwards.
+    std::optional<QRectF> frame;
+};
+
+// One quartet: the country whose map is the big picture and three countries
+// whose flags are the wrong candidates.
+struct QuartetPlan
+{
+    QString answer;
+    std::array<QString, 3> wrong;
+    int sourceLine = 0;
+};
+
+struct DeckPlan
+{
+    QMap<QString, CountryRow> countries;
+    QList<QuartetPlan> quartets;
+};
+
+// Reads countries.txt and deck.txt from dir. Throws std::runtime_error naming
+// the file and line of the first malformed entry.
+DeckPlan loadDeckPlan(const QString &dir);
+
+// Flags square by law; they get a square tile picture.
+bool hasSquareFlag(const QString &alpha3);
+
+QString mapPictureName(const CountryRow &c);
+QString flagPictureName(const CountryRow &c);
+
+// Pairs of flags that look the same at tile size; a quartet never offers one
+// of them as a wrong candidate for the other.
+const QList<std::pair<QString, QString>> &sameLookingFlags();
+
+// Every rule the deck plan must keep; empty when it keeps them all.
+QStringList checkDeckPlan(const DeckPlan &plan);
+
+// Caption widths in pixels as the game screen measures them. Needs a
+// QGuiApplication with the fonts loaded (see loadFonts()).
+QStringList checkCaptionWidths(const DeckPlan &plan);
+
+// Loads the fonts the generator draws and measures with.
+void loadFonts();
+
+// The deck file: windows-1250, one quartet a line, CR LF.
+QByteArray deckFileBytes(const DeckPlan &plan);
+
+} // namespace contentgen

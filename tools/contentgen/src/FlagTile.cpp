@@ -1,0 +1,74 @@
+#include "FlagTile.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+
+#include <stdexcept>
+
+namespace contentgen {
+
+QRect flagRect(bool square)
+{
+    return square ? QRect(31, 31, 138, 138) : QRect(8, 31, 184, 138);
+}
+
+QString flagSvgPath(const QString &nodeModules, const QString &alpha2, bool square)
+{
+    return nodeModules + (square ? QStringLiteral("/flag-icons/flags/1x1/") : QStringLiteral("/flag-icons/flags/4x3/"))
+        + alpha2 + QStringLiteral(".svg");
+}
+
+bool needsRsvg(const QString &alpha2)
+{
+    return alpha2 == u"us" || alpha2 == u"um";
+}
+
+QImage renderWithRsvg(const QString &svgPath, QSize size)
+{
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+                QString::number(size.height()), QStringLiteral("-f"), QStringLiteral("png"), svgPath});
+    if (!rsvg.waitForFinished(60000) || rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0)
+        throw std::runtime_error(("rsvg-convert failed on " + svgPath.toStdString() + ": "
+                                  + rsvg.readAllStandardError().toStdString()));
+    QImage image = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+    if (image.isNull() || image.size() != size)
+        throw std::runtime_error("rsvg-convert gave no picture of the asked size for " + svgPath.toStdString());
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage renderFlag(const QString &svgPath, QSize size, bool useRsvg)
+{
+    if (useRsvg)
+        return renderWithRsvg(svgPath, size);
+    QSvgRenderer renderer(svgPath);
+    if (!renderer.isValid())
+        throw std::runtime_error("cannot read " + svgPath.toStdString());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Qt's renderer ignores clipPath, and some flags draw beyond their frame.
+    p.setClipRect(QRect(QPoint(0, 0), size));
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+QImage flagTile(const QImage &flag, bool square)
+{
+    QImage tile(TileSize, TileSize, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter p(&tile);
+    const QRect r = flagRect(square);
+    p.drawImage(r.topLeft(), flag);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(-1, -1, 0, 0));
+    return tile;
+}
+
+} // namespace contentgen

@@ -1,0 +1,165 @@
+#include "Teasers.h"
+
+#include "Art.h"
+#include "Atlas.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+namespace contentgen {
+
+namespace {
+
+[[noreturn]] void fail(const QString &where, const QString &what)
+{
+    throw std::runtime_error(QString(where + QStringLiteral(": ") + what).toStdString());
+}
+
+QList<double> numbers(const QString &text, int count, const QString &where)
+{
+    QList<double> out;
+    for (const QString &part : text.split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        out.append(part.toDouble(&ok));
+        if (!ok)
+            fail(where, QStringLiteral("not a number: ") + part);
+    }
+    if (out.size() != count)
+        fail(where, QStringLiteral("expected %1 numbers").arg(count));
+    return out;
+}
+
+void drawLabel(QPainter &p, const QString &label, QSize size)
+{
+    if (label.isEmpty())
+        return;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(17);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(label) + 20;
+    const QRectF box(8, size.height() - 8 - 30, w, 30);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x50, 0x60, 120), 1));
+    p.setBrush(QColor(255, 255, 255, 225));
+    p.drawRoundedRect(box, 8, 8);
+    p.setFont(font);
+    p.setPen(QColor(0x1a, 0x2a, 0x44));
+    p.drawText(box, Qt::AlignCenter, label);
+}
+
+} // namespace
+
+QList<TeaserPlan> loadTeaserPlan(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("cannot be opened"));
+    QList<TeaserPlan> plans;
+    int number = 0;
+    for (const QString &raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        ++number;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString where = path + u':' + QString::number(number);
+        const QStringList fields = line.split(u'|');
+        if (fields.size() != 4)
+            fail(where, QStringLiteral("expected: kind | numbers | label | highlighted countries"));
+        TeaserPlan plan;
+        plan.sourceLine = number;
+        const QString kind = fields[0].trimmed();
+        if (kind == u"box") {
+            const QList<double> v = numbers(fields[1], 4, where);
+            plan.kind = TeaserPlan::Kind::Box;
+            plan.box = QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+        } else if (kind == u"globe") {
+            const QList<double> v = numbers(fields[1], 2, where);
+            plan.kind = TeaserPlan::Kind::Globe;
+            plan.centre = QPointF(v[0], v[1]);
+        } else {
+            fail(where, QStringLiteral("kind is box or globe"));
+        }
+        plan.label = fields[2].trimmed();
+        for (const QString &code : fields[3].split(u' ', Qt::SkipEmptyParts))
+            plan.highlighted.insert(code);
+        plans.append(plan);
+    }
+    return plans;
+}
+
+QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
+{
+    const QSize size(400, 300);
+    for (const QString &code : plan.highlighted)
+        if (!atlas.find(code))
+            throw std::runtime_error(QStringLiteral("teaser line %1: no outline for %2")
+                                         .arg(plan.sourceLine).arg(code).toStdString());
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    MapStyle style;
+    style.highlighted = plan.highlighted;
+    style.political = plan.highlighted.isEmpty();
+    if (plan.kind == TeaserPlan::Kind::Box) {
+        const MapView view = boxView(plan.box, size);
+        const double widthDegrees = view.frame.width() * 180 / M_PI;
+        style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
+        drawMap(p, atlas, view, style);
+    } else {
+        // A globe in the night sky; the stars come from a fixed seed.
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, QColor(0x0b, 0x16, 0x33));
+        sky.setColorAt(1, QColor(0x1c, 0x2f, 0x5e));
+        p.fillRect(image.rect(), sky);
+        QRandomGenerator stars(plan.sourceLine);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 70; ++i) {
+            const QPointF at(stars.bounded(size.width()), stars.bounded(size.height()));
+            p.setBrush(QColor(255, 255, 255, 90 + stars.bounded(140)));
+            p.drawEllipse(at, 0.6 + stars.bounded(10) / 10.0, 0.6 + stars.bounded(10) / 10.0);
+        }
+        const int d = 280;
+        MapView view;
+        view.projection = Projection(plan.centre.x(), plan.centre.y());
+        view.size = QSize(d, d);
+        const double r = M_SQRT2 * d / (d - 3.0);
+        view.frame = QRectF(-r, -r, 2 * r, 2 * r);
+        style.globe = true;
+        style.graticuleStep = 15;
+        QImage globe(d, d, QImage::Format_ARGB32_Premultiplied);
+        globe.fill(Qt::transparent);
+        {
+            QPainter g(&globe);
+            drawMap(g, atlas, view, style);
+        }
+        p.drawImage(QPoint((size.width() - d) / 2, (size.height() - d) / 2), globe);
+    }
+    drawLabel(p, plan.label, size);
+    return image;
+}
+
+QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame)
+{
+    const Country *c = atlas.find(alpha3);
+    if (!c)
+        throw std::runtime_error("no outline for " + alpha3.toStdString());
+    const QSize size(400, 300);
+    const MapView view = countryView(*c, size, frame);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    MapStyle style;
+    style.highlighted = {alpha3};
+    const double widthDegrees = view.frame.width() * 180 / M_PI;
+    style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
+    drawMap(p, atlas, view, style);
+    return image;
+}
+
+} // namespace contentgen

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+namespace contentgen {
+
+class Atlas;
+
+// One intro teaser from teasers.txt: a region in lon/lat box or a globe
+// centred on a point, with a label and optionally highlighted countries.
+struct TeaserPlan
+{
+    enum class Kind { Box, Globe } kind = Kind::Box;
+    QRectF box;           // west, south, width, height in degrees (Box)
+    QPointF centre;       // lon, lat (Globe)
+    QString label;
+    QSet<QString> highlighted;
+    int sourceLine = 0;
+};
+
+// Reads teasers.txt. Throws std::runtime_error naming a malformed line.
+QList<TeaserPlan> loadTeaserPlan(const QString &path);
+
+// A 400 x 300 teaser.
+QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan);
+
+// A 400 x 300 country map: the country highlighted in its surroundings.
+QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame);
+
+} // namespace contentgen

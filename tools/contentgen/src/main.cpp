@@ -1,0 +1,192 @@
+// Makes the whole content folder of Mapovník from the data packages pinned in
+// package-lock.json: the deck, the maps and flags, the teasers, the result
+// pictures, the logo, the buttons, the pips, the sounds and the help pages.
+// The same input always gives the same files.
+
+#include "Art.h"
+#include "Atlas.h"
+#include "DeckPlan.h"
+#include "FlagTile.h"
+#include "Sound.h"
+#include "Teasers.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+#include <QTextStream>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace contentgen;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+}
+
+void writeImage(const QString &path, const QImage &image, const char *format)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // JPEG at high quality; BMP as 24-bit colour.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (!rgb.save(path, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1))
+        throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QString(QStringLiteral("cannot read ") + path).toStdString());
+    return f.readAll();
+}
+
+QString packageVersion(const QString &nodeModules, const QString &package)
+{
+    const QJsonObject o = QJsonDocument::fromJson(readFile(nodeModules + u'/' + package + QStringLiteral("/package.json"))).object();
+    return o.value(QStringLiteral("version")).toString();
+}
+
+// Every Czech name is the data package's, or replaces the name the table says.
+QStringList checkNamesAgainstPackage(const DeckPlan &plan, const QString &nodeModules)
+{
+    const QJsonObject cs = QJsonDocument::fromJson(readFile(nodeModules + QStringLiteral("/i18n-iso-countries/langs/cs.json")))
+                               .object().value(QStringLiteral("countries")).toObject();
+    QStringList problems;
+    for (const CountryRow &c : plan.countries) {
+        const QJsonValue v = cs.value(c.alpha2.toUpper());
+        const QString packaged = v.isArray() ? v.toArray().at(0).toString() : v.toString();
+        const QString expected = c.replacedName.isEmpty() ? c.name : c.replacedName;
+        if (packaged != expected)
+            problems.append(QStringLiteral("%1: i18n-iso-countries names it \"%2\", countries.txt expects \"%3\"")
+                                .arg(c.alpha3, packaged, expected));
+    }
+    return problems;
+}
+
+// A help page: the UTF-8 template with the package versions filled in, saved
+// in windows-1250 as its meta tag declares.
+QByteArray helpPage(const QString &templatePath, const QString &nodeModules)
+{
+    QString text = QString::fromUtf8(readFile(templatePath));
+    for (const char *package : {"world-atlas", "i18n-iso-countries", "flag-icons"}) {
+        const QString name = QString::fromLatin1(package);
+        text.replace(u'@' + name + u'@', packageVersion(nodeModules, name));
+    }
+    if (!text.contains(QStringLiteral("charset=windows-1250")))
+        throw std::runtime_error(QString(templatePath + QStringLiteral(" declares no windows-1250 charset")).toStdString());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    QStringEncoder encoder("windows-1250");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        throw std::runtime_error(QString(templatePath + QStringLiteral(" holds a character windows-1250 cannot hold")).toStdString());
+    return bytes;
+}
+
+void requireClean(const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const QString &p : problems)
+        std::fprintf(stderr, "%s\n", qPrintable(p));
+    throw std::runtime_error("the deck plan breaks the rules above");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Makes the Mapovník content folder."));
+    parser.addHelpOption();
+    const QCommandLineOption source(QStringLiteral("source"),
+                                    QStringLiteral("Folder with countries.txt, deck.txt, teasers.txt, help/ and node_modules/."),
+                                    QStringLiteral("dir"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Content folder to write."), QStringLiteral("dir"));
+    const QCommandLineOption deckOnly(QStringLiteral("deck-only"),
+                                      QStringLiteral("Write only obj/data.csv (needs no node_modules)."));
+    parser.addOptions({source, out, deckOnly});
+    parser.process(app);
+    if (!parser.isSet(source) || !parser.isSet(out)) {
+        std::fprintf(stderr, "usage: mapovnik-contentgen --source DIR --out DIR [--deck-only]\n");
+        return 2;
+    }
+    const QString src = parser.value(source);
+    const QString dst = parser.value(out);
+
+    try {
+        const DeckPlan plan = loadDeckPlan(src);
+        requireClean(checkDeckPlan(plan));
+        requireClean(checkCaptionWidths(plan));
+        writeFile(dst + QStringLiteral("/obj/data.csv"), deckFileBytes(plan));
+        if (parser.isSet(deckOnly))
+            return 0;
+
+        const QString nodeModules = src + QStringLiteral("/node_modules");
+        requireClean(checkNamesAgainstPackage(plan, nodeModules));
+        const Atlas atlas(nodeModules);
+
+        // Maps of the answers, flags of every country of the deck.
+        for (const QuartetPlan &q : plan.quartets) {
+            const CountryRow &c = plan.countries[q.answer];
+            writeImage(dst + QStringLiteral("/obj/") + mapPictureName(c) + QStringLiteral(".jpg"),
+                       countryMap(atlas, c.alpha3, c.frame), "JPEG");
+        }
+        for (const CountryRow &c : plan.countries) {
+            const bool square = hasSquareFlag(c.alpha3);
+            const QImage flag = renderFlag(flagSvgPath(nodeModules, c.alpha2, square), flagRect(square).size(),
+                                           needsRsvg(c.alpha2));
+            writeImage(dst + QStringLiteral("/obj/") + flagPictureName(c) + QStringLiteral(".jpg"), flagTile(flag, square),
+                       "JPEG");
+        }
+
+        const QList<TeaserPlan> teasers = loadTeaserPlan(src + QStringLiteral("/teasers.txt"));
+        if (teasers.size() != 79)
+            throw std::runtime_error(QStringLiteral("teasers.txt lists %1 teasers, the intro needs 79")
+                                         .arg(teasers.size()).toStdString());
+        for (int i = 0; i < teasers.size(); ++i)
+            writeImage(dst + QStringLiteral("/obj/v%1.jpg").arg(i + 1, 2, 10, QChar(u'0')), teaserPicture(atlas, teasers[i]),
+                       "JPEG");
+
+        // Result pictures: globes over different parts of the world.
+        const QPointF globes[10] = {{15, 48}, {20, 5}, {95, 35}, {-100, 42}, {-60, -15},
+                                    {135, -25}, {0, 90}, {-30, 25}, {45, 25}, {120, 30}};
+        for (int i = 0; i < 10; ++i)
+            writeImage(dst + QStringLiteral("/img/h%1.jpg").arg(i + 1, 2, 10, QChar(u'0')),
+                       globePicture(atlas, globes[i].x(), globes[i].y(), 280), "JPEG");
+
+        writeImage(dst + QStringLiteral("/img/logo.bmp"), logoPicture(atlas), "BMP");
+        for (const char *kind : ButtonKinds)
+            writeImage(dst + QStringLiteral("/img/") + QString::fromLatin1(kind) + QStringLiteral(".bmp"),
+                       buttonPicture(QString::fromLatin1(kind)), "BMP");
+        writeImage(dst + QStringLiteral("/img/point0.bmp"), pipPicture(false), "BMP");
+        writeImage(dst + QStringLiteral("/img/point1.bmp"), pipPicture(true), "BMP");
+
+        writeFile(dst + QStringLiteral("/snd/spravne.wav"), rightAnswerSound());
+        writeFile(dst + QStringLiteral("/snd/spatne.wav"), wrongAnswerSound());
+        writeFile(dst + QStringLiteral("/snd/song.wav"), happySong());
+        writeFile(dst + QStringLiteral("/snd/song0.wav"), gentleSong());
+        writeFile(dst + QStringLiteral("/snd/empty.wav"), silence());
+
+        for (const char *page : {"help.htm", "info.htm"})
+            writeFile(dst + QStringLiteral("/help/") + QString::fromLatin1(page),
+                      helpPage(src + QStringLiteral("/help/") + QString::fromLatin1(page), nodeModules));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "mapovnik-contentgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
