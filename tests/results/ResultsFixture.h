@@ -1,0 +1,81 @@
+#pragma once
+
+// What the results screen tests share: a content folder made on the fly, a
+// private temporary folder for the page, and a real game screen to own the
+// results screen, whose score label is set to the score under test.
+#include "TestContent.h"
+
+#include "content/ContentFiles.h"
+#include "game/Random.h"
+#include "game/kvarteto.h"
+#include "platform/Application.h"
+#include "results/FHodnoceni.h"
+#include "shell/Screens.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class ResultsFixture
+{
+public:
+    // Once per test program: fonts, content folder as current directory, a
+    // runtime folder of our own so the page lands in <runtime>/mapovnik/.
+    bool setUp()
+    {
+        mapovnik::setUpApplication();
+        if (!m_content.isValid() || !m_runtime.isValid() || !testcontent::write(m_content.path()))
+            return false;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        return QDir::setCurrent(m_content.path());
+    }
+
+    QString runtimeFolder() const { return m_runtime.path(); }
+    QString pageFile() const { return m_runtime.filePath(QStringLiteral("mapovnik/0.htm")); }
+    static QString programFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
+
+    // A game screen over a stand-in for the intro screen, stored in FKvarteto
+    // as the intro's start button does. The draws deal the first quartet with
+    // its candidates in order and give result picture `picture` (1..10).
+    mapovnik::TFKvarteto *startGame(int picture = 1)
+    {
+        m_intro = std::make_unique<QWidget>();
+        mapovnik::setRandomScript([picture, slot = 0](int n) mutable {
+            if (n == mapovnik::content::ResultPictureCount)
+                return picture - 1;
+            return n == 4 ? slot++ % 4 : 0;
+        });
+        auto *game = new mapovnik::TFKvarteto(m_intro.get());
+        mapovnik::FKvarteto = game;
+        return game;
+    }
+
+    // The results screen as the game screen opens it after the 20th answer,
+    // with `score` in the game screen's score label. The draw of the result
+    // picture will give `picture` (1..10).
+    mapovnik::TFormHodnoceni *openResults(int score, int picture = 3)
+    {
+        mapovnik::TFKvarteto *game = startGame(picture);
+        game->TxBodu->setText(QString::number(score));
+        game->createResultsScreen();
+        return mapovnik::FormHodnoceni;
+    }
+
+    // Destroys whatever is left of the screens without their close handlers.
+    void tearDown()
+    {
+        m_intro.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mapovnik::setRandomScript({});
+    }
+
+private:
+    QTemporaryDir m_content;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<QWidget> m_intro;
+};

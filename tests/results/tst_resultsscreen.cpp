@@ -1,0 +1,256 @@
+// The results screen as the player meets it: real widgets, real clicks and
+// typing, the page file on disk, the sound asked for, the close cascade.
+#include <QPushButton>
+
+#include "ModalWatcher.h"
+#include "ResultsFixture.h"
+
+#include "platform/Sound.h"
+#include "results/ResultsPage.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <sys/stat.h>
+
+using namespace mapovnik;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types text key by key into the widget, as a keyboard with Czech letters does.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void forgetSounds()
+{
+    SoundPlayer::instance().play(QString());
+}
+
+} // namespace
+
+class TestResultsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_fixture.setUp()); }
+    void init()
+    {
+        QFile::remove(m_fixture.pageFile());
+        forgetSounds();
+    }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void layoutOnCreation();
+    void typedNameGoesIntoThePage();
+    void nextShowsPagePrintButtonAndMusic_data();
+    void nextShowsPagePrintButtonAndMusic();
+    void closingBeforeNextWritesNoPage();
+    void pageThatCannotBeWritten_data();
+    void pageThatCannotBeWritten();
+
+private:
+    ResultsFixture m_fixture;
+};
+
+void TestResultsScreen::layoutOnCreation()
+{
+    // The screen opens over the game screen with the name entry, its controls in place and the default name selected for typing.
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(12);
+    QVERIFY(screen);
+    QCOMPARE(screen->parentWidget(), static_cast<QWidget *>(FKvarteto.data()));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("FHra"));
+    QCOMPARE(screen->size(), QSize(1024, 768));
+    QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+
+    // Stacking order: the edit and the viewer lie above the rest.
+    const QList<QWidget *> stacked = {screen->BClose, screen->Shape1, screen->Label1, screen->Shape2,
+                                      screen->BPrint, screen->BNext,  screen->Jmeno,  screen->htm};
+    const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children, stacked);
+
+    const struct { QWidget *control; QRect geometry; bool visible; } rows[] = {
+        {screen->BClose, {952, 8, 65, 65}, true},    {screen->Shape1, {342, 367, 340, 34}, true},
+        {screen->Label1, {344, 344, 121, 16}, true}, {screen->Shape2, {210, 53, 604, 607}, false},
+        {screen->BPrint, {479, 684, 65, 65}, false}, {screen->BNext, {700, 352, 65, 65}, true},
+        {screen->Jmeno, {351, 374, 321, 24}, true},  {screen->htm, {212, 55, 600, 603}, false},
+    };
+    for (const auto &row : rows) {
+        QCOMPARE(row.control->geometry(), row.geometry);
+        QCOMPARE(row.control->isVisible(), row.visible);
+    }
+    QCOMPARE(screen->BClose->hint(), QStringLiteral("Zavřít"));
+    QCOMPARE(screen->BPrint->hint(), QStringLiteral("Vytisknout"));
+    QCOMPARE(screen->BNext->hint(), QStringLiteral("Pokračovat"));
+    QCOMPARE(screen->BClose->pictureFile(), content::CloseButton);
+    QCOMPARE(screen->BNext->pictureFile(), content::NextButton);
+    QCOMPARE(screen->BPrint->pictureFile(), content::PrintButton);
+    QCOMPARE(screen->BNext->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->Label1->text(), QStringLiteral("Zadej své jméno:"));
+    QCOMPARE(screen->Shape1->fillColor(), QColor(Qt::white));
+    QCOMPARE(screen->Shape2->penColor(), QColor(Qt::black));
+
+    QVERIFY(!screen->Jmeno->hasFrame());
+    QCOMPARE(screen->Jmeno->maxLength(), 30);
+    QCOMPARE(screen->Jmeno->text(), QStringLiteral("Jan Novák"));
+    QCOMPARE(screen->Jmeno->selectedText(), QStringLiteral("Jan Novák"));
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QCOMPARE(QApplication::focusWidget(), screen->Jmeno);
+}
+
+void TestResultsScreen::typedNameGoesIntoThePage()
+{
+    // Typing replaces the selected default name, stops at 30 characters, and the page holds exactly what was typed.
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(22, 10);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    typeText(QApplication::focusWidget(), QStringLiteral("Žofie Čermáková"));
+    QCOMPARE(screen->Jmeno->text(), QStringLiteral("Žofie Čermáková"));
+    typeText(screen->Jmeno, QStringLiteral(" a její přítel Ďoubalík z Ústí"));
+    const QString name = QStringLiteral("Žofie Čermáková a její přítel "); // kept as typed, space and all
+    QCOMPARE(name.size(), 30);
+    QCOMPARE(screen->Jmeno->text(), name);
+
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QCOMPARE(readFile(m_fixture.pageFile()),
+             resultsPageBytes(name, 22, 10, ResultsFixture::programFolder()));
+    QVERIFY(screen->htm->toPlainText().contains(name));
+    QVERIFY(screen->htm->toPlainText().contains(QStringLiteral("Získáváš 22 bodů.")));
+}
+
+void TestResultsScreen::nextShowsPagePrintButtonAndMusic_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<bool>("printable");
+    QTest::addColumn<QString>("music");
+    QTest::newRow("0") << 0 << "Bohužel jsi nezískal žádný bod." << false << "snd/song0.wav";
+    QTest::newRow("1") << 1 << "Získáváš 1 bod." << true << "snd/song0.wav";
+    QTest::newRow("30") << 30 << "Získáváš 30 bodů." << true << "snd/song0.wav";
+    QTest::newRow("31") << 31 << "Získáváš 31 bodů." << true << "snd/song.wav";
+    QTest::newRow("40") << 40 << "Získáváš plný počet bodů - 40." << true << "snd/song.wav";
+}
+
+void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
+{
+    // The next click writes and shows the page, offers printing above 0 points, plays the song of the score; closing silences it and ends the game.
+    QFETCH(int, score);
+    QFETCH(QString, grade);
+    QFETCH(bool, printable);
+    QFETCH(QString, music);
+
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(score, 4);
+    QPointer<TFKvarteto> game = FKvarteto.data();
+    ModalWatcher boxes;
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+
+    for (QWidget *gone : {static_cast<QWidget *>(screen->Label1), static_cast<QWidget *>(screen->Shape1),
+                          static_cast<QWidget *>(screen->Jmeno), static_cast<QWidget *>(screen->BNext)})
+        QVERIFY(!gone->isVisible());
+    QVERIFY(screen->Shape2->isVisible());
+    QVERIFY(screen->htm->isVisible());
+    QCOMPARE(screen->BPrint->isVisible(), printable);
+    QVERIFY(screen->BClose->isVisible());
+    QCOMPARE(SoundPlayer::instance().lastRequested(), music);
+
+    QCOMPARE(readFile(m_fixture.pageFile()),
+             resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, ResultsFixture::programFolder()));
+    const QString shown = screen->htm->toPlainText();
+    QVERIFY2(shown.contains(grade), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Jan Novák")), qPrintable(shown));
+
+    // What the screen shows: the frame 2 px around the viewer, the page on white inside.
+    const QImage shot = screen->grab().toImage();
+    QCOMPARE(shot.pixelColor(210, 300), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(211, 300), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(212, 300), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(813, 300), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(500, 659), QColor(Qt::black));
+
+    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QVERIFY(!FormHodnoceni);
+    QVERIFY(!FKvarteto);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!screen);
+    QVERIFY(!game);
+}
+
+void TestResultsScreen::closingBeforeNextWritesNoPage()
+{
+    // Closing the name entry writes no page, still silences the sound and closes the game screen too.
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(17);
+    QPointer<TFKvarteto> game = FKvarteto.data();
+    SoundPlayer::instance().play(content::HighScoreSong);
+    ModalWatcher boxes;
+    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
+    QVERIFY(!FormHodnoceni);
+    QVERIFY(!FKvarteto);
+    QVERIFY(!screen->isVisible());
+    QVERIFY(!game->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!screen);
+    QVERIFY(!game);
+}
+
+void TestResultsScreen::pageThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("page folder is a link") << "link";
+    QTest::newRow("page folder open to others") << "open";
+}
+
+void TestResultsScreen::pageThatCannotBeWritten()
+{
+    // A page folder that is not private stops the next click with the error box: no page, frame, viewer, print button or music; close still works.
+    QFETCH(QString, kind);
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere;
+    const QString folder = runtime.filePath(QStringLiteral("mapovnik"));
+    if (kind == u"link") {
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    }
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", saved); });
+
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(35);
+    ModalWatcher boxes;
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes.boxes[0].text.contains(folder), qPrintable(boxes.boxes[0].text));
+
+    QVERIFY(!screen->Jmeno->isVisible());
+    QVERIFY(!screen->BNext->isVisible());
+    QVERIFY(!screen->Shape2->isVisible());
+    QVERIFY(!screen->htm->isVisible());
+    QVERIFY(!screen->BPrint->isVisible());
+    QVERIFY(SoundPlayer::instance().lastRequested().isEmpty());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/0.htm")));
+
+    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QVERIFY(!FormHodnoceni);
+    QVERIFY(!FKvarteto);
+}
+
+QTEST_MAIN(TestResultsScreen)
+#include "tst_resultsscreen.moc"
