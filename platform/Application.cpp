@@ -47,8 +47,9 @@ void installFonts()
 
 void setUpApplication()
 {
-    QGuiApplication::setApplicationName(QStringLiteral("mapovnik"));
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    // The title names the application (task bar, message boxes). It is not
+    // set as the display name, which Qt would append to every window title.
+    QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("mapovnik"));
     installFonts();
 }

@@ -45,7 +45,6 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         move(centredScreenPosition(primary->geometry()));
     show();
-    raise();
     activateWindow();
 }
 

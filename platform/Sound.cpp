@@ -101,6 +101,7 @@ void SoundPlayer::play(const QString &path)
 {
     // Whatever comes of the new file, the sound playing now ends.
     stop();
+    m_requested = path;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

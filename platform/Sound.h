@@ -34,6 +34,8 @@ public:
     // The file whose samples were last handed to the audio output, empty
     // after stop() or a file that could not be played.
     const QString &currentFile() const { return m_file; }
+    // The file of the last play() call, playable or not.
+    const QString &lastRequested() const { return m_requested; }
 
     // The PCM format and samples of a WAV file (8-, 16- or 32-bit
     // integer, or 32-bit float); false when the bytes are no such file.
@@ -48,6 +50,7 @@ private:
     QByteArray m_samples;
     QBuffer m_buffer;
     QString m_file;
+    QString m_requested;
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Screen.h"
+
+namespace mapovnik {
+
+// The intro screen: the logo, four random teaser pictures and the buttons
+// to start a game, open the help and information pages and end the program.
+// Closing it asks "Ukončit program?"; "Ano" ends the program through the
+// backdrop.
+class TFormUvod : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit TFormUvod(QWidget *owner);
+
+    // The controls, declared in the order in which they are stacked.
+    Frame *Shape2, *Shape5, *Shape1;
+    ImageControl *Logo, *BClose, *BInfo, *Obr4, *Obr3, *BHelp, *BStart;
+    Frame *Shape3;
+    ImageControl *Obr1;
+    Frame *Shape4;
+    ImageControl *Obr2;
+
+    void FormCreate();
+    void BStartClick();
+    void BHelpClick();
+    void BInfoClick();
+    void BCloseClick();
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+};
+
+} // namespace mapovnik

@@ -1,0 +1,40 @@
+#include "platform/Application.h"
+#include "shell/FBg.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Qt's own message for a missing display is a cryptic abort; say plainly
+// what is wrong before it comes to that.
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!haveDisplay()) {
+        std::fputs("mapovnik: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Start it from a desktop session, or on a virtual display with tools/play.sh.\n",
+                   stderr);
+        return 2;
+    }
+
+    mapovnik::prepareDisplayScaling();
+    QApplication app(argc, argv);
+    mapovnik::setUpApplication();
+    // Only the backdrop's close ends the program; screens coming and going
+    // do not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto backdrop = std::make_unique<mapovnik::TFormBg>();
+    backdrop->show();
+    return app.exec();
+}

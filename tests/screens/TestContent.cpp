@@ -1,0 +1,149 @@
+#include "TestContent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <cmath>
+#include <numbers>
+
+namespace testcontent {
+
+namespace {
+
+bool writePicture(const QString &path, QSize size, const QColor &color, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    // A black corner mark shows where the picture begins.
+    QPainter(&image).fillRect(0, 0, 4, 4, Qt::black);
+    return image.save(path, format, 95);
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray windows1250(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    QByteArray bytes = encoder.encode(text);
+    return bytes;
+}
+
+} // namespace
+
+QString pictureName(int quartet, int candidate)
+{
+    return QStringLiteral("q%1_%2").arg(quartet, 2, 10, QLatin1Char('0')).arg(candidate);
+}
+
+QString caption(int quartet, int candidate)
+{
+    static const QString names[5] = {
+        QStringLiteral("Řeka"), QStringLiteral("Ústí"), QStringLiteral("Hora"),
+        QStringLiteral("Město"), QStringLiteral("Žďár"),
+    };
+    return names[candidate] + QStringLiteral(" č. %1").arg(quartet);
+}
+
+QColor pictureColor(int quartet, int candidate)
+{
+    if (candidate == 1)
+        return QColor(0, 0, 120 + quartet);
+    return QColor(40 + 2 * quartet, 60 * candidate, 30);
+}
+
+QColor teaserColor(int number)
+{
+    return QColor(100 + number, 200 - number, 100);
+}
+
+bool writeTone(const QString &path, int frequency, int milliseconds, int rate)
+{
+    const int frames = rate * milliseconds / 1000;
+    QByteArray data(frames * 2, Qt::Uninitialized);
+    for (int i = 0; i < frames; ++i) {
+        const double v = 0.5 * std::sin(2 * std::numbers::pi * frequency * i / rate);
+        qToLittleEndian<qint16>(qint16(v * 32767), data.data() + 2 * i);
+    }
+    QByteArray wav;
+    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav.append("RIFF");
+    u32(quint32(36 + data.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(quint32(rate));
+    u32(quint32(rate * 2));
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(data.size()));
+    wav.append(data);
+    return writeBytes(path, wav);
+}
+
+bool write(const QString &folder)
+{
+    const QDir root(folder);
+    for (const char *sub : {"img", "obj", "snd", "help"})
+        if (!root.mkpath(QString::fromLatin1(sub)))
+            return false;
+    auto at = [&](const QString &relative) { return root.filePath(relative); };
+
+    bool ok = true;
+    ok &= writePicture(at(QStringLiteral("img/logo.bmp")), {630, 100}, QColor(0, 90, 160), "BMP");
+    const struct { const char *name; QColor color; } buttons[] = {
+        {"bstart", QColor(0, 160, 0)},   {"binfo", QColor(0, 120, 200)},
+        {"bclose", QColor(200, 0, 0)},   {"bhelp", QColor(255, 200, 0)},
+        {"bnext", QColor(0, 200, 200)},  {"b50", QColor(160, 0, 160)},
+        {"bprint", QColor(90, 90, 90)},
+    };
+    for (const auto &button : buttons)
+        ok &= writePicture(at(QStringLiteral("img/%1.bmp").arg(QLatin1String(button.name))), {65, 65},
+                           button.color, "BMP");
+    ok &= writePicture(at(QStringLiteral("img/point0.bmp")), {20, 40}, QColor(220, 220, 220), "BMP");
+    ok &= writePicture(at(QStringLiteral("img/point1.bmp")), {20, 40}, QColor(255, 200, 0), "BMP");
+    for (int n = 1; n <= 10; ++n)
+        ok &= writePicture(at(QStringLiteral("img/h%1.jpg").arg(n, 2, 10, QLatin1Char('0'))),
+                           {200, 150}, teaserColor(n), "JPEG");
+    for (int n = 1; n <= 79; ++n)
+        ok &= writePicture(at(QStringLiteral("obj/v%1.jpg").arg(n, 2, 10, QLatin1Char('0'))),
+                           {400, 300}, teaserColor(n), "JPEG");
+
+    QByteArray deck;
+    for (int q = 1; q <= 89; ++q) {
+        QStringList fields;
+        for (int c = 0; c < 5; ++c) {
+            fields << pictureName(q, c) << caption(q, c);
+            const QSize size = c == 0 ? QSize(400, 300) : QSize(200, 200);
+            ok &= writePicture(at(QStringLiteral("obj/%1.jpg").arg(pictureName(q, c))), size,
+                               pictureColor(q, c), "JPEG");
+        }
+        deck += windows1250(fields.join(QLatin1Char(';'))) + "\r\n";
+    }
+    ok &= writeBytes(at(QStringLiteral("obj/data.csv")), deck);
+
+    ok &= writeTone(at(QStringLiteral("snd/spravne.wav")), RightTone, 600);
+    ok &= writeTone(at(QStringLiteral("snd/spatne.wav")), WrongTone, 600);
+    ok &= writeTone(at(QStringLiteral("snd/song.wav")), SongTone, 3000);
+    ok &= writeTone(at(QStringLiteral("snd/song0.wav")), SongTone, 3000);
+    ok &= writeTone(at(QStringLiteral("snd/empty.wav")), 0, 50);
+
+    const QByteArray page = windows1250(QStringLiteral(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
+        "<title>Nápověda</title></head><body><p>Nápověda ke hře.</p></body></html>\r\n"));
+    ok &= writeBytes(at(QStringLiteral("help/help.htm")), page);
+    ok &= writeBytes(at(QStringLiteral("help/info.htm")), page);
+    return ok;
+}
+
+} // namespace testcontent

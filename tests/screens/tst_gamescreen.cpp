@@ -1,0 +1,431 @@
+// The game screen played with real clicks on real widgets: a whole scripted
+// game, the 50:50 help, closing mid-game.
+#include "ModalWatcher.h"
+#include "TestContent.h"
+
+#include "game/QuartetGame.h"
+#include "game/Random.h"
+#include "game/kvarteto.h"
+#include "platform/Application.h"
+#include "platform/Sound.h"
+#include "results/FHodnoceni.h"
+#include "shell/Screens.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QPointer>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+using namespace mapovnik;
+
+namespace {
+
+// The draws the rules will ask for, in order. Running out is a test fault.
+struct Script
+{
+    std::deque<int> values;
+    int draws = 0;
+    QStringList faults;
+
+    int operator()(int n)
+    {
+        ++draws;
+        if (values.empty()) {
+            faults << QStringLiteral("random(%1) asked for beyond the script").arg(n);
+            return 0;
+        }
+        const int v = values.front();
+        values.pop_front();
+        if (v < 0 || v >= n) {
+            faults << QStringLiteral("scripted %1 for random(%2)").arg(v).arg(n);
+            return 0;
+        }
+        return v;
+    }
+
+    // A deal of quartet q with candidate 1 (the correct partner) in slot
+    // `correct` and the wrong ones 2, 3, 4 in the other slots in order.
+    void deal(int quartet, int correct)
+    {
+        values.push_back(quartet - 1);
+        int wrong = 2;
+        for (int slot = 1; slot <= 4; ++slot)
+            values.push_back((slot == correct ? 1 : wrong++) - 1);
+    }
+};
+
+std::shared_ptr<Script> script;
+
+// The wrong slots of a deal with the correct partner in `correct`.
+QList<int> wrongSlots(int correct)
+{
+    QList<int> slots;
+    for (int s = 1; s <= 4; ++s)
+        if (s != correct)
+            slots << s;
+    return slots;
+}
+
+ImageControl *picture(TFKvarteto &screen, int slot)
+{
+    return qobject_cast<ImageControl *>(screen.control(slotPicture(slot)));
+}
+
+Label *captionLabel(TFKvarteto &screen, int slot)
+{
+    return qobject_cast<Label *>(screen.control(slotCaption(slot)));
+}
+
+Frame *frame(TFKvarteto &screen, int slot)
+{
+    return qobject_cast<Frame *>(screen.control(slotFrame(slot)));
+}
+
+QString pipFiles(TFKvarteto &screen)
+{
+    QString pips;
+    for (ImageControl *p : screen.P)
+        pips += p->pictureFile().endsWith(u"point1.bmp") ? u'1' : p->pictureFile().endsWith(u"point0.bmp") ? u'0' : u'-';
+    return pips;
+}
+
+QString expectedPips(int score)
+{
+    return QString(score, u'1') + QString(40 - score, u'0');
+}
+
+// JPEG pictures come back within a few steps of the colour they were made of.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+           && std::abs(a.blue() - b.blue()) <= 6;
+}
+
+const QColor Lime(0, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
+
+} // namespace
+
+class TestGameScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutAtGameStart();
+    void wholeGame();
+    void fiftyFiftyThenWrongAnswer();
+    void closingMidGame();
+    void captionsRenderInBundledFaces();
+
+private:
+    // Creates the game screen as the intro's start button does.
+    TFKvarteto *startGame();
+    void checkDealt(TFKvarteto &screen, int quartet, int correct);
+
+    QTemporaryDir m_content;
+    std::unique_ptr<QWidget> m_owner;
+};
+
+void TestGameScreen::initTestCase()
+{
+    installFonts();
+    QVERIFY(m_content.isValid());
+    QVERIFY(testcontent::write(m_content.path()));
+    QVERIFY(QDir::setCurrent(m_content.path()));
+}
+
+void TestGameScreen::init()
+{
+    script = std::make_shared<Script>();
+    setRandomScript([s = script](int n) { return (*s)(n); });
+    m_owner = std::make_unique<QWidget>();
+}
+
+void TestGameScreen::cleanup()
+{
+    m_owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setRandomScript({});
+    QVERIFY2(script->faults.isEmpty(), qPrintable(script->faults.join(QStringLiteral("; "))));
+    QVERIFY2(script->values.empty(), "the rules asked for fewer draws than scripted");
+}
+
+TFKvarteto *TestGameScreen::startGame()
+{
+    auto *screen = new TFKvarteto(m_owner.get());
+    FKvarteto = screen;
+    return screen;
+}
+
+void TestGameScreen::checkDealt(TFKvarteto &screen, int quartet, int correct)
+{
+    QCOMPARE(screen.Kv0->pictureFile(), QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(quartet, 0)));
+    QCOMPARE(screen.Tx0->text(), testcontent::caption(quartet, 0));
+    int wrong = 2;
+    for (int slot = 1; slot <= 4; ++slot) {
+        const int candidate = slot == correct ? 1 : wrong++;
+        QCOMPARE(picture(screen, slot)->pictureFile(),
+                 QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(quartet, candidate)));
+        QCOMPARE(captionLabel(screen, slot)->text(), testcontent::caption(quartet, candidate));
+        QVERIFY(picture(screen, slot)->isVisible());
+        QVERIFY(picture(screen, slot)->isEnabled());
+        QVERIFY(captionLabel(screen, slot)->isVisible());
+        QVERIFY(frame(screen, slot)->isVisible());
+        QCOMPARE(frame(screen, slot)->penColor(), Black);
+    }
+    QCOMPARE(gameState().CorrectSlot, correct);
+    QVERIFY(screen.BTxHlp->isVisible());
+    QVERIFY(!screen.BNext->isVisible());
+    QVERIFY(!screen.LSpravne->isVisible());
+    QVERIFY(!screen.LSpatne->isVisible());
+    QVERIFY(!screen.Vysv->isVisible());
+}
+
+void TestGameScreen::layoutAtGameStart()
+{
+    // Every control sits at its place in its stacking order, and game start fills it in.
+    script->deal(7, 3);
+    QPointer<TFKvarteto> screen = startGame();
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->windowTitle(), QStringLiteral("FKvarteto"));
+    QCOMPARE(screen->size(), QSize(1024, 768));
+    QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(screen->parentWidget(), m_owner.get());
+
+    // Stacking order: children are drawn in creation order.
+    const QList<QWidget *> expected = {
+        screen->Shape4, screen->Shape2, screen->Shape3, screen->Shape5, screen->Shape1,
+        screen->Kv0, screen->Kv1, screen->Kv3, screen->Kv2, screen->Kv4,
+        screen->Tx0, screen->Tx1, screen->Tx3, screen->Tx2, screen->Tx4, screen->Label1,
+        screen->BClose, screen->BHelp, screen->TxZbyva};
+    const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.mid(0, expected.size()), expected);
+    QCOMPARE(children.mid(19, 30), QList<QWidget *>(screen->P.begin(), screen->P.begin() + 30));
+    QCOMPARE(children.mid(49, 2), (QList<QWidget *>{screen->Label2, screen->TxBodu}));
+    QCOMPARE(children.mid(51, 5), QList<QWidget *>(screen->P.begin() + 30, screen->P.begin() + 35));
+    QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->BNext, screen->LSpravne, screen->LSpatne,
+                                                    screen->Vysv, screen->BTxHlp}));
+    QCOMPARE(children.mid(61), QList<QWidget *>(screen->P.begin() + 35, screen->P.end()));
+
+    QCOMPARE(screen->Shape5->geometry(), QRect(310, 86, 404, 304));
+    QCOMPARE(screen->Kv0->geometry(), QRect(312, 88, 400, 300));
+    QCOMPARE(screen->Kv4->geometry(), QRect(754, 344, 200, 200));
+    QCOMPARE(screen->Shape4->geometry(), QRect(752, 342, 204, 204));
+    QCOMPARE(screen->Tx0->geometry(), QRect(323, 400, 379, 19));
+    QCOMPARE(screen->Vysv->geometry(), QRect(11, 600, 1001, 25));
+    QCOMPARE(screen->BTxHlp->geometry(), QRect(480, 445, 65, 65));
+    QCOMPARE(screen->P[0]->geometry(), QRect(32, 688, 20, 40));
+    QCOMPARE(screen->P[39]->geometry(), QRect(32 + 24 * 39, 688, 20, 40));
+    QCOMPARE(screen->BClose->hint(), QStringLiteral("Přerušit hru"));
+    QCOMPARE(screen->BHelp->hint(), QStringLiteral("Nápověda"));
+    QCOMPARE(screen->BNext->hint(), QStringLiteral("Pokračovat"));
+    QCOMPARE(screen->BTxHlp->hint(), QStringLiteral("Nápověda 50:50"));
+    QCOMPARE(screen->Kv2->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->BNext->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->Kv0->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(screen->Label1->text(), QStringLiteral("K velkému obrázku vyber další do dvojice:"));
+    QCOMPARE(screen->LSpravne->background(), Lime);
+    QCOMPARE(screen->LSpatne->background(), Red);
+    QCOMPARE(screen->BClose->pictureFile(), QStringLiteral("img/bclose.bmp"));
+    QCOMPARE(screen->BTxHlp->pictureFile(), QStringLiteral("img/b50.bmp"));
+
+    checkDealt(*screen, 7, 3);
+    QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
+    QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(pipFiles(*screen), expectedPips(0));
+    QCOMPARE(screen->Label2->width(), QFontMetrics(screen->Label2->font()).horizontalAdvance(QStringLiteral("Počet bodů:")));
+
+    // What the screen shows: the big picture from its corner, the frame 2 px around it.
+    const QImage shot = screen->grab().toImage();
+    QVERIFY(near(shot.pixelColor(312 + 100, 88 + 100), testcontent::pictureColor(7, 0)));
+    QCOMPARE(shot.pixelColor(310, 200), Black);
+    QCOMPARE(shot.pixelColor(311, 200), Black);
+    QCOMPARE(shot.pixelColor(309, 200), QColor(Qt::white));
+}
+
+void TestGameScreen::wholeGame()
+{
+    // A game of 20 quartets, right, wrong and helped answers, keeps every count, caption, colour, pip and hint.
+    script->deal(1, 1);
+    QPointer<TFKvarteto> screen = startGame();
+    QVERIFY(screen);
+    QCOMPARE(script->draws, 5);
+
+    int score = 0;
+    for (int k = 0; k < QuartetsPerGame; ++k) {
+        const int quartet = k + 1;
+        const int correct = k % 4 + 1;
+        const QList<int> wrong = wrongSlots(correct);
+        checkDealt(*screen, quartet, correct);
+        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(pipFiles(*screen), expectedPips(score));
+
+        const bool helped = k % 5 == 1 || k == 19;
+        const bool right = k % 3 != 0;
+        int chosen = right ? correct : wrong[2];
+        if (helped) {
+            script->values.push_back(wrong[0] - 1);
+            script->values.push_back(wrong[1] - 1);
+            QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
+            QVERIFY(!screen->BTxHlp->isVisible());
+            for (int slot = 1; slot <= 4; ++slot) {
+                const bool gone = slot == wrong[0] || slot == wrong[1];
+                QCOMPARE(picture(*screen, slot)->isVisible(), !gone);
+                QCOMPARE(captionLabel(*screen, slot)->isVisible(), !gone);
+                QCOMPARE(frame(*screen, slot)->isVisible(), !gone);
+            }
+            QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        }
+
+        QTest::mouseClick(picture(*screen, chosen), Qt::LeftButton);
+        if (right)
+            score += helped ? 1 : 2;
+
+        const QString pair = testcontent::caption(quartet, 0) + QStringLiteral(" – ") + testcontent::caption(quartet, 1);
+        QCOMPARE(screen->LSpravne->isVisible(), right);
+        QCOMPARE(screen->LSpatne->isVisible(), !right);
+        QVERIFY(screen->Vysv->isVisible());
+        QCOMPARE(screen->Vysv->text(), right ? pair : QStringLiteral("Správná odpověď: ") + pair);
+        QCOMPARE(SoundPlayer::instance().lastRequested(),
+                 right ? QStringLiteral("snd/spravne.wav") : QStringLiteral("snd/spatne.wav"));
+        for (int slot = 1; slot <= 4; ++slot) {
+            const QColor expected = slot == correct ? Lime : slot == chosen ? Red : Black;
+            QCOMPARE(frame(*screen, slot)->penColor(), expected);
+            QVERIFY(!picture(*screen, slot)->isEnabled());
+        }
+        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(pipFiles(*screen), expectedPips(score));
+        QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: %1").arg(QuartetsPerGame - k - 1));
+        QVERIFY(screen->BNext->isVisible());
+        QVERIFY(!screen->BTxHlp->isVisible());
+        QCOMPARE(screen->BNext->hint(), k == 19 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
+        QCOMPARE(gameState().AnsweredCount, k + 1);
+
+        // A second click, on any candidate, counts nothing.
+        SoundPlayer::instance().play(QStringLiteral("no-such.wav"));
+        QTest::mouseClick(picture(*screen, correct), Qt::LeftButton);
+        QTest::mouseClick(picture(*screen, chosen == correct ? wrong[2] : chosen), Qt::LeftButton);
+        QCOMPARE(gameState().AnsweredCount, k + 1);
+        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(SoundPlayer::instance().lastRequested(), QStringLiteral("no-such.wav"));
+
+        if (k < QuartetsPerGame - 1) {
+            script->deal(k + 2, (k + 1) % 4 + 1);
+            const QPoint before = QCursor::pos();
+            QTest::mouseClick(screen->BNext, Qt::LeftButton);
+            QCOMPARE(QCursor::pos(), before + QPoint(1, 0));
+        }
+    }
+    QCOMPARE(int(gameState().Score), score);
+    QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 0"));
+
+    // The click after the 20th answer opens the results screen over an unchanged game screen.
+    const int drawsBefore = script->draws;
+    const QString bigPicture = screen->Kv0->pictureFile();
+    ModalWatcher boxes;
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QVERIFY(FormHodnoceni);
+    QCOMPARE(FormHodnoceni->parent(), screen.data());
+    QVERIFY(screen->isVisible());
+    QVERIFY(screen->BNext->isVisible());
+    QCOMPARE(screen->Kv0->pictureFile(), bigPicture);
+    QCOMPARE(screen->TxBodu->text(), QString::number(score));
+    QVERIFY(script->draws >= drawsBefore); // the results screen draws its own picture later
+    QVERIFY(boxes.boxes.isEmpty());
+    script->values.clear();
+}
+
+void TestGameScreen::fiftyFiftyThenWrongAnswer()
+{
+    // After the 50:50 help a wrong answer colours two visible frames and scores nothing; the next deal restores all four.
+    script->deal(30, 4);
+    QPointer<TFKvarteto> screen = startGame();
+    script->values.push_back(3 - 1); // drawn first: slot 3
+    script->values.push_back(4 - 1); // correct slot, drawn again
+    script->values.push_back(3 - 1); // the first slot, drawn again
+    script->values.push_back(1 - 1); // slot 1
+    QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
+    QCOMPARE(gameState().QuestionValue, 1);
+    QVERIFY(!screen->Kv3->isVisible() && !screen->Tx3->isVisible() && !screen->Shape3->isVisible());
+    QVERIFY(!screen->Kv1->isVisible() && !screen->Tx1->isVisible() && !screen->Shape1->isVisible());
+    QVERIFY(screen->Kv2->isVisible() && screen->Kv4->isVisible());
+
+    // A hidden candidate takes no click.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->Kv1->geometry().center());
+    QCOMPARE(gameState().AnsweredCount, 0);
+
+    QTest::mouseClick(screen->Kv2, Qt::LeftButton);
+    QVERIFY(screen->LSpatne->isVisible());
+    QCOMPARE(screen->Shape4->penColor(), Lime);
+    QCOMPARE(screen->Shape2->penColor(), Red);
+    QVERIFY(screen->Shape4->isVisible() && screen->Shape2->isVisible());
+    QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
+    QCOMPARE(pipFiles(*screen), expectedPips(0));
+    QCOMPARE(gameState().QuestionValue, 1);
+
+    script->deal(31, 2);
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    checkDealt(*screen, 31, 2);
+    QCOMPARE(gameState().QuestionValue, 2);
+    QTest::mouseClick(screen->Kv2, Qt::LeftButton);
+    QCOMPARE(screen->TxBodu->text(), QStringLiteral("2"));
+    QCOMPARE(pipFiles(*screen), expectedPips(2));
+}
+
+void TestGameScreen::closingMidGame()
+{
+    // The close button ends a game at once, without a question or results; the next game starts from a fresh layout.
+    script->deal(5, 1);
+    QPointer<TFKvarteto> first = startGame();
+    QTest::mouseClick(first->Kv3, Qt::LeftButton); // wrong: frames coloured
+    QVERIFY(first->BNext->isVisible());
+    ModalWatcher boxes;
+    QTest::mouseClick(first->BClose, Qt::LeftButton);
+    QVERIFY(!first->isVisible());
+    QVERIFY(!FKvarteto);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QVERIFY(!FormHodnoceni);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(gameState().AnsweredCount, 1); // the game state stays as it was
+
+    script->deal(6, 2);
+    QPointer<TFKvarteto> second = startGame();
+    checkDealt(*second, 6, 2);
+    QCOMPARE(second->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(gameState().AnsweredCount, 0);
+}
+
+void TestGameScreen::captionsRenderInBundledFaces()
+{
+    // Georgia and Arial captions come from the bundled stand-ins, every Czech letter included.
+    script->deal(1, 1);
+    QPointer<TFKvarteto> screen = startGame();
+    const QString czech = QStringLiteral("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ–");
+    const struct { Label *label; const char *family; int pixels; } rows[] = {
+        {screen->TxZbyva, "Gelasio", 19}, {screen->Vysv, "Gelasio", 21}, {screen->LSpravne, "Gelasio", 35},
+        {screen->Tx1, "Gelasio", 13}, {screen->Tx0, "Liberation Sans", 16}, {screen->Label1, "Liberation Sans", 21},
+    };
+    for (const auto &row : rows) {
+        const QFontInfo info(row.label->font());
+        QCOMPARE(info.family(), QString::fromLatin1(row.family));
+        QVERIFY(info.bold());
+        QCOMPARE(info.pixelSize(), row.pixels);
+        const QRawFont raw = QRawFont::fromFont(row.label->font());
+        for (QChar c : czech)
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
+    }
+}
+
+QTEST_MAIN(TestGameScreen)
+#include "tst_gamescreen.moc"
