@@ -1,0 +1,379 @@
+// The content checker: clean on the shipped folder, and every fault of a
+// small broken folder reported once, with its file, line and column.
+
+#include "ContentCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using mapovnik::check::Problem;
+using mapovnik::check::checkContentFolder;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+}
+
+void writePicture(const QString &path, QSize size, const char *format, QColor colour = Qt::darkCyan)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY2(image.save(path, format), qPrintable(path));
+}
+
+QByteArray wav(quint16 formatTag = 1, quint32 samples = 100)
+{
+    QByteArray data(int(samples * 2), '\0');
+    QByteArray out;
+    auto u16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)); u16(quint16(v >> 16)); };
+    out.append("RIFF");
+    u32(36 + data.size());
+    out.append("WAVEfmt ");
+    u32(16);
+    u16(formatTag);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    out.append("data");
+    u32(data.size());
+    out.append(data);
+    return out;
+}
+
+QString deckLine(int k)
+{
+    return QStringLiteral("big;Praha %1;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko").arg(k);
+}
+
+QByteArray cp1250(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    return encoder.encode(text);
+}
+
+QByteArray deckBytes(const QStringList &lines)
+{
+    return cp1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QStringList cleanDeckLines()
+{
+    QStringList lines;
+    for (int k = 1; k <= 89; ++k)
+        lines << deckLine(k);
+    return lines;
+}
+
+const char *helpPage = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
+                       "</head><body>N\xe1pov\xec" "da</body></html>";
+
+// A small content folder with every file the game reads, all correct.
+void makeCleanFolder(const QString &root)
+{
+    writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines()));
+    writePicture(root + "/obj/big.jpg", {400, 300}, "JPEG");
+    for (int c = 1; c <= 4; ++c)
+        writePicture(root + QStringLiteral("/obj/c%1.jpg").arg(c), {200, 200}, "JPEG");
+    for (int n = 1; n <= 79; ++n)
+        writePicture(root + QStringLiteral("/obj/v%1.jpg").arg(n, 2, 10, QChar('0')), {400, 300}, "JPEG");
+    for (int n = 1; n <= 10; ++n)
+        writePicture(root + QStringLiteral("/img/h%1.jpg").arg(n, 2, 10, QChar('0')), {280, 280}, "JPEG");
+    writePicture(root + "/img/logo.bmp", {630, 100}, "BMP");
+    for (const char *b : {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint"})
+        writePicture(root + "/img/" + b + ".bmp", {65, 65}, "BMP");
+    writePicture(root + "/img/point0.bmp", {20, 40}, "BMP");
+    writePicture(root + "/img/point1.bmp", {20, 40}, "BMP");
+    for (const char *s : {"spravne", "spatne", "song", "song0", "empty"})
+        writeBytes(root + "/snd/" + s + ".wav", wav());
+    writeBytes(root + "/help/help.htm", helpPage);
+    writeBytes(root + "/help/info.htm", helpPage);
+}
+
+using Mutation = std::function<void(const QString &root)>;
+
+Mutation replaceDeckLine(int k, const QString &line)
+{
+    return [=](const QString &root) {
+        QStringList lines = cleanDeckLines();
+        lines[k - 1] = line;
+        writeBytes(root + "/obj/data.csv", deckBytes(lines));
+    };
+}
+
+Mutation removeFile(const QString &relative)
+{
+    return [=](const QString &root) { QVERIFY(QFile::remove(root + u'/' + relative)); };
+}
+
+// One expected problem: file, line, column and a piece of the message.
+struct Expected
+{
+    QString file;
+    int line;
+    int column;
+    QString text;
+};
+
+QString describe(const QList<Problem> &problems)
+{
+    QStringList lines;
+    for (const Problem &p : problems)
+        lines << p.toString();
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mutation)
+Q_DECLARE_METATYPE(QList<Expected>)
+
+class TestContentCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shippedFolderIsClean();
+    void cleanFixtureIsClean();
+    void brokenFolderIsReported_data();
+    void brokenFolderIsReported();
+    void commandLineListsProblemsAndFails();
+    void wavParsing_data();
+    void wavParsing();
+};
+
+void TestContentCheck::shippedFolderIsClean()
+{
+    // The content folder shipped with the game has no problem at all.
+    const QList<Problem> problems = checkContentFolder(MAPOVNIK_SOURCE_DIR "/data");
+    QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+
+    QProcess check;
+    check.start(MAPOVNIK_CHECK_EXE, {MAPOVNIK_SOURCE_DIR "/data"});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(check.readAllStandardOutput()).startsWith("V pořádku"));
+}
+
+void TestContentCheck::cleanFixtureIsClean()
+{
+    // The fixture the broken cases start from is itself clean, so each case reports only its own fault.
+    QTemporaryDir dir;
+    makeCleanFolder(dir.path());
+    const QList<Problem> problems = checkContentFolder(dir.path());
+    QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+}
+
+void TestContentCheck::brokenFolderIsReported_data()
+{
+    QTest::addColumn<Mutation>("mutation");
+    QTest::addColumn<QList<Expected>>("expected");
+    const QString deck = "obj/data.csv";
+
+    QTest::newRow("line with nine columns")
+        << replaceDeckLine(5, "big;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4")
+        << QList<Expected>{{deck, 5, 9, "9 sloupců"}};
+    QTest::newRow("line with eleven columns")
+        << replaceDeckLine(6, deckLine(6) + ";navíc")
+        << QList<Expected>{{deck, 6, 10, "11 sloupců"}};
+    QTest::newRow("empty line")
+        << replaceDeckLine(12, "")
+        << QList<Expected>{{deck, 12, 0, "prázdný řádek"}};
+    QTest::newRow("picture without file")
+        << replaceDeckLine(7, "big;Praha;c1;Česko;nic;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 7, 5, "obj/nic.jpg chybí"}};
+    QTest::newRow("picture in other letter case")
+        << Mutation([](const QString &root) {
+               writePicture(root + "/obj/Velky.jpg", {400, 300}, "JPEG");
+               replaceDeckLine(2, "velky;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")(root);
+           })
+        << QList<Expected>{{deck, 2, 1, "obj/Velky.jpg"}};
+    QTest::newRow("empty picture name")
+        << replaceDeckLine(3, ";Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 3, 1, "chybí název obrázku"}};
+    QTest::newRow("picture name reaching out of obj")
+        << replaceDeckLine(4, "../img/logo;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 4, 1, "nesmí obsahovat"}};
+    QTest::newRow("empty caption")
+        << replaceDeckLine(9, "big;Praha;c1;;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 9, 4, "chybí popisek"}};
+    QTest::newRow("wrong candidate is the correct picture")
+        << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
+    QTest::newRow("picture file that does not decode")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/c2.jpg", "not a picture");
+               // Only line 1 names c2; the other lines name four other candidates.
+               QStringList lines = cleanDeckLines();
+               for (int k = 2; k <= 89; ++k)
+                   lines[k - 1] = "big;Praha;c1;Česko;c4;Slovensko;c3;Polsko;big2;Maďarsko";
+               writeBytes(root + "/obj/data.csv", deckBytes(lines));
+               writePicture(root + "/obj/big2.jpg", {200, 200}, "JPEG");
+           })
+        << QList<Expected>{{deck, 1, 5, "nejde přečíst"}};
+    QTest::newRow("big picture of the wrong size")
+        << Mutation([](const QString &root) { writePicture(root + "/obj/big.jpg", {300, 300}, "JPEG"); })
+        << [] {
+               QList<Expected> all;
+               for (int k = 1; k <= 89; ++k)
+                   all.append({"obj/data.csv", k, 1, "300 × 300 px, velký obrázek musí mít 400 × 300 px"});
+               return all;
+           }();
+    QTest::newRow("candidate of the wrong size, PNG under a .jpg name")
+        << Mutation([](const QString &root) {
+               writePicture(root + "/obj/c3.jpg", {400, 300}, "PNG");
+               QStringList lines = cleanDeckLines();
+               for (int k = 2; k <= 89; ++k)
+                   lines[k - 1] = "big;Praha;c1;Česko;c2;Slovensko;c4;Polsko;big3;Maďarsko";
+               writeBytes(root + "/obj/data.csv", deckBytes(lines));
+               writePicture(root + "/obj/big3.jpg", {200, 200}, "JPEG");
+           })
+        << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek kandidáta musí mít 200 × 200 px"}};
+    QTest::newRow("deck saved as UTF-8")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", (cleanDeckLines().join("\r\n") + "\r\n").toUtf8());
+           })
+        << QList<Expected>{{deck, 1, 4, "UTF-8"}};
+    QTest::newRow("byte that windows-1250 lacks")
+        << Mutation([](const QString &root) {
+               QByteArray bytes = deckBytes(cleanDeckLines());
+               bytes.replace("Praha 3;", "Pr\x81ha 3;");
+               writeBytes(root + "/obj/data.csv", bytes);
+           })
+        << QList<Expected>{{deck, 3, 2, "0x81"}};
+    QTest::newRow("deck shorter than 89 lines")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 80))); })
+        << QList<Expected>{{deck, 81, 0, "jen 80 řádků"}};
+    QTest::newRow("deck longer than 89 lines")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines() << deckLine(90)));
+           })
+        << QList<Expected>{{deck, 90, 0, "prvních 89"}};
+    QTest::newRow("deck missing") << removeFile(deck) << QList<Expected>{{deck, 0, 0, "chybí"}};
+    QTest::newRow("teaser missing") << removeFile("obj/v42.jpg") << QList<Expected>{{"obj/v42.jpg", 0, 0, "chybí"}};
+    QTest::newRow("teaser of the wrong size")
+        << Mutation([](const QString &root) { writePicture(root + "/obj/v07.jpg", {200, 200}, "JPEG"); })
+        << QList<Expected>{{"obj/v07.jpg", 0, 0, "musí mít 400 × 300 px"}};
+    QTest::newRow("result picture missing") << removeFile("img/h10.jpg") << QList<Expected>{{"img/h10.jpg", 0, 0, "chybí"}};
+    QTest::newRow("button missing") << removeFile("img/bprint.bmp") << QList<Expected>{{"img/bprint.bmp", 0, 0, "chybí"}};
+    QTest::newRow("button of the wrong size")
+        << Mutation([](const QString &root) { writePicture(root + "/img/b50.bmp", {64, 64}, "BMP"); })
+        << QList<Expected>{{"img/b50.bmp", 0, 0, "64 × 64 px"}};
+    QTest::newRow("button that is a JPEG")
+        << Mutation([](const QString &root) { writePicture(root + "/img/bnext.bmp", {65, 65}, "JPEG"); })
+        << QList<Expected>{{"img/bnext.bmp", 0, 0, "má být BMP"}};
+    QTest::newRow("logo of the wrong size")
+        << Mutation([](const QString &root) { writePicture(root + "/img/logo.bmp", {600, 100}, "BMP"); })
+        << QList<Expected>{{"img/logo.bmp", 0, 0, "630 × 100"}};
+    QTest::newRow("pip of the wrong size")
+        << Mutation([](const QString &root) { writePicture(root + "/img/point1.bmp", {20, 20}, "BMP"); })
+        << QList<Expected>{{"img/point1.bmp", 0, 0, "20 × 40"}};
+    QTest::newRow("pip missing") << removeFile("img/point0.bmp") << QList<Expected>{{"img/point0.bmp", 0, 0, "chybí"}};
+    QTest::newRow("sound missing") << removeFile("snd/song0.wav") << QList<Expected>{{"snd/song0.wav", 0, 0, "chybí"}};
+    QTest::newRow("sound that is no WAV")
+        << Mutation([](const QString &root) { writeBytes(root + "/snd/spravne.wav", "ID3 mp3 data"); })
+        << QList<Expected>{{"snd/spravne.wav", 0, 0, "RIFF"}};
+    QTest::newRow("compressed WAV")
+        << Mutation([](const QString &root) { writeBytes(root + "/snd/spatne.wav", wav(2)); })
+        << QList<Expected>{{"snd/spatne.wav", 0, 0, "PCM"}};
+    QTest::newRow("help page missing") << removeFile("help/info.htm") << QList<Expected>{{"help/info.htm", 0, 0, "chybí"}};
+    QTest::newRow("help page in UTF-8 declaring windows-1250")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/help/help.htm",
+                          QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                         "charset=windows-1250\"></head><body>Nápověda</body></html>").toUtf8());
+           })
+        << QList<Expected>{{"help/help.htm", 0, 0, "uložená v UTF-8"}};
+}
+
+void TestContentCheck::brokenFolderIsReported()
+{
+    // Each fault is reported with its file, line and column, and nothing else is reported.
+    QFETCH(Mutation, mutation);
+    QFETCH(QList<Expected>, expected);
+    QTemporaryDir dir;
+    makeCleanFolder(dir.path());
+    mutation(dir.path());
+
+    const QList<Problem> problems = checkContentFolder(dir.path());
+    for (const Expected &e : expected) {
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem &p) {
+            return p.file == e.file && p.line == e.line && p.column == e.column && p.message.contains(e.text);
+        });
+        QVERIFY2(found, qPrintable(QStringLiteral("expected %1:%2:%3: …%4… in\n%5")
+                                       .arg(e.file).arg(e.line).arg(e.column).arg(e.text, describe(problems))));
+    }
+    QVERIFY2(problems.size() == expected.size(), qPrintable(describe(problems)));
+}
+
+void TestContentCheck::commandLineListsProblemsAndFails()
+{
+    // The program prints every problem as "file:line:column: message" and exits 1; a missing folder exits 2.
+    QTemporaryDir dir;
+    makeCleanFolder(dir.path());
+    replaceDeckLine(5, "big;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4")(dir.path());
+    removeFile("img/bhelp.bmp")(dir.path());
+
+    QProcess check;
+    check.start(MAPOVNIK_CHECK_EXE, {dir.path()});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 1);
+    const QStringList lines = QString::fromUtf8(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("obj/data.csv:5:9: "));
+    QVERIFY(lines[1].startsWith("img/bhelp.bmp: "));
+    QVERIFY(lines[2].contains(": 2"));
+
+    check.start(MAPOVNIK_CHECK_EXE, {dir.path() + "/no-such-folder"});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 2);
+}
+
+void TestContentCheck::wavParsing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QByteArray truncated = wav();
+    truncated.chop(10);
+    QByteArray eightChannels = wav();
+    eightChannels[22] = 8;
+    QByteArray withList = wav();
+    withList.insert(12, QByteArray("LIST\x04\0\0\0abcd", 12));
+    withList[4] = char(withList[4] + 12);
+    QTest::newRow("plain PCM") << wav() << QString();
+    QTest::newRow("extra chunk before fmt") << withList << QString();
+    QTest::newRow("data cut short") << truncated << "přesahuje konec";
+    QTest::newRow("eight channels") << eightChannels << "8 kanálů";
+    QTest::newRow("no data") << wav(1, 0) << "žádná data";
+    QTest::newRow("empty file") << QByteArray() << "RIFF";
+}
+
+void TestContentCheck::wavParsing()
+{
+    // A WAV is accepted when it is uncompressed PCM with a format and a data chunk inside the file.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    const QString why = mapovnik::check::wavProblem(bytes);
+    if (problem.isEmpty())
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    else
+        QVERIFY2(why.contains(problem), qPrintable(why));
+}
+
+QTEST_GUILESS_MAIN(TestContentCheck)
+#include "tst_contentcheck.moc"

@@ -1,0 +1,160 @@
+// The shipped deck: made by the generator from the committed plan, keeping
+// the rules of a fair quartet, with captions that fit their labels.
+
+#include "DeckPlan.h"
+
+#include "game/Deck.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace contentgen;
+
+namespace {
+
+const QString GeneratorSource = MAPOVNIK_SOURCE_DIR "/tools/contentgen";
+const QString ShippedDeck = MAPOVNIK_SOURCE_DIR "/data/obj/data.csv";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+DeckPlan shippedPlan()
+{
+    return loadDeckPlan(GeneratorSource);
+}
+
+} // namespace
+
+class TestContentDeck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void regeneratedDeckIsIdentical();
+    void shippedDeckIsFair();
+    void planRulesCatchUnfairQuartets_data();
+    void planRulesCatchUnfairQuartets();
+    void captionsFitTheirLabels();
+    void teasersAndResultPicturesAllDiffer();
+};
+
+void TestContentDeck::regeneratedDeckIsIdentical()
+{
+    // The generator makes the shipped deck file byte for byte from the committed plan.
+    QTemporaryDir out;
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gen.start(MAPOVNIK_CONTENTGEN_EXE, {"--deck-only", "--source", GeneratorSource, "--out", out.path()});
+    QVERIFY(gen.waitForFinished(60000));
+    QCOMPARE(gen.exitCode(), 0);
+    const QByteArray made = readAll(out.path() + "/obj/data.csv");
+    QVERIFY(!made.isEmpty());
+    QCOMPARE(made, readAll(ShippedDeck));
+}
+
+void TestContentDeck::shippedDeckIsFair()
+{
+    // Every quartet offers five different pictures, a big caption that is not the answer, and no candidate twice.
+    const QByteArray bytes = readAll(ShippedDeck);
+    QCOMPARE(bytes.count("\r\n"), 89);
+    QVERIFY(!bytes.contains("\n\n") && !bytes.contains(";\r\n"));
+    mapovnik::Deck deck;
+    mapovnik::parseDeck(bytes, deck);
+    QSet<QString> bigPictures;
+    for (int k = 1; k <= mapovnik::DeckSize; ++k) {
+        const mapovnik::TKvar &q = deck[k];
+        const QString where = QStringLiteral("line %1").arg(k);
+        QSet<QString> pictures(q.Pictures.begin(), q.Pictures.end());
+        QSet<QString> captions(q.Captions.begin() + 1, q.Captions.end());
+        QVERIFY2(pictures.size() == 5, qPrintable(where));
+        QVERIFY2(captions.size() == 4, qPrintable(where));
+        QVERIFY2(q.Captions[0] != q.Captions[1], qPrintable(where));
+        QVERIFY2(!q.Captions[0].isEmpty() && !q.Captions[4].contains(';'), qPrintable(where));
+        QVERIFY2(q.Pictures[0].startsWith("mapa_") && q.Pictures[1].startsWith("vlajka_"), qPrintable(where));
+        // The partner is the flag of the mapped country.
+        QCOMPARE(q.Pictures[1].mid(7), q.Pictures[0].mid(5));
+        bigPictures.insert(q.Pictures[0]);
+    }
+    QCOMPARE(bigPictures.size(), 89);
+    QCOMPARE(deck[10].Captions[0] + " – " + deck[10].Captions[1], QStringLiteral("Praha – Česko"));
+
+    const QStringList problems = checkDeckPlan(shippedPlan());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestContentDeck::planRulesCatchUnfairQuartets_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("look-alike flag") << "ROU: TCD MDA BEL" << "looks the same";
+    QTest::newRow("look-alike flag, other order") << "MCO: POL IDN MLT" << "looks the same";
+    QTest::newRow("candidate twice") << "CZE: SVK SVK POL" << "twice";
+    QTest::newRow("answer among the wrong ones") << "CZE: SVK CZE POL" << "twice";
+    QTest::newRow("unknown country") << "CZE: SVK QQQ POL" << "QQQ is not in countries.txt";
+}
+
+void TestContentDeck::planRulesCatchUnfairQuartets()
+{
+    // The generator refuses a plan that would offer an unfair or broken quartet.
+    QFETCH(QString, line);
+    QFETCH(QString, problem);
+    DeckPlan plan = shippedPlan();
+    plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}});
+    QuartetPlan q;
+    const QStringList parts = line.split(QRegularExpression("[: ]+"));
+    q.answer = parts[0];
+    q.wrong = {parts[1], parts[2], parts[3]};
+    q.sourceLine = 999;
+    // Replace the quartet of the same answer so that only the new fault shows.
+    for (QuartetPlan &existing : plan.quartets)
+        if (existing.answer == q.answer)
+            existing = q;
+    const QStringList problems = checkDeckPlan(plan);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems[0].startsWith("deck.txt:999: ") && problems[0].contains(problem), qPrintable(problems[0]));
+}
+
+void TestContentDeck::captionsFitTheirLabels()
+{
+    // Every caption fits its label: 379 px for the big caption, 198 px for a candidate.
+    const DeckPlan plan = shippedPlan();
+    const QStringList problems = checkCaptionWidths(plan);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
+    // The check does measure: a name as long as a sentence does not fit.
+    DeckPlan tooLong = plan;
+    tooLong.countries["CZE"].name = "Česká a Slovenská Federativní Republika";
+    QCOMPARE(checkCaptionWidths(tooLong).size(), 1);
+}
+
+void TestContentDeck::teasersAndResultPicturesAllDiffer()
+{
+    // The 79 teasers are 79 different pictures, and so are the 10 result pictures.
+    for (const auto &[pattern, count] : {std::pair{"obj/v%1.jpg", 79}, std::pair{"img/h%1.jpg", 10}}) {
+        QSet<QByteArray> hashes;
+        for (int n = 1; n <= count; ++n) {
+            const QString path = MAPOVNIK_SOURCE_DIR "/data/" + QString::fromLatin1(pattern).arg(n, 2, 10, QChar('0'));
+            const QImage image(path);
+            QVERIFY2(!image.isNull(), qPrintable(path));
+            const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+            hashes.insert(QCryptographicHash::hash(
+                QByteArrayView(reinterpret_cast<const char *>(rgb.constBits()), rgb.sizeInBytes()),
+                QCryptographicHash::Sha1));
+        }
+        QCOMPARE(hashes.size(), count);
+    }
+}
+
+QTEST_MAIN(TestContentDeck)
+#include "tst_contentdeck.moc"
