@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QPainter>
 #include <QPalette>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -32,7 +31,8 @@ HtmlViewer::HtmlViewer(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse and copied with Ctrl+C; no text cursor.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -81,29 +81,6 @@ void HtmlViewer::applyPageMargins()
     format.setTopMargin(MarginHeight);
     format.setBottomMargin(MarginHeight);
     document()->rootFrame()->setFrameFormat(format);
-}
-
-void HtmlViewer::paintEvent(QPaintEvent *event)
-{
-    QTextBrowser::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QPainter painter(viewport());
-    QPen pen(Qt::gray, 1, Qt::DotLine);
-    painter.setPen(pen);
-    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-}
-
-void HtmlViewer::focusInEvent(QFocusEvent *event)
-{
-    QTextBrowser::focusInEvent(event);
-    viewport()->update();
-}
-
-void HtmlViewer::focusOutEvent(QFocusEvent *event)
-{
-    QTextBrowser::focusOutEvent(event);
-    viewport()->update();
 }
 
 } // namespace mapovnik

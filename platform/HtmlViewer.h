@@ -7,11 +7,10 @@ namespace mapovnik {
 
 // An embedded viewer for a small local HTML page written in windows-1250.
 //
-// White, no scroll bars, no border of its own (a thin focus line shows while
-// it has the keyboard focus), default face Georgia 12 pt, "Courier New" for
-// preformatted text, margins of 10 px left and right and 5 px top and bottom.
-// Text can be selected and copied; links are not followed and there is no
-// navigation history.
+// White, no scroll bars, no border of its own (the screen frames it), default
+// face Georgia 12 pt, "Courier New" for preformatted text, margins of 10 px
+// left and right and 5 px top and bottom. Text can be selected with the mouse
+// and copied; links are not followed and there is no navigation history.
 class HtmlViewer : public QTextBrowser
 {
     Q_OBJECT
@@ -26,11 +25,6 @@ public:
     // and Error naming the file when it cannot be read; the shown page is then
     // left as it was.
     void loadFile(const QString &path);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void applyPageMargins();

@@ -7,9 +7,11 @@
 #
 # The server listens only on a socket in its own temporary folder and keeps its
 # configuration, spool and logs there; the system's CUPS is not touched. The
-# command sees CUPS_SERVER (that socket) and MAPOVNIK_PDF_DIR (where cups-pdf
-# writes the printed pages). cups-pdf reads its settings only from /etc/cups,
-# so the queue gets its own cups-pdf-<queue>.conf there for the duration.
+# command sees CUPS_SERVER (that socket), MAPOVNIK_PRINT_SERVER (the mode) and
+# MAPOVNIK_PDF_DIR (where cups-pdf writes the printed pages). cups-pdf reads
+# its settings only from /etc/cups, so the queue gets its own
+# cups-pdf-<queue>.conf there for the duration. The command is stopped after
+# MAPOVNIK_PRINT_TIMEOUT seconds (default 180), and the server with it.
 #
 # Exit status: the command's, or 77 (skipped) when the print server cannot run
 # here (not root, CUPS or cups-pdf missing).
@@ -17,6 +19,10 @@ set -eu
 
 mode=${1:?mode: pdf, nodefault or none}
 shift
+case $mode in
+    pdf|nodefault|none) ;;
+    *) echo "unknown mode: $mode (pdf, nodefault or none)" >&2; exit 2 ;;
+esac
 [ "$#" -gt 0 ] || { echo "usage: $0 pdf|nodefault|none COMMAND..." >&2; exit 2; }
 
 CUPSD=/usr/sbin/cupsd
@@ -96,6 +102,7 @@ EOF
 
 export CUPS_SERVER="$dir/cups.sock"
 export MAPOVNIK_PDF_DIR="$dir/pdf"
+export MAPOVNIK_PRINT_SERVER="$mode"
 
 "$CUPSD" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
 pid=$!
@@ -112,15 +119,17 @@ done
 
 case $mode in
     pdf|nodefault)
-        lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$PPD"
+        # lpadmin warns that PPD drivers are deprecated (cups-pdf has no other
+        # kind); its messages are shown only when it fails.
+        lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$PPD" 2>"$dir/log/lpadmin" \
+            || { cat "$dir/log/lpadmin" >&2; exit 1; }
         [ "$mode" = pdf ] && lpadmin -d "$queue"
         ;;
     none) ;;
-    *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac
 
 status=0
-"$@" || status=$?
+timeout --kill-after=5 "${MAPOVNIK_PRINT_TIMEOUT:-180}" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "--- print server log ---" >&2
     tail -n 40 "$dir/log/error_log" >&2 2>/dev/null || true

@@ -1,0 +1,271 @@
+// Printing the results: the page rectangle, and the print button against a
+// real print server (with-print-server.sh starts one; each test that needs a
+// server is skipped unless it runs under the server kind it is written for).
+#include <QPushButton>
+
+#include "ModalWatcher.h"
+#include "ResultsFixture.h"
+
+#include "platform/Printing.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace mapovnik;
+
+namespace {
+
+// Skips the calling test unless the print server of that kind is running.
+#define REQUIRE_PRINT_SERVER(kind)                                                                 \
+    do {                                                                                           \
+        if (qgetenv("MAPOVNIK_PRINT_SERVER") != kind)                                              \
+            QSKIP("needs the print server: with-print-server.sh " kind);                           \
+    } while (false)
+
+QStringList printedFiles()
+{
+    const QString dir = qEnvironmentVariable("MAPOVNIK_PDF_DIR");
+    return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+// The PDF that cups-pdf writes once the job has gone through the queue.
+QString waitForPrintedFile()
+{
+    const QString dir = qEnvironmentVariable("MAPOVNIK_PDF_DIR");
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const QStringList files = printedFiles();
+        if (!files.isEmpty()) {
+            // cups-pdf writes the file under its final name: wait until it stops growing.
+            const QString path = QDir(dir).filePath(files.first());
+            qint64 size = -1;
+            while (!deadline.hasExpired() && QFileInfo(path).size() != size) {
+                size = QFileInfo(path).size();
+                QTest::qWait(300);
+            }
+            return path;
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+// The smallest rectangle holding every dark pixel of `image` within `area`.
+QRect inkBounds(const QImage &image, const QRect &area)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+bool near(const QRect &actual, const QRect &expected, int tolerance)
+{
+    return std::abs(actual.left() - expected.left()) <= tolerance
+           && std::abs(actual.top() - expected.top()) <= tolerance
+           && std::abs(actual.right() - expected.right()) <= tolerance
+           && std::abs(actual.bottom() - expected.bottom()) <= tolerance;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2)-(%3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+} // namespace
+
+class TestResultsPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_fixture.setUp()); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void pageRectangle_data();
+    void pageRectangle();
+    void printsTheShownPageOnOnePage();
+    void failedPrintGivesTheButtonsBack();
+    void noPrinterShowsTheMessage();
+
+private:
+    // A results screen whose page is shown, ready to print.
+    TFormHodnoceni *showPage(int score);
+
+    ResultsFixture m_fixture;
+};
+
+void TestResultsPrint::pageRectangle_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("1000") << 700 << 1000 << 600;
+    QTest::newRow("1001") << 700 << 1001 << 600;
+    QTest::newRow("999") << 700 << 999 << 599;
+    QTest::newRow("A4 at 96 dpi") << 767 << 1097 << 658;
+    QTest::newRow("A4 at 1200 dpi") << 9583 << 13699 << 8219;
+}
+
+void TestResultsPrint::pageRectangle()
+{
+    // The picture fills the whole printable width and the top three fifths of the printable height, fraction dropped.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bottom);
+    QCOMPARE(upperThreeFifths(width, height), QRect(0, 0, width, bottom));
+}
+
+TFormHodnoceni *TestResultsPrint::showPage(int score)
+{
+    TFormHodnoceni *screen = m_fixture.openResults(score);
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    return screen;
+}
+
+void TestResultsPrint::printsTheShownPageOnOnePage()
+{
+    // The print is one page of the default printer: the screen's page area as shown, stretched into the top three fifths, without the buttons.
+    REQUIRE_PRINT_SERVER("pdf");
+    QVERIFY(printedFiles().isEmpty());
+    QPointer<TFormHodnoceni> screen = showPage(27);
+    QVERIFY(screen->BPrint->isVisible());
+
+    ModalWatcher boxes;
+    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    QVERIFY(screen->BClose->isVisible());
+    QVERIFY(!screen->BPrint->isVisible());
+    QVERIFY(screen->htm->isVisible());
+
+    const QString pdf = waitForPrintedFile();
+    QVERIFY2(!pdf.isEmpty(), "no PDF from the print server");
+    QVERIFY2(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+             "not exactly one page");
+    QTemporaryDir raster;
+    const QString prefix = raster.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                     QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+
+    // Where the picture should lie, in points (one pixel at 72 dpi).
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const QRectF full = printer.pageLayout().fullRect(QPageLayout::Point);
+    QCOMPARE(page.size(), full.size().toSize());
+    const QRectF target(printable.topLeft(), QSizeF(printable.width(), printable.height() * 3 / 5));
+    const auto map = [&](const QRect &r) {
+        const qreal sx = target.width() / 850, sy = target.height() / 696;
+        return QRectF(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx,
+                      r.height() * sy).toAlignedRect().adjusted(0, 0, -1, -1);
+    };
+
+    // Nothing but the viewer's frame and what lies inside it is printed: no
+    // print button (its top rows would fall inside the cut), nothing below
+    // the top three fifths.
+    const QRect frame = map(screen->Shape2->geometry());
+    const QRect ink = inkBounds(page, page.rect());
+    QVERIFY2(near(ink, frame, 2), qPrintable(describe(ink) + QStringLiteral(" vs frame ") + describe(frame)));
+    QVERIFY(inkBounds(page, map(QRect(479, 684, 65, 12))).isNull());
+    QVERIFY(ink.bottom() < target.bottom());
+
+    // Inside the frame: the page as the viewer shows it, text and all.
+    QImage shown = screen->grab().toImage().copy(0, 0, 850, 696);
+    shown = shown.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect inside = frame.adjusted(4, 4, -4, -4);
+    const QRect printedInk = inkBounds(page, inside);
+    const QRect shownInk = inkBounds(shown, inside.translated(-target.topLeft().toPoint()))
+                               .translated(target.topLeft().toPoint());
+    
+    QVERIFY2(!shownInk.isNull(), "the screen shows no page text");
+    QVERIFY2(near(printedInk, shownInk, 3),
+             qPrintable(describe(printedInk) + QStringLiteral(" vs shown ") + describe(shownInk)));
+    int differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            differing += isInk(page.pixel(x, y))
+                         != isInk(shown.pixel(x - int(target.left()), y - int(target.top())));
+    QVERIFY2(differing < inside.width() * inside.height() / 50, qPrintable(QString::number(differing)));
+
+    // Printing is offered once: the button stays hidden for good.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->BPrint->geometry().center());
+    QTest::qWait(500);
+    QCOMPARE(printedFiles().size(), 1);
+}
+
+void TestResultsPrint::failedPrintGivesTheButtonsBack()
+{
+    // A print job that fails (printers, but none is the default) shows the error and gives back both buttons; no file is written instead.
+    REQUIRE_PRINT_SERVER("nodefault");
+    QVERIFY(!QPrinterInfo::availablePrinters().isEmpty());
+    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+    QPointer<TFormHodnoceni> screen = showPage(8);
+
+    bool buttonsHiddenDuringError = false;
+    ModalWatcher boxes([&](QMessageBox *box) {
+        buttonsHiddenDuringError = !screen->BClose->isVisible() && !screen->BPrint->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("výchozí tiskárna")), qPrintable(boxes.boxes[0].text));
+    QVERIFY(buttonsHiddenDuringError);
+    QVERIFY(screen->BClose->isVisible());
+    QVERIFY(screen->BPrint->isVisible());
+    QTest::qWait(500);
+    QVERIFY(printedFiles().isEmpty());
+    QVERIFY(QDir(QDir::currentPath()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+
+    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QVERIFY(!FormHodnoceni);
+}
+
+void TestResultsPrint::noPrinterShowsTheMessage()
+{
+    // With no printer installed the print button only says so, in a box with one OK button; the screen stays as it was.
+    REQUIRE_PRINT_SERVER("none");
+    QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
+    QPointer<TFormHodnoceni> screen = showPage(40);
+
+    int buttons = 0;
+    ModalWatcher boxes([&](QMessageBox *box) {
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."));
+    QCOMPARE(buttons, 1);
+    QVERIFY(screen->BClose->isVisible());
+    QVERIFY(screen->BPrint->isVisible());
+    QVERIFY(screen->htm->isVisible());
+}
+
+QTEST_MAIN(TestResultsPrint)
+#include "tst_resultsprint.moc"
