@@ -32,10 +32,10 @@ QImage globePicture(const Atlas &atlas, double lon, double lat, int size)
     image.fill(Qt::white);
     QPainter p(&image);
     MapView view;
-    view.projection = Projection(lon, lat);
+    view.projection = Projection(lon, lat, true);
     view.size = QSize(size, size);
     // The visible hemisphere is the disc of radius sqrt(2); a pixel of margin.
-    const double r = M_SQRT2 * size / (size - 3.0);
+    const double r = view.projection.hemisphereRadius() * size / (size - 3.0);
     view.frame = QRectF(-r, -r, 2 * r, 2 * r);
     MapStyle style;
     style.political = true;
@@ -55,16 +55,16 @@ QImage logoPicture(const Atlas &atlas)
     p.drawImage(QPoint(14, 6), globePicture(atlas, 15, 45, 88));
 
     QPainterPath title;
-    title.addText(QPointF(118, 66), font(QStringLiteral("DejaVu Serif"), 58), QStringLiteral("Mapovník"));
+    title.addText(QPointF(118, 58), font(QStringLiteral("DejaVu Serif"), 54), QStringLiteral("Mapovník"));
     p.fillPath(title.translated(2, 2), QColor(0xc8, 0xd8, 0xe8));
     QLinearGradient ink(0, 14, 0, 70);
     ink.setColorAt(0, QColor(0x1f, 0x5f, 0xa8));
     ink.setColorAt(1, QColor(0x12, 0x3a, 0x70));
     p.fillPath(title, ink);
 
-    p.setFont(font(QStringLiteral("DejaVu Sans"), 19));
+    p.setFont(font(QStringLiteral("DejaVu Sans"), 18));
     p.setPen(QColor(0xc0, 0x3a, 0x2b));
-    p.drawText(QRect(124, 70, 500, 26), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(124, 72, 500, 26), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("zeměpisné kvarteto – mapy a vlajky"));
     return image;
 }
@@ -171,7 +171,7 @@ QImage pipPicture(bool earned)
         QPolygonF star;
         for (int i = 0; i < 10; ++i) {
             const double a = -M_PI / 2 + i * M_PI / 5;
-            const double r = i % 2 ? 2.6 : 6.3;
+            const double r = i % 2 ? 3.2 : 7.6;
             star.append(QPointF(10 + r * std::cos(a), 20.5 + r * std::sin(a)));
         }
         p.setPen(Qt::NoPen);

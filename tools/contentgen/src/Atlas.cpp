@@ -307,11 +307,12 @@ bool Atlas::neighbours(int a, int b) const
 
 // ---------------------------------------------------------------- projection
 
-Projection::Projection(double lon0, double lat0)
+Projection::Projection(double lon0, double lat0, bool orthographic)
     : m_lon0(lon0)
     , m_lat0(lat0)
     , m_sin0(std::sin(lat0 * Deg))
     , m_cos0(std::cos(lat0 * Deg))
+    , m_ortho(orthographic)
 {
 }
 
@@ -326,6 +327,14 @@ QPointF Projection::project(QPointF ll) const
     const double lat = ll.y() * Deg;
     const double dl = (ll.x() - m_lon0) * Deg;
     const double cosc = m_sin0 * std::sin(lat) + m_cos0 * std::cos(lat) * std::cos(dl);
+    if (m_ortho) {
+        const double x = std::cos(lat) * std::sin(dl);
+        const double y = m_cos0 * std::sin(lat) - m_sin0 * std::cos(lat) * std::cos(dl);
+        if (cosc >= 0)
+            return {x, y};
+        const double r = std::hypot(x, y);
+        return r > 1e-12 ? QPointF(x / r, y / r) : QPointF(0, 1);
+    }
     const double k = std::sqrt(2.0 / std::max(1e-9, 1.0 + cosc));
     return {k * std::cos(lat) * std::sin(dl), k * (m_cos0 * std::sin(lat) - m_sin0 * std::cos(lat) * std::cos(dl))};
 }
@@ -401,7 +410,7 @@ MapView countryView(const Country &c, QSize size, const std::optional<QRectF> &l
             continue;
         const QRectF b = boundsOf(projectRing(p.rings.front(), view.projection));
         const QPointF d = b.center() - mainBox.center();
-        if (std::hypot(d.x(), d.y()) <= reach)
+        if (std::hypot(d.x(), d.y()) <= 1.6 * reach)
             box = box.united(b);
     }
     // Room for the neighbours, and never narrower than about 9 degrees.
@@ -427,7 +436,7 @@ QPainterPath countryPath(const Country &c, const MapView &view)
             // An equal-area projection keeps areas: a ring whose picture is
             // larger than half the whole disc encloses the far pole of the
             // projection and must be filled inside out.
-            const bool insideOut = std::abs(signedArea(pts)) > 2 * M_PI;
+            const bool insideOut = !view.projection.orthographic() && std::abs(signedArea(pts)) > 2 * M_PI;
             if (!insideOut && !boundsOf(pts).intersects(visible))
                 continue;
             QPolygonF poly;
@@ -508,7 +517,8 @@ void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyl
     QPainterPath clip;
     if (style.globe) {
         QPainterPath disc;
-        disc.addEllipse(QPointF(0, 0), M_SQRT2, M_SQRT2);
+        const double r = view.projection.hemisphereRadius();
+        disc.addEllipse(QPointF(0, 0), r, r);
         clip = toPixel.map(disc);
         p.setClipPath(clip);
     }

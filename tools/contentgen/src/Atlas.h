@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -54,11 +55,16 @@ private:
     std::vector<int> m_colour;
 };
 
-// Lambert azimuthal equal-area projection on the unit sphere, north up.
+// Azimuthal projection on the unit sphere centred on (lon0, lat0), north up:
+// Lambert's equal-area for maps, or orthographic for globes (the far side is
+// pressed onto the rim, radius 1).
 class Projection
 {
 public:
-    Projection(double lon0, double lat0);
+    Projection(double lon0, double lat0, bool orthographic = false);
+    bool orthographic() const { return m_ortho; }
+    // Radius of the disc that shows the near hemisphere.
+    double hemisphereRadius() const { return m_ortho ? 1.0 : M_SQRT2; }
     QPointF project(QPointF lonLat) const;
     // Cosine of the angle between the centre and the point.
     double cosDistance(QPointF lonLat) const;
@@ -66,6 +72,7 @@ public:
 
 private:
     double m_lon0, m_lat0, m_sin0, m_cos0;
+    bool m_ortho;
 };
 
 // A picture of part of the sphere: a projection, the part of the projected

@@ -127,9 +127,9 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
         }
         const int d = 280;
         MapView view;
-        view.projection = Projection(plan.centre.x(), plan.centre.y());
+        view.projection = Projection(plan.centre.x(), plan.centre.y(), true);
         view.size = QSize(d, d);
-        const double r = M_SQRT2 * d / (d - 3.0);
+        const double r = view.projection.hemisphereRadius() * d / (d - 3.0);
         view.frame = QRectF(-r, -r, 2 * r, 2 * r);
         style.globe = true;
         style.graticuleStep = 15;
