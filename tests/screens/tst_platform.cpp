@@ -1,0 +1,536 @@
+// The Qt layer under the screens: placement, the close operation, the error
+// box, picture/label/frame controls, the WAV reader and player, the message
+// dialog and the desktop hand-off.
+#include "ModalWatcher.h"
+#include "TestContent.h"
+
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Desktop.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Screen.h"
+#include "platform/Sound.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace mapovnik;
+
+namespace {
+
+// A screen that counts its close handler runs and answers its close query
+// as told.
+class ProbeScreen : public Screen
+{
+public:
+    explicit ProbeScreen(QWidget *owner, bool mayClose = true, std::function<void()> create = {})
+        : Screen(owner, QStringLiteral("Probe"))
+        , m_mayClose(mayClose)
+    {
+        finishCreation([&] {
+            if (create)
+                create();
+            createdToEnd = true;
+        });
+    }
+
+    bool m_mayClose;
+    bool createdToEnd = false;
+    int closeHandlerRuns = 0;
+    int queries = 0;
+    std::function<void()> onClose;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++queries;
+        return m_mayClose;
+    }
+    void FormClose() override
+    {
+        ++closeHandlerRuns;
+        if (onClose)
+            onClose();
+    }
+};
+
+QByteArray wavBytes(quint16 tag, quint16 channels, quint32 rate, quint16 bits, const QByteArray &data,
+                    bool junkFirst = false, quint32 fmtSize = 16)
+{
+    QByteArray b;
+    auto u32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+    auto u16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    b.append("RIFF");
+    u32(0);
+    b.append("WAVE");
+    if (junkFirst) {
+        b.append("LIST");
+        u32(3);
+        b.append("abc\0", 4); // odd size, padded
+    }
+    b.append("fmt ");
+    u32(fmtSize);
+    u16(tag);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * bits / 8);
+    u16(quint16(channels * bits / 8));
+    u16(bits);
+    if (fmtSize == 40) {
+        u16(22);
+        u16(bits);
+        u32(3);
+        u16(1); // sub-format: PCM
+        b.append(14, '\0');
+    }
+    b.append("data");
+    u32(quint32(data.size()));
+    b.append(data);
+    return b;
+}
+
+} // namespace
+
+// Stands in for the desktop's file opener, which the offscreen platform lacks.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl &url) { urls << url; }
+};
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void centredPosition_data();
+    void centredPosition();
+    void screenWindow();
+    void closeOperation();
+    void handlerMayCloseItsOwnScreen();
+    void ownerDestroysOwnedScreensWithoutCloseHandlers();
+    void errorBoxAtHandlerBoundary();
+    void failedCreationStillOpensScreen();
+
+    void pictureByExtension_data();
+    void pictureByExtension();
+    void pictureDrawnUnscaledAndClipped();
+    void pictureClicks();
+    void labelAndFrameLook();
+
+    void readWav_data();
+    void readWav();
+    void unplayableSoundIsSilent();
+
+    void askDialog_data();
+    void askDialog();
+    void openDocumentHandsOverAbsoluteFileUrl();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPlatform::initTestCase()
+{
+    installFonts();
+    QVERIFY(m_dir.isValid());
+    QVERIFY(testcontent::write(m_dir.path()));
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestPlatform::centredPosition_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("1280x1024") << QRect(0, 0, 1280, 1024) << QPoint(128, 128);
+    QTest::newRow("exact fit") << QRect(0, 0, 1024, 768) << QPoint(0, 0);
+    QTest::newRow("odd margins round down") << QRect(0, 0, 1367, 771) << QPoint(171, 1);
+    QTest::newRow("smaller: top-left corner") << QRect(0, 0, 800, 600) << QPoint(0, 0);
+    QTest::newRow("narrower only") << QRect(0, 0, 1000, 1000) << QPoint(0, 116);
+    QTest::newRow("screen not at origin") << QRect(1920, 0, 1920, 1080) << QPoint(1920 + 448, 156);
+}
+
+void TestPlatform::centredPosition()
+{
+    // A screen is centred in whole pixels, each margin raised to 0 when negative.
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, expected);
+    QCOMPARE(centredScreenPosition(screen), expected);
+}
+
+void TestPlatform::screenWindow()
+{
+    // A screen is a frameless dialog window of its owner, 1024 x 768, white, shown at the centre.
+    QWidget owner;
+    ProbeScreen screen(&owner);
+    QVERIFY(screen.isWindow());
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint), Qt::Dialog | Qt::FramelessWindowHint);
+    QCOMPARE(screen.size(), QSize(1024, 768));
+    QCOMPARE(screen.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
+    QCOMPARE(screen.grab().toImage().pixelColor(500, 500), QColor(Qt::white));
+    QCOMPARE(screen.devicePixelRatioF(), 1.0);
+}
+
+void TestPlatform::closeOperation()
+{
+    // A refused close query keeps the screen; an accepted one runs the close handler and frees the screen after the event.
+    QWidget owner;
+    QPointer<ProbeScreen> screen = new ProbeScreen(&owner, false);
+    QVERIFY(!screen->close());
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->queries, 1);
+    QCOMPARE(screen->closeHandlerRuns, 0);
+
+    screen->m_mayClose = true;
+    QVERIFY(screen->close());
+    QCOMPARE(screen->closeHandlerRuns, 1);
+    QVERIFY(screen); // freed only once the running event is done
+    QVERIFY(!screen->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!screen);
+}
+
+void TestPlatform::handlerMayCloseItsOwnScreen()
+{
+    // A click handler that closes its own screen goes on to its end on a live screen.
+    QWidget owner;
+    QPointer<ProbeScreen> screen = new ProbeScreen(&owner);
+    auto *button = new ImageControl(screen, {0, 0, 65, 65});
+    button->show();
+    bool ranToEnd = false;
+    connect(button, &ImageControl::clicked, screen, [&] {
+        runHandler(screen, [&] {
+            screen->close();
+            screen->setWindowTitle(QStringLiteral("still alive"));
+            ranToEnd = true;
+        });
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(ranToEnd);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!screen);
+}
+
+void TestPlatform::ownerDestroysOwnedScreensWithoutCloseHandlers()
+{
+    // Destroying an owner destroys the screens it owns, running none of their close handlers.
+    auto owner = std::make_unique<ProbeScreen>(nullptr);
+    int handlerRuns = 0;
+    QPointer<ProbeScreen> child = new ProbeScreen(owner.get());
+    QPointer<ProbeScreen> grandchild = new ProbeScreen(child);
+    child->onClose = [&] { ++handlerRuns; };
+    grandchild->onClose = [&] { ++handlerRuns; };
+    // A deferred free still pending when the owner goes does nothing.
+    grandchild->deleteLater();
+    owner.reset();
+    QVERIFY(!child);
+    QVERIFY(!grandchild);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(handlerRuns, 0);
+}
+
+void TestPlatform::errorBoxAtHandlerBoundary()
+{
+    // An error escaping a handler skips its rest and shows the error box captioned "Mapovnik"; the program goes on.
+    ModalWatcher watcher;
+    QWidget screen;
+    screen.show();
+    int steps = 0;
+    const bool finished = runHandler(&screen, [&] {
+        ++steps;
+        throw Error(QStringLiteral("Obrázek „obj/x.jpg“ nelze načíst."));
+        ++steps;
+    });
+    QVERIFY(!finished);
+    QCOMPARE(steps, 1);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Mapovnik"));
+    QCOMPARE(watcher.boxes[0].text, QStringLiteral("Obrázek „obj/x.jpg“ nelze načíst."));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(runHandler(&screen, [&] { ++steps; }));
+    QCOMPARE(steps, 2);
+    QCOMPARE(watcher.boxes.size(), 1);
+}
+
+void TestPlatform::failedCreationStillOpensScreen()
+{
+    // An error in a creation handler is shown, the rest of the handler skipped, and the screen still opens.
+    ModalWatcher watcher;
+    QWidget owner;
+    ProbeScreen screen(&owner, true, [] { throw Error(QStringLiteral("chyba")); });
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("chyba")});
+    QVERIFY(!screen.createdToEnd);
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
+}
+
+void TestPlatform::pictureByExtension_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("bmp") << QStringLiteral("img/bnext.bmp") << true;
+    QTest::newRow("jpg") << QStringLiteral("obj/v01.jpg") << true;
+    QTest::newRow("jpeg") << QStringLiteral("copy.jpeg") << true;
+    QTest::newRow("upper-case JPG") << QStringLiteral("COPY.JPG") << true;
+    QTest::newRow("JPEG named .bmp") << QStringLiteral("jpeg-inside.bmp") << false;
+    QTest::newRow("BMP named .jpg") << QStringLiteral("bmp-inside.jpg") << false;
+    QTest::newRow("other extension") << QStringLiteral("picture.png") << false;
+    QTest::newRow("missing") << QStringLiteral("obj/none.jpg") << false;
+    QTest::newRow("empty file") << QStringLiteral("empty.bmp") << false;
+}
+
+void TestPlatform::pictureByExtension()
+{
+    // The picture format follows the extension; a failed load raises the load error and keeps the previous picture.
+    QFETCH(QString, file);
+    QFETCH(bool, loads);
+    QFile::copy(QStringLiteral("obj/v01.jpg"), QStringLiteral("copy.jpeg"));
+    QFile::copy(QStringLiteral("obj/v01.jpg"), QStringLiteral("COPY.JPG"));
+    QFile::copy(QStringLiteral("obj/v01.jpg"), QStringLiteral("jpeg-inside.bmp"));
+    QFile::copy(QStringLiteral("img/bnext.bmp"), QStringLiteral("bmp-inside.jpg"));
+    QFile::copy(QStringLiteral("img/bnext.bmp"), QStringLiteral("picture.png"));
+    QFile(QStringLiteral("empty.bmp")).open(QIODevice::WriteOnly);
+
+    QWidget parent;
+    ImageControl image(&parent, {0, 0, 400, 300});
+    image.loadPicture(QStringLiteral("img/point1.bmp"));
+    try {
+        image.loadPicture(file);
+        QVERIFY(loads);
+        QCOMPARE(image.pictureFile(), file);
+        QVERIFY(!image.picture().isNull());
+    } catch (const Error &error) {
+        QVERIFY(!loads);
+        QCOMPARE(error.message(), content::pictureLoadMessage(file));
+        QCOMPARE(image.pictureFile(), QStringLiteral("img/point1.bmp"));
+        QCOMPARE(image.picture().size(), QSize(20, 40));
+    }
+}
+
+void TestPlatform::pictureDrawnUnscaledAndClipped()
+{
+    // A picture is drawn at its own size from the corner: a larger one is cut off, a smaller one shows what lies beneath.
+    QWidget parent;
+    parent.resize(300, 300);
+    auto *below = new Frame(&parent, {0, 0, 300, 300}, Qt::black, QColor(255, 153, 0));
+    auto *small = new ImageControl(&parent, {10, 10, 100, 100});
+    auto *big = new ImageControl(&parent, {150, 150, 100, 100});
+    small->loadPicture(QStringLiteral("img/bnext.bmp")); // 65 x 65
+    big->loadPicture(QStringLiteral("obj/v01.jpg"));     // 400 x 300
+    Q_UNUSED(below);
+    const QImage shot = parent.grab().toImage();
+    QCOMPARE(shot.pixelColor(10 + 30, 10 + 30), QColor(0, 200, 200));
+    QCOMPARE(shot.pixelColor(10 + 70, 10 + 30), QColor(255, 153, 0)); // beside the small picture
+    QCOMPARE(shot.pixelColor(10 + 30, 10 + 70), QColor(255, 153, 0)); // below it
+    QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::black));             // its corner mark: not centred
+    QVERIFY(shot.pixelColor(150, 150).value() < 12);                 // the big one from its corner too
+    QVERIFY(shot.pixelColor(249, 249) != QColor(255, 153, 0));
+    QCOMPARE(shot.pixelColor(251, 251), QColor(255, 153, 0));         // cut off at the control's edge
+    QCOMPARE(big->size(), QSize(100, 100));
+}
+
+void TestPlatform::pictureClicks()
+{
+    // A left click on an enabled picture clicks it; a disabled one keeps its look and ignores clicks.
+    QWidget parent;
+    parent.resize(200, 200);
+    auto *image = new ImageControl(&parent, {0, 0, 100, 100});
+    image->loadPicture(QStringLiteral("img/b50.bmp"));
+    image->setHandPointer(true);
+    image->setHint(QStringLiteral("Nápověda 50:50"));
+    parent.show();
+    QSignalSpy clicks(image, &ImageControl::clicked);
+    QTest::mouseClick(image, Qt::LeftButton);
+    QCOMPARE(clicks.size(), 1);
+    QTest::mouseClick(image, Qt::RightButton);
+    QCOMPARE(clicks.size(), 1);
+    QTest::mousePress(image, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseRelease(image, Qt::LeftButton, {}, {150, 150}); // released elsewhere
+    QCOMPARE(clicks.size(), 1);
+
+    const QImage enabledLook = parent.grab().toImage();
+    image->setEnabled(false);
+    QCOMPARE(parent.grab().toImage(), enabledLook);
+    QTest::mouseClick(image, Qt::LeftButton);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(image->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(image->toolTip(), QStringLiteral("Nápověda 50:50"));
+}
+
+void TestPlatform::labelAndFrameLook()
+{
+    // A label fills its background and cuts off text that does not fit; a frame is a 2 px outline in its pen colour.
+    QWidget parent;
+    parent.resize(400, 200);
+    parent.setStyleSheet(QString());
+    QPalette white;
+    white.setColor(QPalette::Window, Qt::white);
+    parent.setPalette(white);
+    parent.setAutoFillBackground(true);
+    auto *label = new Label(&parent, {10, 10, 60, 20}, QStringLiteral("Georgia"), 19, Label::Align::Left,
+                            QStringLiteral("Zbývá kvartet: 20 a ještě mnohem delší text"));
+    label->setBackground(QColor(0, 255, 0));
+    auto *frame = new Frame(&parent, {100, 50, 204, 104});
+    frame->setPenColor(QColor(255, 0, 0));
+    const QImage shot = parent.grab().toImage();
+    QCOMPARE(label->size(), QSize(60, 20));
+    QCOMPARE(shot.pixelColor(69, 29), QColor(0, 255, 0)); // background to the corner
+    QCOMPARE(shot.pixelColor(71, 15), QColor(Qt::white)); // nothing drawn past the edge
+    bool ink = false;
+    for (int x = 10; x < 70; ++x)
+        ink |= shot.pixelColor(x, 20).value() < 100;
+    QVERIFY(ink);
+    for (const QPoint &p : {QPoint(100, 100), QPoint(101, 100), QPoint(302, 100), QPoint(303, 100),
+                            QPoint(200, 50), QPoint(200, 51), QPoint(200, 152), QPoint(200, 153)})
+        QCOMPARE(shot.pixelColor(p), QColor(255, 0, 0));
+    QCOMPARE(shot.pixelColor(102, 100), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(99, 100), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(200, 100), QColor(Qt::white)); // no fill
+}
+
+void TestPlatform::readWav_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("playable");
+    QTest::addColumn<int>("sampleFormat");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("sampleBytes");
+    const QByteArray four(4, '\x10');
+    QTest::newRow("16-bit mono") << wavBytes(1, 1, 22050, 16, four) << true << int(QAudioFormat::Int16) << 1 << 22050 << 4;
+    QTest::newRow("8-bit stereo") << wavBytes(1, 2, 11025, 8, four) << true << int(QAudioFormat::UInt8) << 2 << 11025 << 4;
+    QTest::newRow("32-bit float") << wavBytes(3, 1, 44100, 32, four) << true << int(QAudioFormat::Float) << 1 << 44100 << 4;
+    QTest::newRow("extensible PCM") << wavBytes(0xFFFE, 2, 48000, 16, four, false, 40) << true << int(QAudioFormat::Int16) << 2 << 48000 << 4;
+    QTest::newRow("chunk before fmt") << wavBytes(1, 1, 22050, 16, four, true) << true << int(QAudioFormat::Int16) << 1 << 22050 << 4;
+    QTest::newRow("truncated data: whole frames") << wavBytes(1, 2, 22050, 16, QByteArray(6, '\1')) << true << int(QAudioFormat::Int16) << 2 << 22050 << 4;
+    QTest::newRow("24-bit") << wavBytes(1, 1, 22050, 24, QByteArray(6, '\1')) << false << 0 << 0 << 0 << 0;
+    QTest::newRow("ADPCM") << wavBytes(2, 1, 22050, 4, four) << false << 0 << 0 << 0 << 0;
+    QTest::newRow("no channels") << wavBytes(1, 0, 22050, 16, four) << false << 0 << 0 << 0 << 0;
+    QTest::newRow("no samples") << wavBytes(1, 1, 22050, 16, {}) << false << 0 << 0 << 0 << 0;
+    QTest::newRow("not RIFF") << QByteArray("ID3\x03 not a wave file at all") << false << 0 << 0 << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << 0;
+    QByteArray noFmt = wavBytes(1, 1, 22050, 16, four);
+    noFmt.replace("fmt ", "fmX ");
+    QTest::newRow("data without fmt") << noFmt << false << 0 << 0 << 0 << 0;
+}
+
+void TestPlatform::readWav()
+{
+    // WAV files of the common PCM and float kinds are read; anything else is refused rather than played as noise.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, playable);
+    QAudioFormat format;
+    QByteArray samples;
+    QCOMPARE(SoundPlayer::readWav(bytes, format, samples), playable);
+    if (!playable)
+        return;
+    QFETCH(int, sampleFormat);
+    QFETCH(int, channels);
+    QFETCH(int, rate);
+    QFETCH(int, sampleBytes);
+    QCOMPARE(int(format.sampleFormat()), sampleFormat);
+    QCOMPARE(format.channelCount(), channels);
+    QCOMPARE(format.sampleRate(), rate);
+    QCOMPARE(samples.size(), sampleBytes);
+}
+
+void TestPlatform::unplayableSoundIsSilent()
+{
+    // A missing or broken sound file plays nothing, raises nothing and stops the sound that was playing.
+    QFile broken(QStringLiteral("snd/broken.wav"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("RIFF....WAVEjunk");
+    broken.close();
+    for (const QString &file : {QStringLiteral("snd/none.wav"), QStringLiteral("snd/broken.wav"),
+                                QStringLiteral("img/logo.bmp")}) {
+        playSound(content::RightSound);
+        playSound(file);
+        QVERIFY(SoundPlayer::instance().currentFile().isEmpty());
+        QCOMPARE(SoundPlayer::instance().lastRequested(), file);
+    }
+}
+
+void TestPlatform::askDialog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Enter") << QStringLiteral("Return") << mrYes;
+    QTest::newRow("keypad Enter") << QStringLiteral("Enter") << mrYes;
+    QTest::newRow("Esc") << QStringLiteral("Escape") << mrNo;
+    QTest::newRow("access letter A") << QStringLiteral("A") << mrYes;
+    QTest::newRow("access letter N") << QStringLiteral("N") << mrNo;
+    QTest::newRow("click Ne") << QStringLiteral("click Ne") << mrNo;
+    QTest::newRow("close box") << QStringLiteral("close") << mrCancel;
+}
+
+void TestPlatform::askDialog()
+{
+    // The exit question: "Dotaz", question icon, "Ano" default and focused, "Ne" on Esc; the close box gives cancel.
+    QFETCH(QString, answer);
+    QFETCH(int, expected);
+    QString yesText, noText;
+    bool yesDefault = false, yesFocused = false;
+    ModalWatcher watcher([&](QMessageBox *box) {
+        auto *yes = qobject_cast<QPushButton *>(box->button(QMessageBox::Yes));
+        auto *no = qobject_cast<QPushButton *>(box->button(QMessageBox::No));
+        yesText = yes->text();
+        noText = no->text();
+        yesDefault = yes->isDefault() && !no->isDefault();
+        yesFocused = box->focusWidget() == yes;
+        const QMap<QString, Qt::Key> keys = {{QStringLiteral("Return"), Qt::Key_Return},
+                                             {QStringLiteral("Enter"), Qt::Key_Enter},
+                                             {QStringLiteral("Escape"), Qt::Key_Escape},
+                                             {QStringLiteral("A"), Qt::Key_A},
+                                             {QStringLiteral("N"), Qt::Key_N}};
+        if (answer == u"close")
+            box->close();
+        else if (answer == u"click Ne")
+            QTest::mouseClick(no, Qt::LeftButton);
+        else
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, keys.value(answer));
+    });
+    const int result = AskDialog(nullptr, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
+                                 DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
+    QCOMPARE(result, expected);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Dotaz"));
+    QCOMPARE(watcher.boxes[0].text, QStringLiteral("Ukončit program?"));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Question);
+    QCOMPARE(yesText, QStringLiteral("&Ano"));
+    QCOMPARE(noText, QStringLiteral("&Ne"));
+    QVERIFY(yesDefault);
+    QVERIFY(yesFocused);
+}
+
+void TestPlatform::openDocumentHandsOverAbsoluteFileUrl()
+{
+    // A document is handed to the desktop as the file URL of its absolute path, missing or not, without waiting.
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    OpenDocument(content::HelpPage);
+    OpenDocument(QStringLiteral("help/none.htm"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(recorder.urls.size(), 2);
+    QCOMPARE(recorder.urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/help.htm"))));
+    QCOMPARE(recorder.urls[1].toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("help/none.htm")));
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
