@@ -125,6 +125,11 @@ void SoundPlayer::play(const QString &path)
     m_buffer.setData(m_samples);
     if (!m_buffer.open(QIODevice::ReadOnly))
         return;
+    // The PulseAudio sink asks the server again for the buffer it was given
+    // last time, and the server grants a little less each time: after eight
+    // or so sounds it is too small to play anything. Asking anew for 200 ms
+    // on every start keeps every sound audible.
+    m_sink->setBufferSize(m_format.bytesForDuration(200000));
     m_sink->start(&m_buffer);
     if (m_sink->error() != QAudio::NoError) {
         m_sink->stop();
