@@ -352,20 +352,33 @@ void TestContentCheck::wavParsing_data()
     truncated.chop(10);
     QByteArray eightChannels = wav();
     eightChannels[22] = 8;
+    QByteArray nineChannels = wav();
+    nineChannels[22] = 9;
+    QByteArray bits24 = wav();
+    bits24[34] = 24;
+    QByteArray float32 = wav(3);
+    float32[34] = 32;
     QByteArray withList = wav();
     withList.insert(12, QByteArray("LIST\x04\0\0\0abcd", 12));
     withList[4] = char(withList[4] + 12);
+    QByteArray listPastTheEnd = wav();
+    listPastTheEnd.insert(12, QByteArray("LIST\xff\xff\0\0abcd", 12));
     QTest::newRow("plain PCM") << wav() << QString();
     QTest::newRow("extra chunk before fmt") << withList << QString();
-    QTest::newRow("data cut short") << truncated << "přesahuje konec";
-    QTest::newRow("eight channels") << eightChannels << "8 kanálů";
+    QTest::newRow("data cut short plays what it holds") << truncated << QString();
+    QTest::newRow("eight channels") << eightChannels << QString();
+    QTest::newRow("32-bit float") << float32 << QString();
+    QTest::newRow("nine channels") << nineChannels << "9 kanálů";
+    QTest::newRow("24-bit PCM") << bits24 << "24 bitů";
+    QTest::newRow("compressed") << wav(2) << "PCM";
+    QTest::newRow("chunk past the end hides the rest") << listPastTheEnd << "chybí blok „fmt “";
     QTest::newRow("no data") << wav(1, 0) << "žádná data";
     QTest::newRow("empty file") << QByteArray() << "RIFF";
 }
 
 void TestContentCheck::wavParsing()
 {
-    // A WAV is accepted when it is uncompressed PCM with a format and a data chunk inside the file.
+    // A WAV is accepted exactly when the game's player can play it: PCM or float samples after a format chunk.
     QFETCH(QByteArray, bytes);
     QFETCH(QString, problem);
     const QString why = mapovnik::check::wavProblem(bytes);

@@ -120,9 +120,13 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     for (QuartetPlan &existing : plan.quartets)
         if (existing.answer == q.answer)
             existing = q;
+    // The replaced quartet may leave a country in no quartet; that is all
+    // that may be reported besides the fault itself.
     const QStringList problems = checkDeckPlan(plan);
-    QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems[0].startsWith("deck.txt:999: ") && problems[0].contains(problem), qPrintable(problems[0]));
+    const QStringList ofLine = problems.filter("deck.txt:999: ");
+    QCOMPARE(ofLine.size(), 1);
+    QVERIFY2(ofLine[0].contains(problem), qPrintable(ofLine[0]));
+    QCOMPARE(problems.filter(" is in no quartet").size(), problems.size() - 1);
 }
 
 void TestContentDeck::captionsFitTheirLabels()

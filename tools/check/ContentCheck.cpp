@@ -356,41 +356,50 @@ private:
 
 QString wavProblem(const QByteArray &bytes)
 {
+    // The same rules as the game's sound player: PCM of 8, 16 or 32 bits or
+    // 32-bit float (also inside WAVE_FORMAT_EXTENSIBLE), 1 to 8 channels, and
+    // a data chunk with at least one whole frame; a data chunk cut short by
+    // the end of the file plays what it holds.
+    constexpr quint16 FormatPcm = 1;
+    constexpr quint16 FormatFloat = 3;
+    constexpr quint16 FormatExtensible = 0xFFFE;
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return QStringLiteral("chybí hlavička RIFF/WAVE");
     const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
     const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    bool haveFormat = false;
+    int frameBytes = 0;
     for (qsizetype pos = 12; pos + 8 <= bytes.size();) {
         const QByteArray id = bytes.mid(pos, 4);
         const quint32 size = u32(pos + 4);
         const qsizetype body = pos + 8;
-        if (quint64(body) + size > quint64(bytes.size()))
-            return QStringLiteral("blok „%1“ přesahuje konec souboru").arg(QString::fromLatin1(id));
+        const qsizetype available = bytes.size() - body;
         if (id == "fmt ") {
-            if (size < 16)
+            if (size < 16 || available < 16)
                 return QStringLiteral("blok „fmt “ je příliš krátký");
-            const quint16 tag = u16(body), channels = u16(body + 2), bits = u16(body + 14);
+            quint16 tag = u16(body);
+            const quint16 channels = u16(body + 2), bits = u16(body + 14);
             const quint32 rate = u32(body + 4);
-            if (tag != 1)
+            if (tag == FormatExtensible && size >= 26 && available >= 26)
+                tag = u16(body + 24);
+            if (tag != FormatPcm && tag != FormatFloat)
                 return QStringLiteral("není nekomprimované PCM (formát %1)").arg(tag);
-            if (channels < 1 || channels > 2)
-                return QStringLiteral("%1 kanálů, hra umí 1 nebo 2").arg(channels);
-            if (bits != 8 && bits != 16)
-                return QStringLiteral("%1 bitů na vzorek, hra umí 8 nebo 16").arg(bits);
-            if (rate < 8000 || rate > 96000)
+            if (tag == FormatPcm ? (bits != 8 && bits != 16 && bits != 32) : bits != 32)
+                return QStringLiteral("%1 bitů na vzorek, hra umí 8, 16 nebo 32").arg(bits);
+            if (channels < 1 || channels > 8)
+                return QStringLiteral("%1 kanálů, hra umí 1 až 8").arg(channels);
+            if (rate < 1000 || rate > 384000)
                 return QStringLiteral("vzorkovací frekvence %1 Hz").arg(rate);
-            haveFormat = true;
+            frameBytes = channels * bits / 8;
         } else if (id == "data") {
-            if (!haveFormat)
+            if (frameBytes == 0)
                 return QStringLiteral("blok „data“ před blokem „fmt “");
-            if (size == 0)
+            if (std::min<qsizetype>(size, available) < frameBytes)
                 return QStringLiteral("žádná data zvuku");
             return {};
         }
         pos = body + size + (size & 1);
     }
-    return haveFormat ? QStringLiteral("chybí blok „data“") : QStringLiteral("chybí blok „fmt “");
+    return frameBytes ? QStringLiteral("chybí blok „data“") : QStringLiteral("chybí blok „fmt “");
 }
 
 QList<Problem> checkContentFolder(const QString &folder)

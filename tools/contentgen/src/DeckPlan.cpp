@@ -179,6 +179,17 @@ QStringList checkDeckPlan(const DeckPlan &plan)
                 report(q.sourceLine, w + QStringLiteral(" has a flag that looks the same as ") + q.answer);
         }
     }
+    // Every country of the table takes part, so no flag is made for nothing.
+    QSet<QString> used;
+    for (const QuartetPlan &q : plan.quartets) {
+        used.insert(q.answer);
+        for (const QString &w : q.wrong)
+            used.insert(w);
+    }
+    for (const CountryRow &c : plan.countries)
+        if (!used.contains(c.alpha3))
+            problems.append(QStringLiteral("countries.txt: %1 is in no quartet").arg(c.alpha3));
+
     // Picture names must be unique so that one file serves one picture.
     QSet<QString> names;
     for (const CountryRow &c : plan.countries) {
