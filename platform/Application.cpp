@@ -51,6 +51,10 @@ void setUpApplication()
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("mapovnik"));
+    // Only the main form's close ends the program; Qt's own ending on the
+    // last window closed would first close every screen, running their
+    // close queries and handlers.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     installFonts();
 }
 

@@ -12,7 +12,8 @@ void prepareDisplayScaling();
 void installFonts();
 
 // Both of the above for an existing application plus the application title
-// "Mapovnik"; the shell and the tests call this right after building the
+// "Mapovnik", and the program ends only when its main form closes; the
+// shell and the tests call this right after building the
 // QApplication (prepareDisplayScaling() must already have run).
 void setUpApplication();
 

@@ -63,7 +63,9 @@ void Screen::closeEvent(QCloseEvent *event)
     }
     event->accept();
     if (m_mainForm)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+        // exit(), not quit(): quit() would first ask every window to close,
+        // running the close queries and handlers of the screens above.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
                                   Qt::QueuedConnection);
     else
         deleteLater();

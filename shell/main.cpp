@@ -30,9 +30,6 @@ int main(int argc, char *argv[])
     mapovnik::prepareDisplayScaling();
     QApplication app(argc, argv);
     mapovnik::setUpApplication();
-    // Only the backdrop's close ends the program; screens coming and going
-    // do not.
-    QApplication::setQuitOnLastWindowClosed(false);
 
     const auto backdrop = std::make_unique<mapovnik::TFormBg>();
     backdrop->show();
