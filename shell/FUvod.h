@@ -30,6 +30,10 @@ public:
     void BInfoClick();
     void BCloseClick();
 
+    // The desktop session is ending (log-off, shut-down): the intro answers
+    // with the exit question; true when the player answered "Ano".
+    bool sessionMayEnd() { return FormCloseQuery(); }
+
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;

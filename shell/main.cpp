@@ -1,7 +1,10 @@
 #include "platform/Application.h"
 #include "shell/FBg.h"
+#include "shell/FUvod.h"
+#include "shell/Screens.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +33,17 @@ int main(int argc, char *argv[])
     mapovnik::prepareDisplayScaling();
     QApplication app(argc, argv);
     mapovnik::setUpApplication();
+
+    // Logging off asks the same exit question as the intro's close button;
+    // "Ne" asks the session not to end.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &manager) {
+        if (!mapovnik::FormUvod || !manager.allowsInteraction())
+            return;
+        const bool mayEnd = mapovnik::FormUvod->sessionMayEnd();
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
 
     const auto backdrop = std::make_unique<mapovnik::TFormBg>();
     backdrop->show();

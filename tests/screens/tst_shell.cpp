@@ -243,7 +243,8 @@ void TestShell::exitQuestionAnsweredNoKeepsIntro()
     bg->Go->stop();
     QPointer<TFormUvod> intro = new TFormUvod(bg.get());
     FormUvod = intro;
-    ModalWatcher watcher([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    Qt::Key answer = Qt::Key_Escape;
+    ModalWatcher watcher([&](QMessageBox *box) { QTest::keyClick(box->focusWidget(), answer); });
     QTest::mouseClick(intro->BClose, Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Ukončit program?")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -251,6 +252,13 @@ void TestShell::exitQuestionAnsweredNoKeepsIntro()
     QVERIFY(intro->isVisible());
     QCOMPARE(FormUvod.data(), intro.data());
     QCOMPARE(FormBg.data(), bg.get());
+
+    // Logging off asks the same question: "Ne" keeps the session, "Ano" lets it end.
+    QVERIFY(!intro->sessionMayEnd());
+    answer = Qt::Key_Return;
+    QVERIFY(intro->sessionMayEnd());
+    QCOMPARE(watcher.texts(), QStringList(3, QStringLiteral("Ukončit program?")));
+    QVERIFY(intro->isVisible());
 }
 
 void TestShell::exitQuestionAnsweredYesEndsProgram()
