@@ -9,28 +9,24 @@ namespace mapovnik {
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
+constexpr char16_t CR = u'\r';
+constexpr char16_t LF = u'\n';
 constexpr char CtrlZ = '\x1a';
 
-// Cuts the raw bytes into at most DeckSize lines. A Ctrl+Z ends the file, so
-// everything from it on is dropped before the lines are cut.
-QList<QByteArrayView> deckLines(QByteArrayView bytes)
+// Cuts the text into at most DeckSize lines.
+QList<QStringView> deckLines(QStringView text)
 {
-    if (const qsizetype end = bytes.indexOf(CtrlZ); end >= 0)
-        bytes = bytes.first(end);
-
-    QList<QByteArrayView> lines;
+    QList<QStringView> lines;
     qsizetype pos = 0;
-    while (pos < bytes.size() && lines.size() < DeckSize) {
+    while (pos < text.size() && lines.size() < DeckSize) {
         qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != CR && bytes[end] != LF)
+        while (end < text.size() && text[end] != CR && text[end] != LF)
             ++end;
-        lines.append(bytes.sliced(pos, end - pos));
+        lines.append(text.sliced(pos, end - pos));
         pos = end;
-        if (pos < bytes.size()) {
+        if (pos < text.size()) {
             // CR LF is one line end; a lone CR or a lone LF is one too.
-            const bool crlf = bytes[pos] == CR && pos + 1 < bytes.size() && bytes[pos + 1] == LF;
+            const bool crlf = text[pos] == CR && pos + 1 < text.size() && text[pos + 1] == LF;
             pos += crlf ? 2 : 1;
         }
     }
@@ -59,11 +55,15 @@ TKvar splitDeckLine(const QString &line)
 
 void parseDeck(const QByteArray &bytes, Deck &deck)
 {
-    const QList<QByteArrayView> lines = deckLines(bytes);
-    for (int k = 1; k <= DeckSize; ++k) {
-        const QByteArrayView line = k <= lines.size() ? lines[k - 1] : QByteArrayView();
-        deck[k] = splitDeckLine(codepage::decode(line));
-    }
+    // A Ctrl+Z ends the file. Line ends and ";" are the same bytes in
+    // windows-1250 as in Unicode, so the text is decoded once and cut after.
+    QByteArrayView contents(bytes);
+    if (const qsizetype end = contents.indexOf(CtrlZ); end >= 0)
+        contents = contents.first(end);
+    const QString text = codepage::decode(contents);
+    const QList<QStringView> lines = deckLines(text);
+    for (int k = 1; k <= DeckSize; ++k)
+        deck[k] = splitDeckLine(k <= lines.size() ? lines[k - 1].toString() : QString());
 }
 
 void loadDeck(const QString &path, Deck &deck)
