@@ -57,6 +57,7 @@ private Q_SLOTS:
     void closingBeforeNextWritesNoPage();
     void pageThatCannotBeWritten_data();
     void pageThatCannotBeWritten();
+    void missingButtonPicture();
 
 private:
     ResultsFixture m_fixture;
@@ -250,6 +251,32 @@ void TestResultsScreen::pageThatCannotBeWritten()
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
     QVERIFY(!FormHodnoceni);
     QVERIFY(!FKvarteto);
+}
+
+void TestResultsScreen::missingButtonPicture()
+{
+    // A button picture that cannot be loaded is reported once; the pictures after it stay unloaded, the screen still opens and works.
+    TFKvarteto *game = m_fixture.startGame();
+    game->TxBodu->setText(QStringLiteral("9"));
+    const QString next = content::NextButton;
+    const QString aside = next + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(next, aside));
+    const auto restore = qScopeGuard([&] { QFile::rename(aside, next); });
+
+    ModalWatcher boxes;
+    game->createResultsScreen();
+    QPointer<TFormHodnoceni> screen = FormHodnoceni.data();
+    QCOMPARE(boxes.texts(), QStringList{content::pictureLoadMessage(next)});
+    QVERIFY(screen);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->BClose->pictureFile(), content::CloseButton);
+    QVERIFY(screen->BNext->picture().isNull());
+    QVERIFY(screen->BPrint->picture().isNull());
+
+    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QVERIFY(screen->htm->isVisible());
+    QVERIFY(screen->BPrint->isVisible());
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 QTEST_MAIN(TestResultsScreen)
