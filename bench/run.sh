@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Benchmark of the real program on a virtual display, side by side with a
+# minimal Qt 6 program (bench/floor): start-up to the first painted screen,
+# click on next to the next quartet painted, peak memory, idle CPU.
+# See bench/README.md. Usage: bench/run.sh   (BENCH_RUNS=n start-ups each)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh test >/dev/null
+
+build=${BENCH_BUILD:-$PWD/build-bench}
+runs=${BENCH_RUNS:-7}
+
+echo "== building the program and the benchmark tools in $build"
+cmake -S . -B "$build/app" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build/app" -j2 --target mapovnik content_folder >/dev/null
+cmake -S bench -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build/tools" -j2 >/dev/null
+probe=$build/tools/probe
+floor=$build/tools/floor
+app=$build/app/mapovnik
+[ -f "$build/app/obj/data.csv" ] || { echo "no content beside $app" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mapovnik-bench.XXXXXX")
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private virtual display 1280 x 1024 (the screens sit at 128, 128) and a
+# PulseAudio null sink, so the sounds take the path they take on a desktop.
+timeout -k 5 1800 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir -p "$work/pulse" "$work/runtime" "$work/home"
+chmod 700 "$work/runtime"
+XDG_RUNTIME_DIR="$work/pulse" HOME="$work/home" timeout -k 5 1800 pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+    --load="module-null-sink sink_name=bench_sink rate=44100 channels=2" \
+    --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" >"$work/pulse/log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$work/pulse/native" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+export QT_QPA_PLATFORM=xcb
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+timeout 10 xdotool mousemove 4 4
+
+# The floor shows a solid 400 x 300 JPEG at the place of the big picture.
+convert -size 400x300 xc:'#3366cc' -quality 90 "$work/floor.jpg"
+
+ox=128 oy=128
+at() { echo "$((ox + $1)) $((oy + $2))"; }
+at_point() { echo "$((ox + $1)),$((oy + $2))"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# CPU used by process $1 over 5 s, in per cent of one core.
+idle_cpu() {
+    local before after
+    before=$(cpu_ticks "$1")
+    sleep 5
+    after=$(cpu_ticks "$1")
+    awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", 100 * t / hz / 5 }'
+}
+stop() {
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null || true
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Start-up: from starting the process to the first painted screen: the floor's
+# picture, the intro's orange square (with its teasers and buttons, all
+# painted in the same frame). One unmeasured start of each warms the caches;
+# then they take turns.
+launch_floor() { timeout 20 "$probe" launch $(at 512 238) 3366cc 10000 "$floor" "$work/floor.jpg"; }
+launch_app() { (cd "$work" && timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app"); }
+echo "== start-up, $runs runs each"
+read -r pid _ < <(launch_floor); stop "$pid"
+read -r pid _ < <(launch_app); stop "$pid"
+: >"$work/floor-ms"
+: >"$work/app-ms"
+for ((i = 1; i <= runs; i++)); do
+    read -r pid ms < <(launch_floor)
+    echo "$ms" >>"$work/floor-ms"
+    if ((i == runs)); then
+        sleep 1
+        floor_peak=$(peak_kb "$pid")
+        floor_idle=$(idle_cpu "$pid")
+    fi
+    stop "$pid"
+    read -r pid ms < <(launch_app)
+    echo "$ms" >>"$work/app-ms"
+    ((i == runs)) || stop "$pid"
+done
+app_pid=$pid
+floor_start=$(median <"$work/floor-ms")
+app_start=$(median <"$work/app-ms")
+
+echo "== a whole game on the shipped content"
+sleep 1
+intro_idle=$(idle_cpu "$app_pid")
+# Start a game: the intro's orange square goes.
+timeout 20 "$probe" click $(at 511 420) 10000 "$(at_point 450 360)" >/dev/null
+sleep 0.5
+# Each quartet: answer with the top-left candidate (its frame turns lime or
+# red and next shows), then next, timed until the next quartet is painted:
+# the next button gone and the frame black again.
+# (a point on the button's disc: its centre is the white arrow)
+next_point=$(at_point 680 457)
+frame_point=$(at_point 65 188)
+: >"$work/next-ms"
+: >"$work/answer-ms"
+for ((q = 1; q <= 20; q++)); do
+    timeout 20 "$probe" click $(at 166 188) 10000 "$next_point" "$frame_point" >>"$work/answer-ms"
+    if ((q < 20)); then
+        timeout 20 "$probe" click $(at 680 477) 10000 "$next_point" "$frame_point" >>"$work/next-ms"
+    fi
+done
+sleep 5
+game_idle=$(idle_cpu "$app_pid")
+# The results screen: its next button shows; then the page in the viewer
+# with its frame.
+timeout 20 "$probe" click $(at 680 477) 10000 "$(at_point 732 364)" >/dev/null
+timeout 20 "$probe" click $(at 732 384) 10000 "$(at_point 211 300)" >/dev/null
+sleep 1
+app_peak=$(peak_kb "$app_pid")
+# Idle once the closing music is over.
+music=$(soxi -D "$build/app/snd/song.wav" "$build/app/snd/song0.wav" | sort -n | tail -n1)
+sleep "$music"
+results_idle=$(idle_cpu "$app_pid")
+stop "$app_pid"
+
+next_median=$(median <"$work/next-ms")
+next_range=$(sort -n "$work/next-ms" | sed -n '1p;$p' | paste -sd-)
+answer_median=$(median <"$work/answer-ms")
+
+verdict() { if awk "BEGIN { exit !($1) }"; then echo "met"; else echo "MISSED"; fi; }
+start_ratio=$(awk -v a="$app_start" -v f="$floor_start" 'BEGIN { printf "%.2f", a / f }')
+peak_ratio=$(awk -v a="$app_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')
+echo
+printf '%-36s %12s %12s %8s   %s\n' "" mapovnik floor ratio goal
+printf '%-36s %12s %12s %8s   %s\n' "start-up to first screen (ms, median)" "$app_start" "$floor_start" \
+    "$start_ratio" "<= 1.3x floor: $(verdict "$start_ratio <= 1.3")"
+printf '%-36s %12s %12s %8s   %s\n' "peak RSS (MB)" "$(awk -v k="$app_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "$(awk -v k="$floor_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$peak_ratio" \
+    "<= 1.6x floor: $(verdict "$peak_ratio <= 1.6")"
+printf '%-36s %12s %12s %8s   %s\n' "next quartet painted (ms, median)" "$next_median" "" "" \
+    "<= 8 ms: $(verdict "$next_median <= 8")  (19 clicks, $next_range ms)"
+printf '%-36s %12s\n' "answer painted (ms, median)" "$answer_median"
+printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: intro (%)" "$intro_idle" "$floor_idle" "" \
+    "0 %: $(verdict "$intro_idle == 0")"
+printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: game (%)" "$game_idle" "" "" "0 %: $(verdict "$game_idle == 0")"
+printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: results (%)" "$results_idle" "" "" \
+    "0 %: $(verdict "$results_idle == 0")"
+echo "(CPU is counted in ticks of 1/$ticks_per_second s; start-ups include the program's own 100 ms wait before the intro)"

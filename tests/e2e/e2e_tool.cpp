@@ -1,0 +1,455 @@
+// Helper of the end-to-end tests and the benchmark.
+//
+//   e2e_tool content <folder>
+//       Writes a small content folder (img, obj, snd, help) whose pictures are
+//       solid colours and whose sounds are tones of known frequency, so a
+//       script can tell from the screen which candidate is right and from a
+//       recording which sound was heard. The colours and tones are printed
+//       by `e2e_tool palette`.
+//   e2e_tool palette
+//       Prints the shell variables naming the colours and tones of the
+//       content folder.
+//   e2e_tool pixels <picture> <x,y | x,y,w,h>...
+//       Reads a screenshot: for each point "x,y" prints "r g b" of the pixel,
+//       for each rectangle "x,y,w,h" how many of its pixels are dark (ink of
+//       text and outlines); one line each.
+//   e2e_tool colour <picture> <x> <y> <w> <h> <r> <g> <b>
+//       Prints how many pixels of the rectangle are within 24 per channel of
+//       the colour.
+//   e2e_tool page <file> <name> <score> <program folder>
+//       Checks the results page file byte for byte against the page the
+//       rules write for that name and score with one of the ten result
+//       pictures. Prints the picture number and exits 0 on a match.
+//   e2e_tool tones <wav> <frequency>...
+//       Splits a recording into 20 ms windows, names the loudest of the given
+//       frequencies in each (or silence) and prints the runs as
+//       "<frequency|0> <start s> <end s>"; a gap of up to 100 ms inside a
+//       tone does not split it.
+#include "results/ResultsPage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// Quartet colours: the big picture and its correct partner share one, the
+// three wrong candidates take the next three of the palette.
+constexpr std::array<Rgb, 8> Palette{{
+    {220, 30, 30},
+    {30, 160, 30},
+    {30, 60, 220},
+    {230, 200, 20},
+    {160, 40, 200},
+    {20, 190, 200},
+    {240, 130, 20},
+    {120, 80, 40},
+}};
+
+constexpr Rgb ButtonClose{128, 0, 0};
+constexpr Rgb ButtonHelp{0, 128, 128};
+constexpr Rgb ButtonInfo{128, 0, 128};
+constexpr Rgb ButtonStart{0, 100, 0};
+constexpr Rgb ButtonNext{0, 0, 160};
+constexpr Rgb ButtonFifty{255, 0, 255};
+constexpr Rgb ButtonPrint{100, 100, 0};
+constexpr Rgb LogoColour{40, 40, 120};
+constexpr Rgb PipOff{200, 200, 200};
+constexpr Rgb PipOn{255, 200, 0};
+constexpr Rgb ResultColour{90, 160, 90};
+
+// Tones in Hz and lengths in seconds of the sounds.
+constexpr int ToneRight = 880;
+constexpr int ToneWrong = 220;
+constexpr int ToneSongHigh = 660;
+constexpr int ToneSongLow = 440;
+constexpr double LengthRight = 1.2;
+constexpr double LengthWrong = 6.0;
+constexpr double LengthSong = 8.0;
+constexpr double LengthEmpty = 0.2;
+
+constexpr int DeckSize = 89;
+
+void die(const QString &message)
+{
+    std::fprintf(stderr, "e2e_tool: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        die(QStringLiteral("cannot write ") + path);
+}
+
+void writePicture(const QString &path, int width, int height, Rgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(colour.r, colour.g, colour.b));
+    if (!image.save(path, nullptr, path.endsWith(u".jpg") ? 95 : -1))
+        die(QStringLiteral("cannot write ") + path);
+}
+
+// 16-bit mono PCM at 44.1 kHz: a sine at half of full scale, with 5 ms
+// fades so the edges do not click; frequency 0 gives silence.
+QByteArray wav(int frequency, double seconds)
+{
+    constexpr int rate = 44100;
+    const int frames = int(seconds * rate);
+    const int fade = rate / 200;
+    QByteArray samples(frames * 2, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(samples.data());
+    for (int i = 0; i < frames; ++i) {
+        double gain = 0.5;
+        gain *= std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade});
+        const double value = gain * std::sin(2 * std::numbers::pi * frequency * i / rate);
+        qToLittleEndian<qint16>(qint16(std::lround(value * 32767)), out + 2 * i);
+    }
+    QByteArray bytes;
+    auto u32 = [&bytes](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    };
+    auto u16 = [&bytes](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        bytes.append(b, 2);
+    };
+    bytes.append("RIFF");
+    u32(quint32(36 + samples.size()));
+    bytes.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    bytes.append("data");
+    u32(quint32(samples.size()));
+    bytes.append(samples);
+    return bytes;
+}
+
+int content(const QString &root)
+{
+    QDir dir(root);
+    for (const char *sub : {"img", "obj", "snd", "help"})
+        if (!dir.mkpath(QString::fromLatin1(sub)))
+            die(QStringLiteral("cannot create ") + dir.filePath(QString::fromLatin1(sub)));
+    auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+
+    writePicture(at("img/logo.bmp"), 630, 100, LogoColour);
+    writePicture(at("img/bclose.bmp"), 65, 65, ButtonClose);
+    writePicture(at("img/bhelp.bmp"), 65, 65, ButtonHelp);
+    writePicture(at("img/binfo.bmp"), 65, 65, ButtonInfo);
+    writePicture(at("img/bstart.bmp"), 65, 65, ButtonStart);
+    writePicture(at("img/bnext.bmp"), 65, 65, ButtonNext);
+    writePicture(at("img/b50.bmp"), 65, 65, ButtonFifty);
+    writePicture(at("img/bprint.bmp"), 65, 65, ButtonPrint);
+    writePicture(at("img/point0.bmp"), 20, 40, PipOff);
+    writePicture(at("img/point1.bmp"), 20, 40, PipOn);
+    for (int n = 1; n <= 10; ++n)
+        writePicture(dir.filePath(QStringLiteral("img/h%1.jpg").arg(n, 2, 10, QLatin1Char('0'))), 160, 120,
+                     ResultColour);
+    // Each teaser has a hue of its own, so a script can tell them apart.
+    for (int n = 1; n <= 79; ++n) {
+        const QColor hue = QColor::fromHsv((n - 1) * 360 / 79, 255, 255);
+        writePicture(dir.filePath(QStringLiteral("obj/v%1.jpg").arg(n, 2, 10, QLatin1Char('0'))), 400, 300,
+                     {hue.red(), hue.green(), hue.blue()});
+    }
+    for (int c = 0; c < int(Palette.size()); ++c) {
+        writePicture(dir.filePath(QStringLiteral("obj/velky%1.jpg").arg(c)), 400, 300, Palette[c]);
+        writePicture(dir.filePath(QStringLiteral("obj/maly%1.jpg").arg(c)), 200, 200, Palette[c]);
+    }
+
+    // The deck: quartet k shows colour k mod 8 big, its partner in the same
+    // colour, and the three following colours as the wrong candidates.
+    QString deck;
+    for (int k = 1; k <= DeckSize; ++k) {
+        const int c = k % int(Palette.size());
+        auto wrong = [c](int i) { return (c + i) % int(Palette.size()); };
+        deck += QStringLiteral("velky%1;Velký obrázek č. %2;maly%1;Správný pár č. %2;"
+                               "maly%3;Špatný A č. %2;maly%4;Špatný B č. %2;maly%5;Špatný C č. %2\r\n")
+                    .arg(c)
+                    .arg(k)
+                    .arg(wrong(1))
+                    .arg(wrong(2))
+                    .arg(wrong(3));
+    }
+    QStringEncoder encoder("windows-1250");
+    if (!encoder.isValid())
+        die(QStringLiteral("no windows-1250 encoder"));
+    writeFile(at("obj/data.csv"), encoder.encode(deck));
+
+    writeFile(at("snd/spravne.wav"), wav(ToneRight, LengthRight));
+    writeFile(at("snd/spatne.wav"), wav(ToneWrong, LengthWrong));
+    writeFile(at("snd/song.wav"), wav(ToneSongHigh, LengthSong));
+    writeFile(at("snd/song0.wav"), wav(ToneSongLow, LengthSong));
+    writeFile(at("snd/empty.wav"), wav(0, LengthEmpty));
+
+    const QByteArray page = "<html><head><meta http-equiv=\"Content-Type\" "
+                            "content=\"text/html; charset=windows-1250\"></head><body>%1</body></html>\r\n";
+    writeFile(at("help/help.htm"), QByteArray(page).replace("%1", QByteArray(encoder.encode(u"Nápověda"))));
+    writeFile(at("help/info.htm"), QByteArray(page).replace("%1", QByteArray(encoder.encode(u"Informace"))));
+    return 0;
+}
+
+void printColour(const char *name, Rgb c)
+{
+    std::printf("%s='%d %d %d'\n", name, c.r, c.g, c.b);
+}
+
+int palette()
+{
+    for (int c = 0; c < int(Palette.size()); ++c)
+        std::printf("QUARTET_COLOUR_%d='%d %d %d'\n", c, Palette[c].r, Palette[c].g, Palette[c].b);
+    std::printf("QUARTET_COLOURS=%d\n", int(Palette.size()));
+    printColour("COLOUR_CLOSE", ButtonClose);
+    printColour("COLOUR_HELP", ButtonHelp);
+    printColour("COLOUR_INFO", ButtonInfo);
+    printColour("COLOUR_START", ButtonStart);
+    printColour("COLOUR_NEXT", ButtonNext);
+    printColour("COLOUR_FIFTY", ButtonFifty);
+    printColour("COLOUR_PRINT", ButtonPrint);
+    printColour("COLOUR_LOGO", LogoColour);
+    printColour("COLOUR_PIP_OFF", PipOff);
+    printColour("COLOUR_PIP_ON", PipOn);
+    printColour("COLOUR_RESULT", ResultColour);
+    std::printf("TONE_RIGHT=%d\nTONE_WRONG=%d\nTONE_SONG_HIGH=%d\nTONE_SONG_LOW=%d\n", ToneRight, ToneWrong,
+                ToneSongHigh, ToneSongLow);
+    std::printf("LENGTH_RIGHT=%g\nLENGTH_WRONG=%g\nLENGTH_SONG=%g\n", LengthRight, LengthWrong, LengthSong);
+    return 0;
+}
+
+int pixels(const QStringList &args)
+{
+    const QImage image(args.value(0));
+    if (image.isNull())
+        die(QStringLiteral("cannot read ") + args.value(0));
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QList<int> numbers;
+        for (const QString &part : args[i].split(u',')) {
+            bool ok = false;
+            numbers << part.toInt(&ok);
+            if (!ok)
+                die(QStringLiteral("bad point or rectangle ") + args[i]);
+        }
+        if (numbers.size() == 2 && image.rect().contains(numbers[0], numbers[1])) {
+            const QColor c = image.pixelColor(numbers[0], numbers[1]);
+            std::printf("%d %d %d\n", c.red(), c.green(), c.blue());
+        } else if (numbers.size() == 4) {
+            const QRect rect(numbers[0], numbers[1], numbers[2], numbers[3]);
+            if (rect.isEmpty() || !image.rect().contains(rect))
+                die(QStringLiteral("bad rectangle ") + args[i]);
+            int dark = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            std::printf("%d\n", dark);
+        } else {
+            die(QStringLiteral("bad point or rectangle ") + args[i]);
+        }
+    }
+    return 0;
+}
+
+// Counts the pixels of the rectangle given by args 1..4 of the picture in
+// args 0 that pass the test.
+template<typename Test>
+int countPixels(const QStringList &args, Test test)
+{
+    const QImage image(args.value(0));
+    if (image.isNull())
+        die(QStringLiteral("cannot read ") + args.value(0));
+    const QRect rect(args.value(1).toInt(), args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt());
+    if (rect.isEmpty() || !image.rect().contains(rect))
+        die(QStringLiteral("bad rectangle"));
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (test(image.pixel(x, y)))
+                ++count;
+    std::printf("%d\n", count);
+    return 0;
+}
+
+int colour(const QStringList &args)
+{
+    const int r = args.value(5).toInt(), g = args.value(6).toInt(), b = args.value(7).toInt();
+    return countPixels(args, [=](QRgb p) {
+        return std::abs(qRed(p) - r) <= 24 && std::abs(qGreen(p) - g) <= 24 && std::abs(qBlue(p) - b) <= 24;
+    });
+}
+
+int page(const QStringList &args)
+{
+    if (args.size() != 4)
+        die(QStringLiteral("page <file> <name> <score> <program folder>"));
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        die(QStringLiteral("cannot read ") + args[0]);
+    const QByteArray actual = file.readAll();
+    bool ok = false;
+    const int score = args[2].toInt(&ok);
+    if (!ok)
+        die(QStringLiteral("bad score ") + args[2]);
+    for (int picture = 1; picture <= 10; ++picture) {
+        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3])) {
+            std::printf("%d\n", picture);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "page differs from every expected page; expected (picture 1):\n%s\nactual:\n%s\n",
+                 mapovnik::resultsPageBytes(args[1], score, 1, args[3]).toHex(' ').constData(),
+                 actual.toHex(' ').constData());
+    return 1;
+}
+
+// Mono samples in -1..1 of a 16-bit PCM WAV file (channels averaged).
+std::vector<double> readSamples(const QString &path, int &rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        die(QStringLiteral("cannot read ") + path);
+    const QByteArray bytes = file.readAll();
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    int channels = 0, bits = 0;
+    qsizetype pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(pos, 4);
+        quint32 size = qFromLittleEndian<quint32>(data + pos + 4);
+        const qsizetype body = pos + 8;
+        if (id == "fmt ") {
+            channels = qFromLittleEndian<quint16>(data + body + 2);
+            rate = int(qFromLittleEndian<quint32>(data + body + 4));
+            bits = qFromLittleEndian<quint16>(data + body + 14);
+        } else if (id == "data") {
+            // A recorder stopped by a signal may leave the size unset.
+            if (size == 0 || size == 0xFFFFFFFFu || body + qsizetype(size) > bytes.size())
+                size = quint32(bytes.size() - body);
+            if (bits != 16 || channels < 1)
+                die(QStringLiteral("not 16-bit PCM: ") + path);
+            std::vector<double> out;
+            const qsizetype frames = size / (2 * channels);
+            out.reserve(size_t(frames));
+            for (qsizetype f = 0; f < frames; ++f) {
+                double sum = 0;
+                for (int ch = 0; ch < channels; ++ch)
+                    sum += qFromLittleEndian<qint16>(data + body + 2 * (f * channels + ch));
+                out.push_back(sum / channels / 32768.0);
+            }
+            return out;
+        }
+        pos = body + size + (size & 1);
+    }
+    die(QStringLiteral("no PCM data in ") + path);
+    return {};
+}
+
+int tones(const QStringList &args)
+{
+    int rate = 0;
+    const std::vector<double> samples = readSamples(args.value(0), rate);
+    std::vector<int> frequencies;
+    for (qsizetype i = 1; i < args.size(); ++i)
+        frequencies.push_back(args[i].toInt());
+    const int window = rate / 50;
+    // A tone counts when its amplitude in the window is at least 0.05 of
+    // full scale (the test tones are 0.5).
+    constexpr double threshold = 0.05;
+
+    struct Run
+    {
+        int frequency;
+        int first, last;
+    };
+    std::vector<Run> runs;
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        int best = 0;
+        double bestAmplitude = threshold;
+        for (int f : frequencies) {
+            // Goertzel: the amplitude of one frequency over the window.
+            const double w = 2 * std::numbers::pi * f / rate;
+            const double coeff = 2 * std::cos(w);
+            double s1 = 0, s2 = 0;
+            for (int i = 0; i < window; ++i) {
+                const double s0 = samples[start + i] + coeff * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+            const double amplitude = 2 * std::sqrt(std::max(power, 0.0)) / window;
+            if (amplitude > bestAmplitude) {
+                bestAmplitude = amplitude;
+                best = f;
+            }
+        }
+        const int index = int(start / window);
+        if (!runs.empty() && runs.back().frequency == best && runs.back().last == index - 1)
+            runs.back().last = index;
+        else
+            runs.push_back({best, index, index});
+    }
+    // A dropout of up to 100 ms inside one tone (a busy machine) does not
+    // split it.
+    std::vector<Run> merged;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].frequency == 0 && runs[i].last - runs[i].first < 5 && !merged.empty()
+            && i + 1 < runs.size() && runs[i + 1].frequency == merged.back().frequency) {
+            merged.back().last = runs[++i].last;
+            continue;
+        }
+        merged.push_back(runs[i]);
+    }
+    const double seconds = double(window) / rate;
+    for (const Run &run : merged)
+        std::printf("%d %.2f %.2f\n", run.frequency, run.first * seconds, (run.last + 1) * seconds);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (command == u"content") {
+        // Writing JPEG files needs Qt's image plugins, found through an
+        // application object; no display is needed.
+        QCoreApplication app(argc, argv);
+        return content(args.value(0));
+    }
+    if (command == u"palette")
+        return palette();
+    if (command == u"pixels") {
+        QCoreApplication app(argc, argv);
+        return pixels(args);
+    }
+    if (command == u"colour")
+        return colour(args);
+    if (command == u"page")
+        return page(args);
+    if (command == u"tones")
+        return tones(args);
+    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones ...\n");
+    return 2;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Under a real window manager (openbox), clicks on the black backdrop never
+# bring it in front of a screen nor take the keyboard focus from it: the
+# intro and the game screen stay in front, unchanged, and go on taking clicks.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+start_openbox
+make_app
+start_program
+wait_window FUvod
+window_origin FUvod
+[ "$OX $OY" = "128 128" ] || fail "intro at ($OX,$OY) under the window manager, expected (128,128)"
+
+focused_window() {
+    xdotool getwindowfocus getwindowname 2>/dev/null
+}
+focus_is() {
+    [ "$(focused_window)" = "$1" ]
+}
+# Clicks the backdrop left of, right of and below the screens.
+click_backdrop() {
+    local point
+    for point in "40 500" "1240 300" "640 1000"; do
+        # shellcheck disable=SC2086
+        xdotool mousemove --sync $point click 1
+        sleep 0.3
+    done
+    park_pointer
+    sleep 0.3
+}
+intro_in_front() {
+    shot
+    near "$(pixel 450 360)" "$ORANGE" && near "$(pixel 511 420)" "$COLOUR_START"
+}
+
+log "the intro stays in front"
+wait_for 10 intro_in_front || fail "the intro was not painted"
+click_backdrop
+intro_in_front || fail "the intro is no longer in front after clicks on the backdrop"
+[ "$(focused_window)" != FormBg ] || fail "the backdrop took the keyboard focus"
+
+log "the game screen stays in front and keeps the focus"
+click ${START_POINT/,/ }
+wait_window FKvarteto
+window_origin FKvarteto
+[ "$OX $OY" = "128 128" ] || fail "game screen at ($OX,$OY) under the window manager"
+wait_quartet
+wait_for 5 focus_is FKvarteto || fail "the game screen has not the focus: $(focused_window)"
+before=$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)
+click_backdrop
+[ "$(focused_window)" = FKvarteto ] || fail "after clicks on the backdrop the focus is on \"$(focused_window)\""
+shot
+after=$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)
+[ "$before" = "$after" ] || fail "the game screen changed after clicks on the backdrop"
+quartet_waiting || fail "the game screen is no longer in front"
+# It still takes the answer.
+click ${CANDIDATE_POINT[CORRECT]/,/ }
+wait_answered
+near "$RIGHT_LABEL" "$LIME" || fail "the right answer was not shown"
+
+log "closing: the game screen, then the program through the exit question"
+click ${CLOSE_POINT/,/ }
+wait_window_gone FKvarteto
+wait_for 10 intro_in_front || fail "the intro is not in front after the game"
+click ${CLOSE_POINT/,/ }
+wait_window Dotaz
+wait_for 5 focus_is Dotaz || fail "the exit question has not the focus: $(focused_window)"
+xdotool key Return
+wait_program_exit 10
+[ "$PROGRAM_STATUS" = 0 ] || fail "the program ended with status $PROGRAM_STATUS"
+log "passed"

@@ -1,0 +1,413 @@
+# Shared driver of the end-to-end tests, sourced by each test script.
+#
+# Each test runs the built program ($MAPOVNIK) as a player meets it: copied
+# into a folder of its own beside a small generated content folder, started
+# from another working folder on a private virtual display, clicked with
+# xdotool at screen coordinates and read back from screenshots. Every process
+# a test starts runs under `timeout` and is stopped when the script ends,
+# passing or failing.
+set -euo pipefail
+
+: "${MAPOVNIK:?MAPOVNIK must name the built program}"
+: "${E2E_TOOL:?E2E_TOOL must name the e2e_tool helper}"
+for needed in Xvfb xdotool xwininfo xdpyinfo import timeout; do
+    command -v "$needed" >/dev/null || { echo "FAIL: $needed is not installed (tools/deps.sh test)" >&2; exit 1; }
+done
+
+TEST_NAME=$(basename "$0" .sh)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mapovnik-e2e-$TEST_NAME.XXXXXX")
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
+# Upper bound on the life of every process a test starts, should the script
+# itself be killed before its cleanup runs.
+LIFETIME=300
+BACKGROUND=()
+PROGRAM_PID=
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+# No audio server unless the test starts its own (start_pulse).
+export PULSE_SERVER="unix:$E2E_TMP/no-audio-server"
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+
+# Runs a command in the background under timeout and remembers it for the
+# cleanup.
+background() {
+    timeout -k 5 "$LIFETIME" "$@" &
+    BACKGROUND+=($!)
+}
+
+cleanup() {
+    local status=$?
+    if ((status != 0)); then
+        if [ -n "${DISPLAY:-}" ]; then
+            timeout 10 import -window root "$E2E_ARTIFACTS/e2e-$TEST_NAME-failure.png" 2>/dev/null &&
+                echo "screen at the failure: $E2E_ARTIFACTS/e2e-$TEST_NAME-failure.png" >&2
+        fi
+        if [ -s "$E2E_TMP/program.log" ]; then
+            echo "--- program output" >&2
+            cat "$E2E_TMP/program.log" >&2
+        fi
+    fi
+    if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        kill "$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+    fi
+    local i
+    for ((i = ${#BACKGROUND[@]} - 1; i >= 0; i--)); do
+        kill "${BACKGROUND[i]}" 2>/dev/null || true
+        wait "${BACKGROUND[i]}" 2>/dev/null || true
+    done
+    [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_TMP"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+log() {
+    echo "-- $*"
+}
+
+# Polls a command every 0.1 s for up to $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    until "$@"; do
+        ((--tries > 0)) || return 1
+        sleep 0.1
+    done
+}
+
+# --- the virtual display, the window manager, the audio server ------------
+
+start_xvfb() {
+    local number_file="$E2E_TMP/display-number"
+    : >"$number_file"
+    # -displayfd picks a free display number, so tests can run side by side.
+    background Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$E2E_TMP/xvfb.log"
+    wait_for 10 test -s "$number_file" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$number_file")"
+    wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+    # The pointer rests over the backdrop, away from every screen.
+    park_pointer
+}
+
+start_openbox() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    background openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
+    wait_for 10 window_manager_running || fail "openbox did not start"
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+start_pulse() {
+    local dir="$E2E_TMP/pulse"
+    mkdir -p "$dir"
+    XDG_RUNTIME_DIR="$dir" background pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --disable-shm=yes \
+        --load="module-null-sink sink_name=e2e_sink rate=44100 channels=2 ${E2E_SINK_OPTIONS-norewinds=1}" \
+        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >"$dir/log" 2>&1
+    export PULSE_SERVER="unix:$dir/native"
+    wait_for 10 pactl info >/dev/null 2>&1 || { cat "$dir/log" >&2; fail "PulseAudio did not start"; }
+}
+
+RECORDER_PID=
+# Records what is played into the null sink, mono 44.1 kHz, into $1.
+record_start() {
+    timeout -k 5 120 parec -d e2e_sink.monitor --file-format=wav --channels=1 --rate=44100 "$1" </dev/null &
+    RECORDER_PID=$!
+    BACKGROUND+=("$RECORDER_PID")
+    # The stream is up once the recorder has written its header.
+    wait_for 5 test -s "$1" || fail "the recorder did not start"
+    sleep 0.2
+}
+
+record_stop() {
+    kill -INT "$RECORDER_PID" 2>/dev/null || true
+    wait "$RECORDER_PID" 2>/dev/null || true
+}
+
+# Prints the runs of tones in a recording: "<Hz or 0> <start s> <end s>".
+tone_runs() {
+    local file=$1
+    shift
+    "$E2E_TOOL" tones "$file" "$@"
+}
+
+# --- the program -------------------------------------------------------------
+
+# Puts a copy of the program beside a freshly generated test content folder
+# in $1 (default: $E2E_TMP/app) and sets APP_DIR to its real path.
+make_app() {
+    local dir=${1:-$E2E_TMP/app}
+    mkdir -p "$dir"
+    cp "$MAPOVNIK" "$dir/mapovnik"
+    "$E2E_TOOL" content "$dir" || fail "cannot write the test content"
+    APP_DIR=$(realpath "$dir")
+    eval "$("$E2E_TOOL" palette)"
+}
+
+# Starts the program from another working folder, with its own private
+# runtime folder for the results page.
+start_program() {
+    mkdir -p "$E2E_TMP/elsewhere" "$E2E_TMP/runtime"
+    chmod 700 "$E2E_TMP/runtime"
+    RESULTS_PAGE="$E2E_TMP/runtime/mapovnik/0.htm"
+    (cd "$E2E_TMP/elsewhere" && XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        exec timeout -k 5 "$LIFETIME" "$APP_DIR/mapovnik") >"$E2E_TMP/program.log" 2>&1 &
+    PROGRAM_PID=$!
+}
+
+# Waits up to $1 seconds for the program to end and sets PROGRAM_STATUS to
+# its exit status ("running" when it did not end).
+wait_program_exit() {
+    local tries=$(($1 * 10))
+    PROGRAM_STATUS=running
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        ((--tries > 0)) || return 0
+        sleep 0.1
+    done
+    PROGRAM_STATUS=0
+    wait "$PROGRAM_PID" || PROGRAM_STATUS=$?
+    PROGRAM_PID=
+}
+
+# --- windows -------------------------------------------------------------------
+
+# The id of the mapped window titled exactly $1, or nothing.
+window_id() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+window_shown() {
+    [ -n "$(window_id "$1")" ]
+}
+
+window_gone() {
+    [ -z "$(window_id "$1")" ]
+}
+
+wait_window() {
+    wait_for "${2:-10}" window_shown "$1" || fail "window \"$1\" did not appear"
+}
+
+wait_window_gone() {
+    wait_for "${2:-10}" window_gone "$1" || fail "window \"$1\" did not go away"
+}
+
+# The program's screens that are shown, bottom to top as titled.
+shown_screens() {
+    local title list=()
+    for title in FormBg FUvod FKvarteto FHra; do
+        window_shown "$title" && list+=("$title")
+    done
+    echo "${list[*]}"
+}
+
+# Sets OX, OY to the screen position of the client area of window $1.
+window_origin() {
+    local info
+    info=$(xwininfo -id "$(window_id "$1")")
+    OX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    OY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
+    HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
+}
+
+# --- mouse and keyboard ----------------------------------------------------------
+
+park_pointer() {
+    xdotool mousemove --sync 4 4
+}
+
+# Clicks at (x, y) of the screens' client area (origin OX, OY), then moves
+# the pointer back over the backdrop so no tooltip covers the screen.
+click() {
+    xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1
+    sleep 0.05
+    park_pointer
+}
+
+# --- reading the screen -------------------------------------------------------
+
+# Uncompressed, so taking and reading it is quick.
+SHOT="$E2E_TMP/shot.ppm"
+
+shot() {
+    local try
+    for try in 1 2 3; do
+        timeout 20 import -window root "$SHOT" 2>"$E2E_TMP/import.log" && return
+        sleep 0.2
+    done
+    cat "$E2E_TMP/import.log" >&2
+    fail "cannot take a screenshot"
+}
+
+# Prints "r g b" for each point "x,y" of the client area and the number of
+# dark (ink) pixels for each rectangle "x,y,w,h", one per line.
+pixels() {
+    local items=() item x y rest
+    for item in "$@"; do
+        IFS=, read -r x y rest <<<"$item"
+        items+=("$((OX + x)),$((OY + y))${rest:+,$rest}")
+    done
+    "$E2E_TOOL" pixels "$SHOT" "${items[@]}"
+}
+
+pixel() {
+    pixels "$1,$2"
+}
+
+# True when two "r g b" colours differ by at most $3 (default 24) per channel.
+near() {
+    local a b i d tolerance=${3:-24}
+    read -r -a a <<<"$1"
+    read -r -a b <<<"$2"
+    for i in 0 1 2; do
+        d=$((a[i] - b[i]))
+        ((d < 0)) && d=$((-d))
+        ((d <= tolerance)) || return 1
+    done
+}
+
+WHITE='255 255 255'
+BLACK='0 0 0'
+LIME='0 255 0'
+RED='255 0 0'
+ORANGE='255 153 0'
+
+# Checks that the pixel at (x, y) of the last screenshot has colour $3.
+expect_pixel() {
+    local actual
+    actual=$(pixel "$1" "$2")
+    near "$actual" "$3" "${5:-24}" || fail "${4:-pixel} at ($1,$2): expected $3, got $actual"
+}
+
+# Number of dark (ink) pixels in the rectangle x y w h of the client area.
+ink() {
+    pixels "$1,$2,$3,$4"
+}
+
+# --- the game screen ---------------------------------------------------------------
+# Points inside the pictures and on the frames of the slots (1 top left,
+# 2 top right, 3 bottom left, 4 bottom right), from the screen's layout.
+BIG_POINT=512,238
+CANDIDATE_POINT=(- 166,188 854,188 166,444 854,444)
+FRAME_POINT=(- 65,188 753,188 65,444 753,444)
+NEXT_POINT=680,477       # BNext
+FIFTY_POINT=512,477      # BTxHlp
+RIGHT_POINT=430,555      # LSpravne, beyond the left edge of LSpatne
+WRONG_POINT=439,555      # LSpatne
+CLOSE_POINT=984,40       # BClose, the same place on every screen
+HELP_POINT=903,40        # BHelp, intro and game
+INFO_POINT=823,40        # BInfo, intro
+START_POINT=511,420      # BStart, intro
+PIP_POINTS=()
+for ((k = 1; k <= 40; k++)); do PIP_POINTS+=("$((32 + 24 * (k - 1) + 10)),708"); done
+EXPLANATION_RECT=11,600,1001,25  # Vysv
+
+# Reads the game screen from a new screenshot into BIG, CANDIDATE[1..4],
+# FRAME[1..4], NEXT, FIFTY, RIGHT_LABEL, WRONG_LABEL, PIP[1..40], EXPLANATION
+# (ink in the explanation line) and CORRECT (the slot whose picture has the
+# big picture's colour, 0 when not exactly one has).
+read_game() {
+    shot
+    local values
+    mapfile -t values < <(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" "${FRAME_POINT[@]:1}" "$NEXT_POINT" \
+        "$FIFTY_POINT" "$RIGHT_POINT" "$WRONG_POINT" "${PIP_POINTS[@]}" "$EXPLANATION_RECT")
+    ((${#values[@]} == 54)) || fail "cannot read the game screen"
+    BIG=${values[0]}
+    CANDIDATE=(- "${values[@]:1:4}")
+    FRAME=(- "${values[@]:5:4}")
+    NEXT=${values[9]}
+    FIFTY=${values[10]}
+    RIGHT_LABEL=${values[11]}
+    WRONG_LABEL=${values[12]}
+    PIP=(- "${values[@]:13:40}")
+    EXPLANATION=${values[53]}
+    CORRECT=0
+    local s matches=0
+    for s in 1 2 3 4; do
+        if near "${CANDIDATE[s]}" "$BIG"; then
+            CORRECT=$s
+            matches=$((matches + 1))
+        fi
+    done
+    ((matches == 1)) || CORRECT=0
+}
+
+is_quartet_colour() {
+    local c
+    for ((c = 0; c < QUARTET_COLOURS; c++)); do
+        local name="QUARTET_COLOUR_$c"
+        near "$1" "${!name}" && return 0
+    done
+    return 1
+}
+
+# A quartet waits for its answer: a big picture of the deck, exactly one
+# candidate of its colour, the three others of other deck colours, all
+# frames black, the 50:50 button shown, the next button, both feedback
+# labels and the explanation hidden.
+quartet_waiting() {
+    read_game
+    is_quartet_colour "$BIG" && ((CORRECT != 0)) || return 1
+    local s
+    for s in 1 2 3 4; do
+        is_quartet_colour "${CANDIDATE[s]}" && near "${FRAME[s]}" "$BLACK" 40 || return 1
+    done
+    near "$FIFTY" "$COLOUR_FIFTY" && near "$NEXT" "$WHITE" && near "$RIGHT_LABEL" "$WHITE" &&
+        near "$WRONG_LABEL" "$WHITE" && ((EXPLANATION == 0))
+}
+
+wait_quartet() {
+    wait_for 10 quartet_waiting || fail "no quartet waiting for its answer (big $BIG, candidates ${CANDIDATE[*]:1}, frames ${FRAME[*]:1}, 50:50 $FIFTY, next $NEXT)"
+}
+
+answered() {
+    read_game
+    near "$NEXT" "$COLOUR_NEXT"
+}
+
+wait_answered() {
+    wait_for 10 answered || fail "the answer was not shown (next button $NEXT)"
+}
+
+# Checks that pips 1..$1 are earned and the rest not.
+expect_pips() {
+    local k want
+    for ((k = 1; k <= 40; k++)); do
+        if ((k <= $1)); then want=$COLOUR_PIP_ON; else want=$COLOUR_PIP_OFF; fi
+        near "${PIP[k]}" "$want" || fail "score $1: pip $k is ${PIP[k]}, expected $want"
+    done
+}
+
+# A wrong slot still shown, other than the correct one.
+wrong_slot() {
+    local s
+    for s in 1 2 3 4; do
+        if ((s != CORRECT)) && ! near "${CANDIDATE[s]}" "$WHITE"; then
+            echo "$s"
+            return
+        fi
+    done
+}
+
+# Clicks BNext on an answered quartet and waits for the next one.
+next_quartet() {
+    click ${NEXT_POINT/,/ }
+    wait_quartet
+}
+
+# Number of pixels of colour $5 ("r g b") in the rectangle x y w h of the
+# client area.
+colour_count() {
+    "$E2E_TOOL" colour "$SHOT" $((OX + $1)) $((OY + $2)) "$3" "$4" $5
+}
