@@ -90,7 +90,8 @@ QImage buttonPicture(const QString &kind)
         throw std::runtime_error("unknown button " + kind.toStdString());
 
     QImage image(65, 65, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    // The start button lies on the intro's orange square, the others on white.
+    image.fill(kind == u"bstart" ? QColor(255, 153, 0) : QColor(Qt::white));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(32.5, 32.5);
