@@ -107,7 +107,13 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
     style.highlighted = plan.highlighted;
     style.political = plan.highlighted.isEmpty();
     if (plan.kind == TeaserPlan::Kind::Box) {
-        const MapView view = boxView(plan.box, size);
+        MapView view = boxView(plan.box, size);
+        if (!plan.highlighted.isEmpty()) {
+            // Room around the highlighted countries for their neighbours.
+            const QPointF c = view.frame.center();
+            const QSizeF s = view.frame.size() * 1.4;
+            view.frame = QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
+        }
         const double widthDegrees = view.frame.width() * 180 / M_PI;
         style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
         drawMap(p, atlas, view, style);
