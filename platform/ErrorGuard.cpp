@@ -28,8 +28,13 @@ bool runHandler(QWidget *screen, const std::function<void()> &handler)
         message = QString::fromLocal8Bit(error.what());
     }
     // The box is shown outside the catch block so that its nested event loop
-    // does not run with an exception in flight.
-    showErrorBox(screen && screen->isVisible() ? screen : nullptr, message);
+    // does not run with an exception in flight. It belongs to the nearest
+    // visible screen (a screen being created is not shown yet), so that it
+    // stays in front of it under a window manager.
+    QWidget *owner = screen;
+    while (owner && !owner->isVisible())
+        owner = owner->parentWidget();
+    showErrorBox(owner ? owner->window() : nullptr, message);
     return false;
 }
 
