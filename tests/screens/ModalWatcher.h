@@ -20,6 +20,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QWidget *owner; // the window the box belongs to
     };
 
     explicit ModalWatcher(std::function<void(QMessageBox *)> answer = {})
@@ -46,7 +47,7 @@ private:
         if (!box || !box->isVisible() || box->property("answered").toBool())
             return;
         box->setProperty("answered", true);
-        boxes.append({box->windowTitle(), box->text(), box->icon()});
+        boxes.append({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
         if (m_answer) {
             m_answer(box);
         } else if (QAbstractButton *ok = box->defaultButton()

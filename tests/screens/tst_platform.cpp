@@ -264,6 +264,7 @@ void TestPlatform::errorBoxAtHandlerBoundary()
     QCOMPARE(watcher.boxes[0].title, QStringLiteral("Mapovnik"));
     QCOMPARE(watcher.boxes[0].text, QStringLiteral("Obrázek „obj/x.jpg“ nelze načíst."));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes[0].owner, &screen);
     QVERIFY(runHandler(&screen, [&] { ++steps; }));
     QCOMPARE(steps, 2);
     QCOMPARE(watcher.boxes.size(), 1);
@@ -271,11 +272,13 @@ void TestPlatform::errorBoxAtHandlerBoundary()
 
 void TestPlatform::failedCreationStillOpensScreen()
 {
-    // An error in a creation handler is shown, the rest of the handler skipped, and the screen still opens.
+    // An error in a creation handler is shown over the owner, the rest of the handler skipped, and the screen still opens.
     ModalWatcher watcher;
     QWidget owner;
+    owner.show();
     ProbeScreen screen(&owner, true, [] { throw Error(QStringLiteral("chyba")); });
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("chyba")});
+    QCOMPARE(watcher.boxes[0].owner, &owner);
     QVERIFY(!screen.createdToEnd);
     QVERIFY(screen.isVisible());
     QCOMPARE(screen.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
