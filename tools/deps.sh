@@ -31,8 +31,19 @@ case "${1:-build}" in
     *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac
 
+# A Node.js from elsewhere (for instance NodeSource's, which carries its own
+# npm and conflicts with Debian's) is as good as Debian's.
+provided_by_command() {
+    case "$1" in
+        nodejs) command -v node >/dev/null ;;
+        npm) command -v npm >/dev/null ;;
+        *) return 1 ;;
+    esac
+}
+
 missing=()
 for package in "${wanted[@]}"; do
+    provided_by_command "$package" && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if ((${#missing[@]})); then
