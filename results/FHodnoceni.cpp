@@ -103,6 +103,10 @@ void TFormHodnoceni::BNextClick()
     // The name entry goes for good.
     Label1->hide();
     Shape1->hide();
+    // Without its focus the hidden name field stops blinking its cursor,
+    // which would wake the program twice a second for as long as the page
+    // is shown.
+    Jmeno->clearFocus();
     Jmeno->hide();
     BNext->hide();
 
