@@ -80,6 +80,17 @@ SoundPlayer &SoundPlayer::instance()
 SoundPlayer::SoundPlayer(QObject *parent)
     : QObject(parent)
 {
+    // A sink whose sound has ended keeps its stream to the audio server
+    // open, and the server's client library goes on waking the program for
+    // timing updates. A second after the last samples went out (long after
+    // the 200 ms buffer has played) the stream is closed; the next sound
+    // opens it again.
+    m_release.setSingleShot(true);
+    m_release.setInterval(1000);
+    connect(&m_release, &QTimer::timeout, this, [this] {
+        if (m_sink && m_sink->state() == QAudio::IdleState)
+            m_sink->stop();
+    });
 }
 
 SoundPlayer::~SoundPlayer()
@@ -91,6 +102,7 @@ SoundPlayer::~SoundPlayer()
 
 void SoundPlayer::stop()
 {
+    m_release.stop();
     if (m_sink)
         m_sink->stop();
     m_buffer.close();
@@ -120,6 +132,10 @@ void SoundPlayer::play(const QString &path)
         m_sink.reset();
         m_sink = std::make_unique<QAudioSink>(device, format);
         m_format = format;
+        connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::IdleState)
+                m_release.start();
+        });
     }
     m_samples = std::move(samples);
     m_buffer.setData(m_samples);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -51,6 +52,8 @@ private:
     QBuffer m_buffer;
     QString m_file;
     QString m_requested;
+    // Closes the stream of a sound that has ended (see the constructor).
+    QTimer m_release;
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).
