@@ -5,7 +5,10 @@
 # See bench/README.md. Usage: bench/run.sh   (BENCH_RUNS=n start-ups each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh test >/dev/null
+tools/deps.sh build >/dev/null
+for needed in xdotool pulseaudio pactl soxi convert; do
+    command -v "$needed" >/dev/null || { echo "$needed is missing: run tools/deps.sh test" >&2; exit 1; }
+done
 
 build=${BENCH_BUILD:-$PWD/build-bench}
 runs=${BENCH_RUNS:-7}
@@ -34,7 +37,7 @@ trap cleanup EXIT
 
 # A private virtual display 1280 x 1024 (the screens sit at 128, 128) and a
 # PulseAudio null sink, so the sounds take the path they take on a desktop.
-timeout -k 5 1800 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+timeout -k 5 1800 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -56,17 +59,27 @@ convert -size 400x300 xc:'#3366cc' -quality 90 "$work/floor.jpg"
 ox=128 oy=128
 at() { echo "$((ox + $1)) $((oy + $2))"; }
 at_point() { echo "$((ox + $1)),$((oy + $2))"; }
-ticks_per_second=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
-# CPU used by process $1 over 5 s, in per cent of one core.
+# "<ns on a CPU> <times it ran>" of every thread of process $1, one per line,
+# from the scheduler's own accounting (exact, unlike the 10 ms ticks of
+# /proc/<pid>/stat).
+sched() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(cat "$task/schedstat" 2>/dev/null)"
+    done
+}
+# CPU used by process $1 over 5 s of doing nothing: "<per cent of one core>
+# <ms> <wake-ups>".
 idle_cpu() {
-    local before after
-    before=$(cpu_ticks "$1")
+    sched "$1" >"$work/sched-before"
     sleep 5
-    after=$(cpu_ticks "$1")
-    awk -v t=$((after - before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", 100 * t / hz / 5 }'
+    sched "$1" >"$work/sched-after"
+    awk 'NR == FNR { ns[$1] = $2; runs[$1] = $4; next }
+         { d_ns += $2 - ns[$1]; d_runs += $4 - runs[$1] }
+         END { printf "%.2f %.1f %d\n", d_ns / 5e9 * 100, d_ns / 1e6, d_runs }' \
+        "$work/sched-before" "$work/sched-after"
 }
 stop() {
     kill "$1" 2>/dev/null || true
@@ -100,11 +113,12 @@ for ((i = 1; i <= runs; i++)); do
     ((i == runs)) || stop "$pid"
 done
 app_pid=$pid
+sleep 1
+intro_peak=$(peak_kb "$app_pid")
 floor_start=$(median <"$work/floor-ms")
 app_start=$(median <"$work/app-ms")
 
 echo "== a whole game on the shipped content"
-sleep 1
 intro_idle=$(idle_cpu "$app_pid")
 # Start a game: the intro's orange square goes.
 timeout 20 "$probe" click $(at 511 420) 10000 "$(at_point 450 360)" >/dev/null
@@ -148,15 +162,23 @@ echo
 printf '%-36s %12s %12s %8s   %s\n' "" mapovnik floor ratio goal
 printf '%-36s %12s %12s %8s   %s\n' "start-up to first screen (ms, median)" "$app_start" "$floor_start" \
     "$start_ratio" "<= 1.3x floor: $(verdict "$start_ratio <= 1.3")"
-printf '%-36s %12s %12s %8s   %s\n' "peak RSS (MB)" "$(awk -v k="$app_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
+printf '%-36s %12s %12s %8s   %s\n' "  less the 100 ms wait (ms)" "$(awk -v a="$app_start" 'BEGIN { print a - 100 }')" "" \
+    "$(awk -v a="$app_start" -v f="$floor_start" 'BEGIN { printf "%.2f", (a - 100) / f }')" "(for comparison)"
+printf '%-36s %12s %12s %8s   %s\n' "peak RSS over the run (MB)" "$(awk -v k="$app_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
     "$(awk -v k="$floor_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$peak_ratio" \
     "<= 1.6x floor: $(verdict "$peak_ratio <= 1.6")"
+printf '%-36s %12s %12s %8s   %s\n' "  on the intro (MB)" "$(awk -v k="$intro_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
+    "$(awk -v a="$intro_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')" "(for comparison)"
 printf '%-36s %12s %12s %8s   %s\n' "next quartet painted (ms, median)" "$next_median" "" "" \
     "<= 8 ms: $(verdict "$next_median <= 8")  (19 clicks, $next_range ms)"
 printf '%-36s %12s\n' "answer painted (ms, median)" "$answer_median"
-printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: intro (%)" "$intro_idle" "$floor_idle" "" \
-    "0 %: $(verdict "$intro_idle == 0")"
-printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: game (%)" "$game_idle" "" "" "0 %: $(verdict "$game_idle == 0")"
-printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: results (%)" "$results_idle" "" "" \
-    "0 %: $(verdict "$results_idle == 0")"
-echo "(CPU is counted in ticks of 1/$ticks_per_second s; start-ups include the program's own 100 ms wait before the intro)"
+idle_line() {
+    local name=$1 app=$2 floor=${3:-}
+    read -r percent ms wakeups <<<"$app"
+    printf '%-36s %12s %12s %8s   %s\n' "idle CPU over 5 s: $name (%)" "$percent" "${floor%% *}" "" \
+        "0 %: $(verdict "$ms == 0")  ($ms ms on a CPU, $wakeups wake-ups)"
+}
+idle_line intro "$intro_idle" "$floor_idle"
+idle_line game "$game_idle"
+idle_line results "$results_idle"
+echo "(start-ups include the program's own 100 ms wait before the intro)"

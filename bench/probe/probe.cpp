@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -121,12 +122,16 @@ int launch(int argc, char **argv)
     if (near(pixel(display, at), colour))
         die("the pixel has that colour before the start");
 
+    // The program must not inherit the probe's connection to the display.
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0)
         die("cannot start the program");
     if (pid == 0) {
-        XCloseDisplay(display);
+        // Its output goes to the probe's error output, so that a reader of
+        // the probe's line is not kept waiting by the program.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execv(argv[6], argv + 6);
         std::perror("probe: exec");
         _exit(127);
