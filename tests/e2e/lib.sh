@@ -112,7 +112,7 @@ start_pulse() {
     mkdir -p "$dir"
     XDG_RUNTIME_DIR="$dir" background pulseaudio -n --daemonize=no --exit-idle-time=-1 \
         --use-pid-file=no --disable-shm=yes \
-        --load="module-null-sink sink_name=e2e_sink rate=44100 channels=2 ${E2E_SINK_OPTIONS-norewinds=1}" \
+        --load="module-null-sink sink_name=e2e_sink rate=44100 channels=2 norewinds=1" \
         --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >"$dir/log" 2>&1
     export PULSE_SERVER="unix:$dir/native"
     wait_for 10 pactl info >/dev/null 2>&1 || { cat "$dir/log" >&2; fail "PulseAudio did not start"; }
