@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QPalette>
 #include <QScreen>
+
+#include <xcb/xcb.h>
 
 namespace mapovnik {
 
@@ -27,6 +30,7 @@ TFormBg::TFormBg()
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
+    paintByXServer();
 
     followWorkArea(QGuiApplication::primaryScreen());
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TFormBg::followWorkArea);
@@ -36,6 +40,34 @@ TFormBg::TFormBg()
     Go->setSingleShot(true);
     connect(Go, &QTimer::timeout, this, guarded(this, &TFormBg::GoTimer));
     Go->start();
+}
+
+void TFormBg::paintByXServer()
+{
+    // On X11 the window gets a black background, which the X server paints
+    // on every exposure, and the widget itself never paints: Qt then keeps
+    // no client-side image of the whole work area just to show black.
+    // Elsewhere the widget paints its black palette as any screen does.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb" || !x11 || !x11->connection())
+        return;
+    // libxcb is already loaded by Qt's X11 plugin; taking its two functions
+    // from there keeps the build free of an X11 library of its own.
+    QLibrary xcb(QStringLiteral("xcb"), 1);
+    using ChangeWindowAttributes = xcb_void_cookie_t (*)(xcb_connection_t *, xcb_window_t, uint32_t,
+                                                         const void *);
+    using Flush = int (*)(xcb_connection_t *);
+    const auto changeWindowAttributes =
+        reinterpret_cast<ChangeWindowAttributes>(xcb.resolve("xcb_change_window_attributes"));
+    const auto flush = reinterpret_cast<Flush>(xcb.resolve("xcb_flush"));
+    if (!changeWindowAttributes || !flush)
+        return;
+    // Black is pixel 0 in the true-colour visuals Qt paints on.
+    const uint32_t blackPixel = 0;
+    changeWindowAttributes(x11->connection(), static_cast<xcb_window_t>(winId()), XCB_CW_BACK_PIXEL,
+                           &blackPixel);
+    flush(x11->connection());
+    setUpdatesEnabled(false);
 }
 
 void TFormBg::followWorkArea(QScreen *screen)

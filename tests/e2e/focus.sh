@@ -40,6 +40,23 @@ click_backdrop
 intro_in_front || fail "the intro is no longer in front after clicks on the backdrop"
 [ "$(focused_window)" != FormBg ] || fail "the backdrop took the keyboard focus"
 
+log "the backdrop shows black where a screen has moved away"
+# The X server paints the backdrop; a strip the intro uncovers must turn
+# black, not keep what the intro showed there.
+uncovered=(4,384 60,700)
+shot
+for point in "${uncovered[@]}"; do
+    ! near "$(pixel ${point/,/ })" "0 0 0" || fail "the test strip of the intro at $point is already black"
+done
+xdotool windowmove --sync "$(window_id FUvod)" $((OX + 100)) "$OY"
+sleep 0.3
+shot
+for point in "${uncovered[@]}"; do
+    near "$(pixel ${point/,/ })" "0 0 0" 8 || fail "the uncovered backdrop at $point shows $(pixel ${point/,/ })"
+done
+xdotool windowmove --sync "$(window_id FUvod)" "$OX" "$OY"
+wait_for 5 intro_in_front || fail "the intro was not painted again where it was"
+
 log "the game screen stays in front and keeps the focus"
 click ${START_POINT/,/ }
 wait_window FKvarteto
