@@ -2,6 +2,7 @@
 
 #include "platform/ErrorGuard.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -46,6 +47,20 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
         move(centredScreenPosition(primary->geometry()));
     show();
     activateWindow();
+}
+
+void Screen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // On X11 the display server keeps what an owner covered by this screen
+    // showed, so the owner needs no copy of its own until it is uncovered:
+    // its backing store is emptied, and Qt paints the owner afresh into a
+    // new one when it is exposed again or asks for an update.
+    auto *owner = qobject_cast<Screen *>(parentWidget());
+    if (!owner || QGuiApplication::platformName() != u"xcb" || !geometry().contains(owner->geometry()))
+        return;
+    if (QBackingStore *store = owner->backingStore())
+        store->resize(QSize());
 }
 
 void Screen::closeEvent(QCloseEvent *event)
