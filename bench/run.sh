@@ -139,6 +139,7 @@ for ((q = 1; q <= 20; q++)); do
 done
 sleep 5
 game_idle=$(idle_cpu "$app_pid")
+game_peak=$(peak_kb "$app_pid")
 # The results screen: its next button shows; then the page in the viewer
 # with its frame.
 timeout 20 "$probe" click $(at 680 477) 10000 "$(at_point 732 364)" >/dev/null
@@ -169,6 +170,8 @@ printf '%-36s %12s %12s %8s   %s\n' "peak RSS over the run (MB)" "$(awk -v k="$a
     "<= 1.6x floor: $(verdict "$peak_ratio <= 1.6")"
 printf '%-36s %12s %12s %8s   %s\n' "  on the intro (MB)" "$(awk -v k="$intro_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
     "$(awk -v a="$intro_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')" "(for comparison)"
+printf '%-36s %12s %12s %8s   %s\n' "  after the last answer (MB)" "$(awk -v k="$game_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
+    "$(awk -v a="$game_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')" "(for comparison)"
 printf '%-36s %12s %12s %8s   %s\n' "next quartet painted (ms, median)" "$next_median" "" "" \
     "<= 8 ms: $(verdict "$next_median <= 8")  (19 clicks, $next_range ms)"
 printf '%-36s %12s\n' "answer painted (ms, median)" "$answer_median"
