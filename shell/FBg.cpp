@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QPalette>
 #include <QScreen>
 
@@ -51,22 +50,11 @@ void TFormBg::paintByXServer()
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != u"xcb" || !x11 || !x11->connection())
         return;
-    // libxcb is already loaded by Qt's X11 plugin; taking its two functions
-    // from there keeps the build free of an X11 library of its own.
-    QLibrary xcb(QStringLiteral("xcb"), 1);
-    using ChangeWindowAttributes = xcb_void_cookie_t (*)(xcb_connection_t *, xcb_window_t, uint32_t,
-                                                         const void *);
-    using Flush = int (*)(xcb_connection_t *);
-    const auto changeWindowAttributes =
-        reinterpret_cast<ChangeWindowAttributes>(xcb.resolve("xcb_change_window_attributes"));
-    const auto flush = reinterpret_cast<Flush>(xcb.resolve("xcb_flush"));
-    if (!changeWindowAttributes || !flush)
-        return;
     // Black is pixel 0 in the true-colour visuals Qt paints on.
     const uint32_t blackPixel = 0;
-    changeWindowAttributes(x11->connection(), static_cast<xcb_window_t>(winId()), XCB_CW_BACK_PIXEL,
-                           &blackPixel);
-    flush(x11->connection());
+    xcb_change_window_attributes(x11->connection(), static_cast<xcb_window_t>(winId()),
+                                 XCB_CW_BACK_PIXEL, &blackPixel);
+    xcb_flush(x11->connection());
     setUpdatesEnabled(false);
 }
 
