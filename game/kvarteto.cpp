@@ -22,14 +22,6 @@ QRect pipRect(int k)
     return {32 + 24 * (k - 1), 688, 20, 40};
 }
 
-ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
-{
-    auto *button = new ImageControl(parent, geometry);
-    button->setHandPointer(true);
-    button->setHint(hint);
-    return button;
-}
-
 ImageControl *candidate(QWidget *parent, const QRect &geometry)
 {
     auto *picture = new ImageControl(parent, geometry);

@@ -75,6 +75,14 @@ void ImageControl::setHandPointer(bool hand)
         unsetCursor();
 }
 
+ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
+{
+    auto *button = new ImageControl(parent, geometry);
+    button->setHandPointer(true);
+    button->setHint(hint);
+    return button;
+}
+
 void ImageControl::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())

@@ -49,6 +49,9 @@ private:
     bool m_pressed = false;
 };
 
+// An image button: a picture control with the hand pointer and a tooltip.
+ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint);
+
 // A one-line text on an opaque background. The text is drawn from the top,
 // left-aligned or centred, never wrapped, and cut off at the label's edges.
 class Label : public QWidget

@@ -1,12 +1,12 @@
 #include "platform/HtmlViewer.h"
 
+#include "content/Codepage.h"
 #include "content/Error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPalette>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -63,8 +63,7 @@ void HtmlViewer::loadFile(const QString &path)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
     file.close();
 
-    QStringDecoder decode("windows-1250");
-    const QString html = decode(bytes);
+    const QString html = codepage::decode(bytes);
 
     document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + u'/'));
     setHtml(html);

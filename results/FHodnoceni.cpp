@@ -28,14 +28,6 @@ constexpr QSize PrintedArea(850, 696);
 // Highest score that still gets the quieter closing song.
 constexpr int LowScoreLimit = 30;
 
-ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
-{
-    auto *button = new ImageControl(parent, geometry);
-    button->setHandPointer(true);
-    button->setHint(hint);
-    return button;
-}
-
 // The folder of the running program, ending in "/".
 QString programFolder()
 {

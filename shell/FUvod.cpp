@@ -10,18 +10,6 @@
 
 namespace mapovnik {
 
-namespace {
-
-ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
-{
-    auto *button = new ImageControl(parent, geometry);
-    button->setHandPointer(true);
-    button->setHint(hint);
-    return button;
-}
-
-} // namespace
-
 TFormUvod::TFormUvod(QWidget *owner)
     : Screen(owner, QStringLiteral("FUvod"))
 {
