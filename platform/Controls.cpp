@@ -75,6 +75,34 @@ void ImageControl::setHandPointer(bool hand)
         unsetCursor();
 }
 
+void ImageControl::setHint(const QString &hint)
+{
+    m_hint = hint;
+    updateToolTip();
+}
+
+void ImageControl::setKeyName(const QString &key)
+{
+    m_keyName = key;
+    updateToolTip();
+}
+
+void ImageControl::updateToolTip()
+{
+    if (m_keyName.isEmpty() || m_hint.isEmpty())
+        setToolTip(m_hint);
+    else
+        setToolTip(m_hint + QStringLiteral(" (") + m_keyName + u')');
+}
+
+bool ImageControl::click()
+{
+    if (!isVisible() || !isEnabled())
+        return false;
+    Q_EMIT clicked();
+    return true;
+}
+
 ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)
 {
     auto *button = new ImageControl(parent, geometry);
