@@ -1,7 +1,7 @@
 #include "game/kvarteto.h"
 
 #include "content/ContentFiles.h"
-#include "platform/Desktop.h"
+#include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
 #include "shell/Screens.h"
@@ -193,7 +193,7 @@ void TFKvarteto::BCloseClick()
 
 void TFKvarteto::BHelpClick()
 {
-    OpenDocument(content::HelpPage);
+    OpenPage(this, content::HelpPage);
 }
 
 void TFKvarteto::BNextClick()
