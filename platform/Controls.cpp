@@ -32,6 +32,9 @@ QFont screenFont(const QString &face, int pixelHeight)
     font.setPixelSize(pixelHeight);
     font.setBold(true);
     font.setStyleStrategy(QFont::PreferAntialias);
+    // Unhinted: the autohinter would lift the accents of capitals above the
+    // line, where a label one line tall cuts them off (a háček read as a dot).
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void captionsRenderInBundledFaces();
     void keyboardPlay_data();
     void keyboardPlay();
+    void hacekReadsAsHacek_data();
+    void hacekReadsAsHacek();
 
 private:
     // Creates the game screen as the intro's start button does.
@@ -568,6 +571,132 @@ void TestGameScreen::keyboardPlay()
     QCOMPARE(seen, after);
     if (!opened.urls.isEmpty())
         QCOMPARE(opened.urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/help.htm"))));
+}
+
+namespace {
+
+// The accent of a capital as the label shows it: the rows above the bare
+// letter's top, ink measured against the label's background (black text, so
+// the red channel tells it on white and on red).
+struct Accent
+{
+    QImage shot;
+    int rows = 0;        // height of the accent area
+    int width = 0;       // columns with clear ink
+    bool dips = false;   // its top row is darker towards both ends than between
+};
+
+double ink(const QImage &image, int x, int y, const QColor &background)
+{
+    return double(background.red() - image.pixelColor(x, y).red()) / background.red();
+}
+
+Accent accentOf(Label *label, const QString &letter, const QString &bare)
+{
+    label->setText(bare);
+    const QImage bareShot = label->grab().toImage();
+    label->setText(letter);
+    Accent accent;
+    accent.shot = label->grab().toImage();
+    const QColor background = label->background();
+    constexpr double Clear = 0.3;
+    const auto rowInked = [&](const QImage &image, int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(image, x, y, background) >= Clear)
+                return true;
+        return false;
+    };
+    while (accent.rows < bareShot.height() && !rowInked(bareShot, accent.rows))
+        ++accent.rows;
+    for (int x = 0; x < accent.shot.width(); ++x)
+        for (int y = 0; y < accent.rows; ++y)
+            if (ink(accent.shot, x, y, background) >= Clear) {
+                ++accent.width;
+                break;
+            }
+    int top = 0;
+    while (top < accent.rows && !rowInked(accent.shot, top))
+        ++top;
+    if (top < accent.rows) {
+        // The darkest column of each half of the top row's inked span, and
+        // something clearly lighter between them.
+        const auto at = [&](int x) { return ink(accent.shot, x, top, background); };
+        int left = 0;
+        int right = accent.shot.width() - 1;
+        while (at(left) < Clear)
+            ++left;
+        while (at(right) < Clear)
+            --right;
+        int a = left;
+        int b = right;
+        for (int x = left; 2 * x <= left + right; ++x)
+            if (at(x) > at(a))
+                a = x;
+        for (int x = right; 2 * x > left + right; --x)
+            if (at(x) > at(b))
+                b = x;
+        for (int x = a + 1; x < b; ++x)
+            accent.dips |= at(x) < std::min(at(a), at(b)) - 0.1;
+    }
+    return accent;
+}
+
+} // namespace
+
+void TestGameScreen::hacekReadsAsHacek_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("hacek");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("bare");
+    const char *labels[] = {"Tx1", "Vysv", "LSpatne", "Tx0", "Label1"};
+    const char *letters[][3] = {{"Č", "Ċ", "C"}, {"Ď", "Ḋ", "D"}, {"Ě", "Ė", "E"}, {"Ň", "Ṅ", "N"},
+                                {"Ř", "Ṙ", "R"}, {"Š", "Ṡ", "S"}, {"Ť", "Ṫ", "T"}, {"Ž", "Ż", "Z"}};
+    for (const char *label : labels)
+        for (const auto &letter : letters)
+            QTest::addRow("%s %s", label, letter[0])
+                << QString::fromLatin1(label) << QString::fromUtf8(letter[0]) << QString::fromUtf8(letter[1])
+                << QString::fromUtf8(letter[2]);
+}
+
+void TestGameScreen::hacekReadsAsHacek()
+{
+    // In every caption face and size a capital's háček shows whole: wider than the dot above its twin, dipping in the middle.
+    QFETCH(QString, label);
+    QFETCH(QString, hacek);
+    QFETCH(QString, dot);
+    QFETCH(QString, bare);
+    script->deal(1, 1);
+    QPointer<TFKvarteto> screen = startGame();
+    const QMap<QString, Label *> labels = {{QStringLiteral("Tx1"), screen->Tx1}, {QStringLiteral("Vysv"), screen->Vysv},
+                                           {QStringLiteral("LSpatne"), screen->LSpatne}, {QStringLiteral("Tx0"), screen->Tx0},
+                                           {QStringLiteral("Label1"), screen->Label1}};
+    Label *control = labels.value(label);
+    QVERIFY(control);
+    control->show();
+    const QRawFont raw = QRawFont::fromFont(control->font());
+    QVERIFY(raw.supportsCharacter(hacek.at(0)) && raw.supportsCharacter(dot.at(0)));
+
+    const Accent withHacek = accentOf(control, hacek, bare);
+    const Accent withDot = accentOf(control, dot, bare);
+    if (const QByteArray folder = qgetenv("ACCENT_SHOTS"); !folder.isEmpty()) {
+        // A zoomed picture of the pair, around the centred letters, to look at.
+        const int h = withHacek.shot.height();
+        const QRect letter(withHacek.shot.width() / 2 - h, 0, 2 * h, h);
+        QImage pair(4 * h + 2, h, QImage::Format_RGB32);
+        pair.fill(Qt::blue);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, withHacek.shot.copy(letter));
+        painter.drawImage(2 * h + 2, 0, withDot.shot.copy(letter));
+        painter.end();
+        pair.scaled(pair.size() * 8).save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(folder), label, bare));
+    }
+    const QString seen = QStringLiteral("háček %1 px wide%2, dot %3 px wide, accent area %4 rows")
+                             .arg(withHacek.width).arg(withHacek.dips ? QStringLiteral(", dipping") : QString())
+                             .arg(withDot.width).arg(withHacek.rows);
+    QVERIFY2(withHacek.width > withDot.width, qPrintable(seen));
+    QVERIFY2(withHacek.dips, qPrintable(seen));
+    QVERIFY2(!withDot.dips, qPrintable(seen));
 }
 
 QTEST_MAIN(TestGameScreen)
