@@ -4,7 +4,6 @@
 #include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
-#include "shell/Screens.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace mapovnik {
+
+QPointer<TFKvarteto> FKvarteto;
 
 namespace {
 
@@ -295,7 +296,7 @@ void TFKvarteto::setPointerPos(QPoint pos)
 
 void TFKvarteto::createResultsScreen()
 {
-    mapovnik::createResultsScreen(*this);
+    Q_EMIT resultsScreenRequested();
 }
 
 } // namespace mapovnik

@@ -11,6 +11,8 @@
 
 namespace mapovnik {
 
+QPointer<TFormUvod> FormUvod;
+
 TFormUvod::TFormUvod(QWidget *owner)
     : Screen(owner, QStringLiteral("FUvod"))
 {
@@ -72,8 +74,7 @@ void TFormUvod::FormCreate()
 
 void TFormUvod::BStartClick()
 {
-    auto *game = new TFKvarteto(this);
-    FKvarteto = game;
+    createGameScreen(this);
 }
 
 void TFormUvod::BHelpClick()
