@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -49,16 +48,11 @@ private:
 void TestContentPictures::initTestCase()
 {
     m_plan = loadDeckPlan(GeneratorSource);
+    // The source data are the pinned npm packages, which `tools/deps.sh test`
+    // installs beside the generator.
     if (!QFileInfo::exists(NodeModules + "/world-atlas/countries-50m.json")
-        || !QFileInfo::exists(NodeModules + "/flag-icons/flags/4x3/cz.svg")) {
-        // The source data are the pinned npm packages; fetch them once.
-        QProcess npm;
-        npm.setWorkingDirectory(GeneratorSource);
-        npm.setProcessChannelMode(QProcess::ForwardedChannels);
-        npm.start("npm", {"ci", "--no-audit", "--no-fund", "--loglevel=error"});
-        if (!npm.waitForFinished(600000) || npm.exitCode() != 0)
-            QSKIP("the pinned npm packages could not be installed (npm ci failed): nothing to compare with");
-    }
+        || !QFileInfo::exists(NodeModules + "/flag-icons/flags/4x3/cz.svg"))
+        QSKIP("the pinned npm packages are not installed (run tools/deps.sh test): nothing to compare with");
     m_atlas = std::make_unique<Atlas>(NodeModules);
 }
 
