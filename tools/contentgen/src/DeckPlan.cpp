@@ -102,6 +102,18 @@ DeckPlan loadDeckPlan(const QString &dir)
     return plan;
 }
 
+bool captionsShareOpening(const QString &a, const QString &b)
+{
+    auto opening = [](const QString &text) {
+        QString plain;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                plain.append(c);
+        return plain.toCaseFolded().left(4);
+    };
+    return opening(a) == opening(b);
+}
+
 bool hasSquareFlag(const QString &alpha3)
 {
     return alpha3 == u"CHE" || alpha3 == u"VAT";
@@ -134,6 +146,7 @@ const QList<std::pair<QString, QString>> &sameLookingFlags()
         {QStringLiteral("NZL"), QStringLiteral("HMD")},
         {QStringLiteral("NOR"), QStringLiteral("SJM")},
         {QStringLiteral("FRA"), QStringLiteral("MAF")},
+        {QStringLiteral("EGY"), QStringLiteral("YEM")},
     };
     return pairs;
 }
@@ -166,8 +179,9 @@ QStringList checkDeckPlan(const DeckPlan &plan)
         answers.insert(q.answer);
         if (country->mapCaption.isEmpty())
             report(q.sourceLine, q.answer + QStringLiteral(" has no map caption"));
-        if (country->mapCaption == country->name)
-            report(q.sourceLine, q.answer + QStringLiteral(": the map caption gives the answer away"));
+        else if (captionsShareOpening(country->mapCaption, country->name))
+            report(q.sourceLine, QStringLiteral("%1: the map caption \"%2\" gives the answer \"%3\" away")
+                                     .arg(q.answer, country->mapCaption, country->name));
         QSet<QString> seen{q.answer};
         for (const QString &w : q.wrong) {
             if (!plan.countries.contains(w))

@@ -44,6 +44,11 @@ struct DeckPlan
 // the file and line of the first malformed entry.
 DeckPlan loadDeckPlan(const QString &dir);
 
+// Whether two captions begin with the same four letters, diacritics and case
+// aside ("Lucemburk" and "Lucembursko"): a map caption that does gives the
+// answer away.
+bool captionsShareOpening(const QString &a, const QString &b);
+
 // Flags square by law; they get a square tile picture.
 bool hasSquareFlag(const QString &alpha3);
 

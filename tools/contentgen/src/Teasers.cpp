@@ -54,6 +54,11 @@ void drawLabel(QPainter &p, const QString &label, QSize size)
     p.drawText(box, Qt::AlignCenter, label);
 }
 
+constexpr QSize TeaserSize(400, 300);
+constexpr int GlobeDiameter = 280;
+// Where the globe sits in the night sky of its teaser.
+constexpr QPoint globeOrigin((TeaserSize.width() - GlobeDiameter) / 2, (TeaserSize.height() - GlobeDiameter) / 2);
+
 } // namespace
 
 QList<TeaserPlan> loadTeaserPlan(const QString &path)
@@ -94,9 +99,35 @@ QList<TeaserPlan> loadTeaserPlan(const QString &path)
     return plans;
 }
 
+MapView teaserView(const TeaserPlan &plan)
+{
+    if (plan.kind == TeaserPlan::Kind::Box) {
+        MapView view = boxView(plan.box, TeaserSize);
+        if (!plan.highlighted.isEmpty()) {
+            // Room around the highlighted countries for their neighbours.
+            const QPointF c = view.frame.center();
+            const QSizeF s = view.frame.size() * 1.4;
+            view.frame = QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
+        }
+        return view;
+    }
+    MapView view;
+    view.projection = Projection(plan.centre.x(), plan.centre.y(), true);
+    view.size = QSize(GlobeDiameter, GlobeDiameter);
+    const double r = view.projection.hemisphereRadius() * GlobeDiameter / (GlobeDiameter - 3.0);
+    view.frame = QRectF(-r, -r, 2 * r, 2 * r);
+    return view;
+}
+
+QPointF teaserPixel(const TeaserPlan &plan, QPointF lonLat)
+{
+    const QPointF at = teaserView(plan).toPixel(lonLat);
+    return plan.kind == TeaserPlan::Kind::Box ? at : at + globeOrigin;
+}
+
 QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
 {
-    const QSize size(400, 300);
+    const QSize size = TeaserSize;
     for (const QString &code : plan.highlighted)
         if (!atlas.find(code))
             throw std::runtime_error(QStringLiteral("teaser line %1: no outline for %2")
@@ -106,14 +137,8 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
     MapStyle style;
     style.highlighted = plan.highlighted;
     style.political = plan.highlighted.isEmpty();
+    const MapView view = teaserView(plan);
     if (plan.kind == TeaserPlan::Kind::Box) {
-        MapView view = boxView(plan.box, size);
-        if (!plan.highlighted.isEmpty()) {
-            // Room around the highlighted countries for their neighbours.
-            const QPointF c = view.frame.center();
-            const QSizeF s = view.frame.size() * 1.4;
-            view.frame = QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
-        }
         const double widthDegrees = view.frame.width() * 180 / M_PI;
         style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
         drawMap(p, atlas, view, style);
@@ -131,12 +156,7 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
             p.setBrush(QColor(255, 255, 255, 90 + stars.bounded(140)));
             p.drawEllipse(at, 0.6 + stars.bounded(10) / 10.0, 0.6 + stars.bounded(10) / 10.0);
         }
-        const int d = 280;
-        MapView view;
-        view.projection = Projection(plan.centre.x(), plan.centre.y(), true);
-        view.size = QSize(d, d);
-        const double r = view.projection.hemisphereRadius() * d / (d - 3.0);
-        view.frame = QRectF(-r, -r, 2 * r, 2 * r);
+        const int d = view.size.width();
         style.globe = true;
         style.graticuleStep = 15;
         QImage globe(d, d, QImage::Format_ARGB32_Premultiplied);
@@ -145,7 +165,7 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
             QPainter g(&globe);
             drawMap(g, atlas, view, style);
         }
-        p.drawImage(QPoint((size.width() - d) / 2, (size.height() - d) / 2), globe);
+        p.drawImage(globeOrigin, globe);
     }
     drawLabel(p, plan.label, size);
     return image;

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QList>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace contentgen {
 
 class Atlas;
+struct MapView;
 
 // One intro teaser from teasers.txt: a region in lon/lat box or a globe
 // centred on a point, with a label and optionally highlighted countries.
@@ -24,6 +28,11 @@ struct TeaserPlan
 
 // Reads teasers.txt. Throws std::runtime_error naming a malformed line.
 QList<TeaserPlan> loadTeaserPlan(const QString &path);
+
+// The view of a teaser's map; a globe's is the globe's own square.
+MapView teaserView(const TeaserPlan &plan);
+// Where a point of the Earth lies in the 400 x 300 teaser picture.
+QPointF teaserPixel(const TeaserPlan &plan, QPointF lonLat);
 
 // A 400 x 300 teaser.
 QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan);
