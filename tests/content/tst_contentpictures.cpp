@@ -47,6 +47,8 @@ private Q_SLOTS:
     void teaserColoursTellNeighboursApart_data();
     void teaserColoursTellNeighboursApart();
     void neighboursNeverShareAColour();
+    void flagTileFramedOnlyWhenRectangular_data();
+    void flagTileFramedOnlyWhenRectangular();
 
 private:
     // Where a place lies in a shipped picture: a map of the deck (mapa_xx)
@@ -150,6 +152,11 @@ void TestContentPictures::mapHighlightsItsCountry()
         n.setRenderHint(QPainter::Antialiasing);
         n.fillPath(shape, Qt::white);
         n.strokePath(shape, QPen(Qt::white, 8));
+        // Insets (Alaska, Hawaii) show the country again at another scale.
+        for (const MapInset &inset : mapInsets(alpha3)) {
+            p.fillRect(inset.pixels.adjusted(-2, -2, 2, 2), Qt::black);
+            n.fillRect(inset.pixels.adjusted(-2, -2, 2, 2), Qt::white);
+        }
         if (marker) {
             n.setPen(QPen(Qt::white, 10));
             n.drawEllipse(marker->centre, marker->radius, marker->radius);
@@ -202,10 +209,7 @@ QPointF TestContentPictures::pixelOf(const QString &picture, QPointF lonLat) con
     }
     for (const CountryRow &c : m_plan.countries) {
         if (mapPictureName(c) == picture) {
-            const Country *country = m_atlas->find(c.alpha3);
-            if (!country)
-                break;
-            return countryView(*country, QSize(400, 300), c.frame).toPixel(lonLat);
+            return countryMapPixel(*m_atlas, c.alpha3, c.frame, lonLat);
         }
     }
     return {-1, -1};
@@ -236,7 +240,9 @@ void TestContentPictures::placesInsideOrOutsideTheHighlight_data()
         laayoune{"Laayoune", -13.20, 27.15}, smara{"Smara", -11.66, 26.74}, fes{"Fes", -5.00, 34.03},
         pristina{"Pristina", 21.17, 42.66}, kragujevac{"Kragujevac", 20.91, 44.01},
         ballymena{"Ballymena", -6.28, 54.86}, rybnitsa{"Rybnitsa", 29.00, 47.77},
-        kyrenia{"Kyrenia hills", 33.40, 35.28};
+        kyrenia{"Kyrenia hills", 33.40, 35.28}, fairbanks{"Fairbanks", -147.72, 64.84},
+        maunaKea{"Mauna Kea", -155.47, 19.82}, whitehorse{"Whitehorse", -135.05, 60.72},
+        denver{"Denver", -104.99, 39.74}, wamena{"Wamena", 138.95, -4.10}, mountHagen{"Mount Hagen", 144.23, -5.86};
     row("mapa_ua", simferopol, true);
     row("mapa_ua", dzhankoi, true);
     row("mapa_ua", kyiv, true);
@@ -251,6 +257,12 @@ void TestContentPictures::placesInsideOrOutsideTheHighlight_data()
     row("mapa_gb", ballymena, true);
     row("mapa_md", rybnitsa, true);
     row("mapa_cy", kyrenia, true);
+    row("mapa_us", denver, true);
+    row("mapa_us", fairbanks, true);
+    row("mapa_us", maunaKea, true);
+    row("mapa_us", whitehorse, false);
+    row("mapa_id", wamena, true);
+    row("mapa_id", mountHagen, false);
     row("v79", simferopol, false);
     row("v79", moscow, true);
     row("v39", laayoune, false);
@@ -353,6 +365,30 @@ void TestContentPictures::neighboursNeverShareAColour()
     }
     // Russia alone has more than a dozen neighbours.
     QVERIFY(pairs > 300);
+}
+
+void TestContentPictures::flagTileFramedOnlyWhenRectangular_data()
+{
+    QTest::addColumn<QString>("alpha2");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("Japan, white field") << "jp" << true;
+    QTest::newRow("Czechia") << "cz" << true;
+    QTest::newRow("Nepal, a pennant") << "np" << false;
+}
+
+void TestContentPictures::flagTileFramedOnlyWhenRectangular()
+{
+    // The grey frame of a tile follows the flag's rectangle; Nepal's pennant gets none.
+    QFETCH(QString, alpha2);
+    QFETCH(bool, framed);
+    const QImage tile = QImage(Obj + "vlajka_" + alpha2 + ".jpg").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!tile.isNull());
+    const QRect r = flagRect(false);
+    // The top right end of the frame line: white paper when there is no frame.
+    int grey = 0;
+    for (int x = r.right() - 20; x < r.right() - 4; ++x)
+        grey += qGray(tile.pixel(x, r.top() - 1)) < 200;
+    QCOMPARE(grey > 12, framed);
 }
 
 QTEST_MAIN(TestContentPictures)

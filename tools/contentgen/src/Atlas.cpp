@@ -550,14 +550,42 @@ static QPainterPath borderPath(const Country &c, const MapView &view)
     return path;
 }
 
-std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view)
+std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view, double ringBelow)
 {
     const QRectF box = countryPath(c, view).boundingRect();
-    const double size = std::max(box.width(), box.height());
-    if (size >= 24)
+    // The size of its largest piece on the picture: islands far apart (São
+    // Tomé and Príncipe) span a box one could see, but each is a speck.
+    double size = 0;
+    const QTransform toPixel = view.planeToPixel();
+    for (const Piece &piece : c.pieces) {
+        if (piece.rings.empty() || !ringVisible(piece.rings.front(), view.projection))
+            continue;
+        const QRectF b = toPixel.mapRect(boundsOf(projectRing(piece.rings.front(), view.projection)));
+        size = std::max(size, std::max(b.width(), b.height()));
+    }
+    if (size >= ringBelow)
         return std::nullopt;
     QPointF centre = box.isEmpty() ? view.toPixel(mainCentre(c)) : box.center();
     return Marker{centre, std::max(13.0, size / 2 + 8)};
+}
+
+std::vector<Marker> separateMarkers(std::vector<Marker> markers)
+{
+    // Each ring keeps to its half of the way to the nearest other ring, less
+    // its white edge, and never shrinks below a small circle.
+    std::vector<double> radius(markers.size());
+    for (size_t i = 0; i < markers.size(); ++i) {
+        radius[i] = markers[i].radius;
+        for (size_t j = 0; j < markers.size(); ++j) {
+            if (i == j)
+                continue;
+            const QPointF d = markers[i].centre - markers[j].centre;
+            radius[i] = std::min(radius[i], std::hypot(d.x(), d.y()) / 2 - 3.5);
+        }
+    }
+    for (size_t i = 0; i < markers.size(); ++i)
+        markers[i].radius = std::max(6.0, radius[i]);
+    return markers;
 }
 
 QColor palette::political(int index)
@@ -638,23 +666,23 @@ void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyl
     p.strokePath(highlightBorders, QPen(palette::HighlightBorder, 0.9));
 
     if (style.markSmall) {
-        // Sorted, so that overlapping rings always stack the same way.
+        // Sorted, so that the rings are always drawn in the same order.
         QStringList keys(style.highlighted.cbegin(), style.highlighted.cend());
         keys.sort();
-        for (const QString &key : keys) {
-            const Country *c = atlas.find(key);
-            if (!c)
-                continue;
-            if (const auto m = smallCountryMarker(*c, view)) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(Qt::white, 6));
-                p.drawEllipse(m->centre, m->radius, m->radius);
-                p.setPen(QPen(palette::Highlight, 3));
-                p.drawEllipse(m->centre, m->radius, m->radius);
-                p.setPen(Qt::NoPen);
-                p.setBrush(palette::Highlight);
-                p.drawEllipse(m->centre, 3, 3);
-            }
+        std::vector<Marker> markers;
+        for (const QString &key : keys)
+            if (const Country *c = atlas.find(key))
+                if (const auto m = smallCountryMarker(*c, view, style.ringBelow))
+                    markers.push_back(*m);
+        for (const Marker &m : separateMarkers(markers)) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 6));
+            p.drawEllipse(m.centre, m.radius, m.radius);
+            p.setPen(QPen(palette::Highlight, 3));
+            p.drawEllipse(m.centre, m.radius, m.radius);
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette::Highlight);
+            p.drawEllipse(m.centre, 3, 3);
         }
     }
 

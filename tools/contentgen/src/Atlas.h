@@ -113,7 +113,10 @@ struct Marker
     QPointF centre;
     double radius;
 };
-std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view);
+// A country less than ringBelow pixels across gets a ring.
+std::optional<Marker> smallCountryMarker(const Country &c, const MapView &view, double ringBelow = 24);
+// The rings of several countries, shrunk where they would overlap.
+std::vector<Marker> separateMarkers(std::vector<Marker> markers);
 
 // Colours of the maps.
 namespace palette {
@@ -131,6 +134,7 @@ struct MapStyle
     QSet<QString> highlighted;        // drawn in the highlight colour
     bool political = false;           // other land in six pastel colours
     bool markSmall = true;            // ring highlighted countries too small to see
+    double ringBelow = 24;            // pixels across under which a country is too small
     double graticuleStep = 10;        // degrees, 0 for none
     bool globe = false;               // clip to the visible hemisphere's disc
 };

@@ -44,6 +44,8 @@ void drawLabel(QPainter &p, const QString &label, QSize size)
     font.setBold(true);
     const QFontMetrics fm(font);
     const int w = fm.horizontalAdvance(label) + 20;
+    if (w > size.width() - 16)
+        throw std::runtime_error(QStringLiteral("teaser label \"%1\" is wider than the picture").arg(label).toStdString());
     const QRectF box(8, size.height() - 8 - 30, w, 30);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x40, 0x50, 0x60, 120), 1));
@@ -137,6 +139,9 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
     MapStyle style;
     style.highlighted = plan.highlighted;
     style.political = plan.highlighted.isEmpty();
+    // Only countries too small to see get a ring on a teaser: most of them
+    // show several countries, and a ring over a country one can see hides it.
+    style.ringBelow = 10;
     const MapView view = teaserView(plan);
     if (plan.kind == TeaserPlan::Kind::Box) {
         const double widthDegrees = view.frame.width() * 180 / M_PI;
@@ -171,6 +176,23 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
     return image;
 }
 
+const QList<MapInset> &mapInsets(const QString &alpha3)
+{
+    static const QList<MapInset> none;
+    // The United States: Alaska and Hawaii in the lower left corner, over
+    // the Pacific and Mexico.
+    static const QList<MapInset> usa = {
+        {QRectF(QPointF(-171, 51), QPointF(-129, 72)), QRect(4, 214, 112, 82)},
+        {QRectF(QPointF(-160.5, 18.5), QPointF(-154.5, 22.5)), QRect(120, 250, 64, 46)},
+    };
+    return alpha3 == u"USA" ? usa : none;
+}
+
+MapView insetView(const MapInset &inset)
+{
+    return boxView(inset.lonLatBox, inset.pixels.size());
+}
+
 QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame)
 {
     const Country *c = atlas.find(alpha3);
@@ -185,7 +207,38 @@ QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional
     const double widthDegrees = view.frame.width() * 180 / M_PI;
     style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
     drawMap(p, atlas, view, style);
+
+    for (const MapInset &inset : mapInsets(alpha3)) {
+        QImage small(inset.pixels.size(), QImage::Format_RGB32);
+        {
+            QPainter s(&small);
+            MapStyle insetStyle = style;
+            insetStyle.graticuleStep = 10;
+            drawMap(s, atlas, insetView(inset), insetStyle);
+        }
+        p.drawImage(inset.pixels.topLeft(), small);
+        // A white edge, then a thin dark frame, so that the inset stands
+        // apart from the map under it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(inset.pixels.adjusted(-2, -2, 1, 1));
+        p.setPen(QPen(QColor(0x40, 0x50, 0x60), 1));
+        p.drawRect(inset.pixels.adjusted(-1, -1, 0, 0));
+    }
     return image;
+}
+
+QPointF countryMapPixel(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame,
+                        QPointF lonLat)
+{
+    for (const MapInset &inset : mapInsets(alpha3))
+        if (inset.lonLatBox.contains(lonLat))
+            return insetView(inset).toPixel(lonLat) + inset.pixels.topLeft();
+    const Country *c = atlas.find(alpha3);
+    if (!c)
+        throw std::runtime_error("no outline for " + alpha3.toStdString());
+    return countryView(*c, QSize(400, 300), frame).toPixel(lonLat);
 }
 
 } // namespace contentgen
