@@ -111,6 +111,7 @@ void TestContentDeck::planRulesCatchUnfairQuartets_data()
     QTest::newRow("candidate twice") << "CZE: SVK SVK POL" << QString() << "twice";
     QTest::newRow("answer among the wrong ones") << "CZE: SVK CZE POL" << QString() << "twice";
     QTest::newRow("unknown country") << "CZE: SVK QQQ POL" << QString() << "QQQ is not in countries.txt";
+    QTest::newRow("territory among the candidates") << "CUB: PRI CZE PHL" << QString() << "PRI is no state";
     QTest::newRow("no big caption") << "CZE: SVK POL PHL" << "" << "has no map caption";
     QTest::newRow("big caption is the answer") << "CZE: SVK POL PHL" << "Česko" << "gives the answer";
     QTest::newRow("big caption begins like the answer") << "ECU: COL VEN PER" << "Ekvádorské Andy" << "gives the answer";
@@ -126,6 +127,7 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     QFETCH(QString, problem);
     DeckPlan plan = shippedPlan();
     plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}});
+    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}});
     QuartetPlan q;
     const QStringList parts = line.split(QRegularExpression("[: ]+"));
     q.answer = parts[0];

@@ -151,6 +151,29 @@ const QList<std::pair<QString, QString>> &sameLookingFlags()
     return pairs;
 }
 
+bool isTerritory(const QString &alpha3)
+{
+    // ISO 3166 codes of dependent or disputed territories, lands of no one
+    // and parts of states: every code but those of the states of the world.
+    static const QSet<QString> territories = {
+        QStringLiteral("ABW"), QStringLiteral("AIA"), QStringLiteral("ALA"), QStringLiteral("ASM"),
+        QStringLiteral("ATA"), QStringLiteral("ATF"), QStringLiteral("BES"), QStringLiteral("BLM"),
+        QStringLiteral("BMU"), QStringLiteral("BVT"), QStringLiteral("CCK"), QStringLiteral("COK"),
+        QStringLiteral("CUW"), QStringLiteral("CXR"), QStringLiteral("CYM"), QStringLiteral("ESH"),
+        QStringLiteral("FLK"), QStringLiteral("FRO"), QStringLiteral("GGY"), QStringLiteral("GIB"),
+        QStringLiteral("GLP"), QStringLiteral("GRL"), QStringLiteral("GUF"), QStringLiteral("GUM"),
+        QStringLiteral("HKG"), QStringLiteral("HMD"), QStringLiteral("IMN"), QStringLiteral("IOT"),
+        QStringLiteral("JEY"), QStringLiteral("MAC"), QStringLiteral("MAF"), QStringLiteral("MNP"),
+        QStringLiteral("MSR"), QStringLiteral("MTQ"), QStringLiteral("MYT"), QStringLiteral("NCL"),
+        QStringLiteral("NFK"), QStringLiteral("NIU"), QStringLiteral("PCN"), QStringLiteral("PRI"),
+        QStringLiteral("PYF"), QStringLiteral("REU"), QStringLiteral("SGS"), QStringLiteral("SHN"),
+        QStringLiteral("SJM"), QStringLiteral("SPM"), QStringLiteral("SXM"), QStringLiteral("TCA"),
+        QStringLiteral("TKL"), QStringLiteral("TWN"), QStringLiteral("UMI"), QStringLiteral("VGB"),
+        QStringLiteral("VIR"), QStringLiteral("WLF"),
+    };
+    return territories.contains(alpha3);
+}
+
 QStringList checkDeckPlan(const DeckPlan &plan)
 {
     QStringList problems;
@@ -182,8 +205,12 @@ QStringList checkDeckPlan(const DeckPlan &plan)
         else if (captionsShareOpening(country->mapCaption, country->name))
             report(q.sourceLine, QStringLiteral("%1: the map caption \"%2\" gives the answer \"%3\" away")
                                      .arg(q.answer, country->mapCaption, country->name));
+        if (isTerritory(q.answer))
+            report(q.sourceLine, q.answer + QStringLiteral(" is no state"));
         QSet<QString> seen{q.answer};
         for (const QString &w : q.wrong) {
+            if (isTerritory(w))
+                report(q.sourceLine, w + QStringLiteral(" is no state"));
             if (!plan.countries.contains(w))
                 report(q.sourceLine, w + QStringLiteral(" is not in countries.txt"));
             if (seen.contains(w))

@@ -49,6 +49,10 @@ DeckPlan loadDeckPlan(const QString &dir);
 // answer away.
 bool captionsShareOpening(const QString &a, const QString &b);
 
+// Whether the code names a territory that is no state (Puerto Rico,
+// Greenland, Hong Kong …): the deck offers states only.
+bool isTerritory(const QString &alpha3);
+
 // Flags square by law; they get a square tile picture.
 bool hasSquareFlag(const QString &alpha3);
 
