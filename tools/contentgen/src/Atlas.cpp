@@ -590,11 +590,11 @@ std::vector<Marker> separateMarkers(std::vector<Marker> markers)
 
 QColor palette::political(int index)
 {
-    static const QColor colours[6] = {
+    static const QColor colours[PoliticalColours] = {
         QColor(0xf6, 0xd8, 0x8f), QColor(0xb9, 0xdc, 0xa0), QColor(0xf3, 0xb5, 0x9b),
         QColor(0xcf, 0xbf, 0xe6), QColor(0xa9, 0xd6, 0xd0), QColor(0xf0, 0xc8, 0xdc),
     };
-    return colours[((index % 6) + 6) % 6];
+    return colours[((index % PoliticalColours) + PoliticalColours) % PoliticalColours];
 }
 
 void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyle &style)
