@@ -66,7 +66,8 @@ if [ "${1:-build}" = test ]; then
         if (cd "$contentgen" && npm ci --no-audit --no-fund --loglevel=error); then
             cp "$contentgen/package-lock.json" "$stamp"
         else
-            echo "warning: npm ci failed; the comparison of the shipped pictures with their sources will be skipped" >&2
+            echo "npm ci failed: the content tests cannot compare the shipped pictures with their sources" >&2
+            exit 1
         fi
     fi
 fi
