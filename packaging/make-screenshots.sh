@@ -11,7 +11,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$repo/build}")
 out=$repo/packaging/screenshots
-export MAPOVNIK=$build/mapovnik E2E_TOOL=$build/e2e_tool
+export MAPOVNIK=$build/mapovnik E2E_TOOL=$build/e2e_tool E2E_ARTIFACTS=${E2E_ARTIFACTS:-${TMPDIR:-/tmp}}
 source "$repo/tests/e2e/lib.sh"
 
 # The screen of window $1, without the backdrop around it.
@@ -36,10 +36,15 @@ window_origin FKvarteto
 # The first candidate of each quartet, until one is right: that one is the
 # picture of a quartet.
 captured=
+# Either feedback label shows.
+answer_shown() {
+    read_game
+    near "$RIGHT_LABEL" "$LIME" || near "$WRONG_LABEL" "$RED"
+}
 for ((q = 1; q <= 20; q++)); do
     sleep 1
     click ${CANDIDATE_POINT[1]/,/ }
-    wait_for 10 answered || fail "quartet $q: the answer was not shown"
+    wait_for 10 answer_shown || fail "quartet $q: the answer was not shown"
     if [ -z "$captured" ] && near "$RIGHT_LABEL" "$LIME"; then
         sleep 0.5
         capture FKvarteto quartet
