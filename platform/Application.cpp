@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QStringList>
 
 static void initFontResources()
@@ -50,7 +51,10 @@ void setUpApplication()
     // The title names the application (task bar, message boxes). It is not
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("mapovnik"));
+    // The installed menu entry (packaging/), so desktops match the windows
+    // to it; the icon comes from the installed icon theme.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mapovnik")));
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
     // close queries and handlers.

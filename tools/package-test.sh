@@ -162,6 +162,8 @@ make_root_cache() {
 
 [ -s "$cache" ] || make_root_cache
 ROOT=$(mktemp -d /var/tmp/mapovnik-root.XXXXXX)
+# The root's "/" as in any system (mktemp makes it private).
+chmod 755 "$ROOT"
 tar -C "$ROOT" -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
 mount -t proc proc "$ROOT/proc"
 mount --bind /dev "$ROOT/dev"
@@ -234,6 +236,9 @@ teasers_shown() {
 }
 wait_for 15 teasers_shown || fail "the intro does not show four different teasers"
 log "the intro shows four different teasers"
+# The windows carry the installed icon (found in the hicolor theme).
+xprop -id "$(window_id FUvod)" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
+    fail "the game's windows have no icon"
 
 click ${START_POINT/,/ }
 wait_window FKvarteto 10
