@@ -3,6 +3,7 @@
 #include "platform/ErrorGuard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -52,9 +53,13 @@ void setUpApplication()
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
     // The installed menu entry (packaging/), so desktops match the windows
-    // to it; the icon comes from the installed icon theme.
+    // to it. The icon theme's icon, or the same icon built into the program
+    // where there is no theme.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mapovnik")));
+    QIcon builtIn;
+    for (const QString &name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files))
+        builtIn.addFile(QStringLiteral(":/icons/") + name);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mapovnik"), builtIn));
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
     // close queries and handlers.

@@ -156,17 +156,22 @@ make_root_cache() {
     fi
     # The same suites as the host (updates and security too), no more.
     awk '{print "deb", $1, $2, "main"}' <<<"$suites" >"$tmp/etc/apt/sources.list"
-    tar -C "$tmp" -czf "$cache.part" . && mv "$cache.part" "$cache"
+    chmod 755 "$tmp"
+    tar -C "$tmp" --numeric-owner -czf "$cache.part" . && mv "$cache.part" "$cache"
     rm -rf --one-file-system "$tmp"
 }
 
 [ -s "$cache" ] || make_root_cache
 ROOT=$(mktemp -d /var/tmp/mapovnik-root.XXXXXX)
-# The root's "/" as in any system (mktemp makes it private).
+# Owners by number: the root's users (_apt) are not the host's.
+tar -C "$ROOT" --numeric-owner -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
+# The root's "/" as in any system (mktemp made it private).
 chmod 755 "$ROOT"
-tar -C "$ROOT" -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
 mount -t proc proc "$ROOT/proc"
 mount --bind /dev "$ROOT/dev"
+# Downloaded packages are kept between runs too.
+mkdir -p "$cache_dir/archives/partial"
+mount --bind "$cache_dir/archives" "$ROOT/var/cache/apt/archives"
 cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
 
 in_root() {
@@ -174,6 +179,7 @@ in_root() {
 }
 
 log "installing into the fresh root (dependencies from the archive, no recommended packages)"
+in_root chown _apt:root /var/cache/apt/archives/partial
 cp "$deb" "$ROOT/tmp/"
 in_root apt-get update -qq || fail "apt-get update in the fresh root failed"
 in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$E2E_TMP/apt.log" 2>&1 ||
