@@ -1,11 +1,14 @@
 // The shipped pictures against their sources: every flag tile is the flag of
-// flag-icons as librsvg draws it, and every map highlights its own country.
+// flag-icons as librsvg draws it, every map highlights its own country, and
+// the application icon is the one the generator draws.
 
 #include "Atlas.h"
 #include "DeckPlan.h"
 #include "FlagTile.h"
+#include "Icon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void flagTileMatchesIndependentRendering();
     void mapHighlightsItsCountry_data();
     void mapHighlightsItsCountry();
+    void iconIsTheGeneratorsDrawing();
 
 private:
     DeckPlan m_plan;
@@ -177,6 +181,23 @@ void TestContentPictures::mapHighlightsItsCountry()
         for (int x = 0; x < map.width(); ++x)
             stray += isHighlight(map.pixel(x, y)) && qGray(near.pixel(x, y)) < 128;
     QVERIFY2(stray < 20, qPrintable(QStringLiteral("%1 highlighted pixels away from the country").arg(stray)));
+}
+
+void TestContentPictures::iconIsTheGeneratorsDrawing()
+{
+    // packaging/icons holds what the generator draws from the atlas now
+    // (regenerate.sh writes it): the SVG byte for byte, each PNG pixel for pixel.
+    const QString icons = MAPOVNIK_SOURCE_DIR "/packaging/icons/";
+    const QByteArray svg = iconSvg(*m_atlas);
+    QFile shipped(icons + "mapovnik.svg");
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QVERIFY2(shipped.readAll() == svg, "mapovnik.svg is not what the generator draws: run tools/contentgen/regenerate.sh");
+    for (const int size : IconSizes) {
+        const QImage png(icons + QString("mapovnik-%1.png").arg(size));
+        QCOMPARE(png.size(), QSize(size, size));
+        QVERIFY2(png.convertToFormat(QImage::Format_ARGB32) == iconPicture(svg, size),
+                 qPrintable(QString("mapovnik-%1.png is not the SVG drawn at its size").arg(size)));
+    }
 }
 
 QTEST_MAIN(TestContentPictures)
