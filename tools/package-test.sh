@@ -243,8 +243,8 @@ teasers_shown() {
 wait_for 15 teasers_shown || fail "the intro does not show four different teasers"
 log "the intro shows four different teasers"
 # The windows carry the installed icon (found in the hicolor theme).
-xprop -id "$(window_id FUvod)" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
-    fail "the game's windows have no icon"
+icon=$(xprop -id "$(window_id FUvod)" _NET_WM_ICON)
+grep -q '^_NET_WM_ICON(CARDINAL) = .*Icon' <<<"$icon" || fail "the game's windows have no icon"
 
 click ${START_POINT/,/ }
 wait_window FKvarteto 10
