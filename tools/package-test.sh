@@ -191,10 +191,10 @@ cat "$E2E_TMP/files"
 
 log "the content checker through its link on the PATH, from another folder"
 in_root useradd --create-home --shell /bin/bash pupil
-as_pupil() {
-    chroot "$ROOT" su --login pupil --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR --command "$1"
-}
-check_out=$(as_pupil 'cd /tmp && mapovnik-check') ||
+in_root install -d -o pupil -g pupil -m 700 /tmp/runtime-pupil
+in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
+check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
+    --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
     { echo "$check_out" >&2; fail "mapovnik-check does not pass the installed content"; }
 grep -q '/usr/lib/games/mapovnik' <<<"$check_out" || fail "mapovnik-check checked another folder: $check_out"
 
@@ -208,8 +208,6 @@ desktop_file="$ROOT/usr/share/applications/$app_id.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop_file" | sed 's/ *%[fFuUick]//g')
 [ -n "$exec_line" ] || fail "the menu entry has no Exec line"
 log "starting the menu entry's Exec line \"$exec_line\" as a user, from ~/Dokumenty"
-in_root install -d -o pupil -g pupil -m 700 /tmp/runtime-pupil
-in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
 DISPLAY=$DISPLAY XDG_RUNTIME_DIR=/tmp/runtime-pupil \
     setsid timeout -k 5 "$LIFETIME" chroot "$ROOT" su --login pupil \
     --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR --command "cd ~/Dokumenty && exec $exec_line" \
