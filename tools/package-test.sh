@@ -60,6 +60,8 @@ mounted_under_root() {
 
 package_cleanup() {
     local status=$?
+    # Everything below runs whatever fails, down to the e2e cleanup.
+    set +e
     if [ -n "$GAME_PID" ]; then
         kill -- "-$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
