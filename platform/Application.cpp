@@ -4,7 +4,9 @@
 #include "platform/ErrorGuard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 
 namespace mapovnik {
 
@@ -31,7 +33,14 @@ void setUpApplication()
     // The title names the application (task bar, message boxes). It is not
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("mapovnik"));
+    // The installed menu entry (packaging/), so desktops match the windows
+    // to it. The icon theme's icon, or the same icon built into the program
+    // where there is no theme.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
+    QIcon builtIn;
+    for (const QString &name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files))
+        builtIn.addFile(QStringLiteral(":/icons/") + name);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mapovnik"), builtIn));
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
     // close queries and handlers.

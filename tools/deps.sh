@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those still missing.
-#   tools/deps.sh build   what building and starting the game needs
-#   tools/deps.sh test    that, plus what the tests use
+#   tools/deps.sh build     what building and starting the game needs
+#   tools/deps.sh package   that, plus what building the Debian package needs
+#   tools/deps.sh test      all of that, plus what the tests use
 set -euo pipefail
 
 build_packages=(
@@ -15,6 +16,9 @@ build_packages=(
 run_packages=(
     xvfb x11-utils imagemagick        # a virtual display when there is no real one
 )
+package_packages=(
+    dpkg-dev file                     # Debian's build flags; CPack's shlibdeps (dpkg-shlibdeps, file)
+)
 test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
     xdotool                           # end-to-end clicks on the real program
@@ -24,12 +28,15 @@ test_packages=(
     librsvg2-bin                      # independent flag rendering to check the content
     nodejs npm                        # the pinned map and flag data the content tests compare with (npm ci, below)
     fonts-dejavu-core                 # fonts the content generator draws with
+    desktop-file-utils appstream lintian  # the checks distributions apply to the package
+    debootstrap                       # a fresh Debian 12 root to install the package into
 )
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac
 
 # A Node.js from elsewhere (for instance NodeSource's, which carries its own

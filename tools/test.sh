@@ -2,9 +2,12 @@
 # Builds Mapovník and runs every test:
 #  1. the normal build and all its tests (rules, screens, results, content,
 #     end-to-end on a virtual display),
-#  2. the unit tests of the window-free libraries (content, rules) again under
+#  2. the Debian package: built, checked with desktop-file-validate,
+#     appstreamcli and lintian, installed into a fresh Debian 12 root,
+#     played there and removed again,
+#  3. the unit tests of the window-free libraries (content, rules) again under
 #     AddressSanitizer + UndefinedBehaviorSanitizer,
-#  3. a one-minute libFuzzer run each of the deck reader and the WAV reader.
+#  4. a one-minute libFuzzer run each of the deck reader and the WAV reader.
 # Every build treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +20,10 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --timeout 600
+
+echo "== the Debian package: build, checks, installation into a fresh Debian 12 root"
+tools/package.sh
+E2E_TOOL=$PWD/build/e2e_tool tools/package-test.sh build-deb/mapovnik_*.deb
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \

@@ -1,12 +1,15 @@
 // The shipped pictures against their sources: every flag tile is the flag of
-// flag-icons as librsvg draws it, and every map highlights its own country.
+// flag-icons as librsvg draws it, every map highlights its own country, and
+// the application icon is the one the generator draws.
 
 #include "Atlas.h"
 #include "DeckPlan.h"
 #include "FlagTile.h"
+#include "Icon.h"
 #include "Teasers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void neighboursNeverShareAColour();
     void flagTileFramedOnlyWhenRectangular_data();
     void flagTileFramedOnlyWhenRectangular();
+    void iconIsTheGeneratorsDrawing();
 
 private:
     // Where a place lies in a shipped picture: a map of the deck (mapa_xx)
@@ -383,6 +387,23 @@ void TestContentPictures::flagTileFramedOnlyWhenRectangular()
     for (int x = r.right() - 20; x < r.right() - 4; ++x)
         grey += qGray(tile.pixel(x, r.top() - 1)) < 200;
     QCOMPARE(grey > 12, framed);
+}
+
+void TestContentPictures::iconIsTheGeneratorsDrawing()
+{
+    // packaging/icons holds what the generator draws from the atlas now
+    // (regenerate.sh writes it): the SVG byte for byte, each PNG pixel for pixel.
+    const QString icons = MAPOVNIK_SOURCE_DIR "/packaging/icons/";
+    const QByteArray svg = iconSvg(*m_atlas);
+    QFile shipped(icons + "mapovnik.svg");
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QVERIFY2(shipped.readAll() == svg, "mapovnik.svg is not what the generator draws: run tools/contentgen/regenerate.sh");
+    for (const int size : IconSizes) {
+        const QImage png(icons + QString("mapovnik-%1.png").arg(size));
+        QCOMPARE(png.size(), QSize(size, size));
+        QVERIFY2(png.convertToFormat(QImage::Format_ARGB32) == iconPicture(svg, size),
+                 qPrintable(QString("mapovnik-%1.png is not the SVG drawn at its size").arg(size)));
+    }
 }
 
 QTEST_MAIN(TestContentPictures)

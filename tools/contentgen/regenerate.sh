@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the whole content folder data/ (deck, pictures, sounds, help
-# pages) from the data packages pinned in package-lock.json.
+# pages) and the application icon (packaging/icons) from the data packages
+# pinned in package-lock.json.
 #
 # Needs (Debian 12): nodejs npm cmake g++ qt6-base-dev qt6-svg-dev
 #                    librsvg2-bin fonts-dejavu-core fonts-liberation2
@@ -19,5 +20,6 @@ for folder in img obj snd help; do
     rm -rf "${root:?}/data/$folder"
     mkdir -p "$root/data/$folder"
 done
-QT_QPA_PLATFORM=offscreen "$build/mapovnik-contentgen" --source "$here" --out "$root/data"
-echo "data/ regenerated."
+QT_QPA_PLATFORM=offscreen "$build/mapovnik-contentgen" --source "$here" --out "$root/data" \
+    --icons "$root/packaging/icons"
+echo "data/ and packaging/icons/ regenerated."

@@ -7,6 +7,7 @@
 #include "Atlas.h"
 #include "DeckPlan.h"
 #include "FlagTile.h"
+#include "Icon.h"
 #include "Sound.h"
 #include "Teasers.h"
 
@@ -187,10 +188,13 @@ int main(int argc, char **argv)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Content folder to write."), QStringLiteral("dir"));
     const QCommandLineOption deckOnly(QStringLiteral("deck-only"),
                                       QStringLiteral("Write only obj/data.csv (needs no node_modules)."));
-    parser.addOptions({source, out, deckOnly});
+    const QCommandLineOption icons(QStringLiteral("icons"),
+                              QStringLiteral("Folder to write the application icon to (mapovnik.svg, mapovnik-SIZE.png)."),
+                              QStringLiteral("dir"));
+    parser.addOptions({source, out, deckOnly, icons});
     parser.process(app);
-    if (!parser.isSet(source) || !parser.isSet(out)) {
-        std::fprintf(stderr, "usage: mapovnik-contentgen --source DIR --out DIR [--deck-only]\n");
+    if (!parser.isSet(source) || (!parser.isSet(out) && !parser.isSet(icons))) {
+        std::fprintf(stderr, "usage: mapovnik-contentgen --source DIR [--out DIR [--deck-only]] [--icons DIR]\n");
         return 2;
     }
     const QString src = parser.value(source);
@@ -198,6 +202,18 @@ int main(int argc, char **argv)
 
     try {
         loadFonts();
+        if (parser.isSet(icons)) {
+            const QString dir = parser.value(icons);
+            const QByteArray svg = iconSvg(Atlas(src + QStringLiteral("/node_modules")));
+            writeFile(dir + QStringLiteral("/mapovnik.svg"), svg);
+            for (const int size : IconSizes) {
+                const QString path = dir + QStringLiteral("/mapovnik-%1.png").arg(size);
+                if (!iconPicture(svg, size).save(path, "PNG"))
+                    throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+            }
+        }
+        if (!parser.isSet(out))
+            return 0;
         const DeckPlan plan = loadDeckPlan(src);
         requireClean(checkDeckPlan(plan));
         requireClean(checkCaptionWidths(plan));

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace contentgen {
+
+class Atlas;
+
+// The application icon as SVG, 256 x 256 units: two quartet cards, the
+// front one with a globe showing Europe and Czechia highlighted.
+QByteArray iconSvg(const Atlas &atlas);
+
+// The icon drawn from its SVG at size x size pixels, transparent around.
+QImage iconPicture(const QByteArray &svg, int size);
+
+// The sizes of the PNG icons (hicolor theme folders NxN).
+inline constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+} // namespace contentgen

@@ -1,0 +1,304 @@
+#!/usr/bin/env bash
+# Checks the Debian package the way a distribution and a school's technician
+# meet it:
+#  1. desktop-file-validate, appstreamcli validate and lintian (its own
+#     overrides apply; any other warning or error fails),
+#  2. installs it into a fresh minimal Debian 12 root, where apt-get resolves
+#     its dependencies from the archive, and starts the installed game there
+#     as an ordinary user, from another working folder, with its menu entry's
+#     Exec line, on a virtual display: the intro with its four teasers, one
+#     quartet answered, the exit question ends it; the content checker
+#     finds the installed content through its link on the PATH,
+#  3. removes it and checks that no file of it is left behind.
+#
+# Usage: tools/package-test.sh PACKAGE.deb
+#   E2E_TOOL   the e2e_tool helper of a build (default build/e2e_tool)
+#
+# Needs root (debootstrap, chroot, mounts). The fresh root is made once with
+# debootstrap from the archive apt already uses and kept as a tarball in
+# /var/cache/mapovnik-test (MAPOVNIK_ROOT_CACHE); delete it to make a new one.
+# When the root cannot be made, the test says so and fails.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+
+deb=${1:?usage: $0 PACKAGE.deb}
+deb=$(realpath "$deb")
+[ -f "$deb" ] || { echo "FAIL: no package $deb" >&2; exit 1; }
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=E2E_TOOL,MAPOVNIK_ROOT_CACHE "$0" "$deb"
+fi
+
+export E2E_TOOL=${E2E_TOOL:-$repo/build/e2e_tool}
+[ -x "$E2E_TOOL" ] || { echo "FAIL: no e2e_tool at $E2E_TOOL (build the tests first)" >&2; exit 1; }
+# The game is started inside the fresh root, not from here.
+export MAPOVNIK=/usr/games/mapovnik
+source "$repo/tests/e2e/lib.sh"
+for needed in desktop-file-validate appstreamcli lintian debootstrap dpkg-deb; do
+    command -v "$needed" >/dev/null || fail "$needed is not installed (tools/deps.sh test)"
+done
+
+cache_dir=${MAPOVNIK_ROOT_CACHE:-/var/cache/mapovnik-test}
+cache=$cache_dir/bookworm-minbase.tar.gz
+app_id=io.github.mapovnik.Mapovnik
+ROOT=
+GAME_PID=
+
+# --- cleanup: the game, the mounts, the root, then the e2e cleanup ------------
+
+processes_in_root() {
+    local p
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/root" 2>/dev/null)" = "$ROOT" ] && echo "${p#/proc/}"
+    done
+    return 0
+}
+
+mounted_under_root() {
+    awk -v root="$ROOT" '$2 == root || index($2, root "/") == 1 {print $2}' /proc/mounts
+}
+
+package_cleanup() {
+    local status=$?
+    # Everything below runs whatever fails, down to the e2e cleanup.
+    set +e
+    if [ -n "$GAME_PID" ]; then
+        kill -- "-$GAME_PID" 2>/dev/null || true
+        wait "$GAME_PID" 2>/dev/null || true
+    fi
+    if [ -n "$ROOT" ]; then
+        # Whatever still runs inside the root was started by this test.
+        local pid
+        for pid in $(processes_in_root); do kill -KILL "$pid" 2>/dev/null || true; done
+        local mount
+        for mount in $(mounted_under_root | sort -r); do
+            umount "$mount" 2>/dev/null || umount -l "$mount" || true
+        done
+        if [ -z "$(mounted_under_root)" ]; then
+            rm -rf --one-file-system "$ROOT"
+        else
+            echo "still mounted under $ROOT, left in place" >&2
+            status=1
+        fi
+    fi
+    (exit "$status")
+    cleanup
+}
+trap package_cleanup EXIT
+
+# --- 1. the distribution's checks ----------------------------------------------
+
+log "package: $(basename "$deb")"
+contents="$E2E_TMP/contents"
+dpkg-deb -x "$deb" "$contents"
+
+log "desktop-file-validate"
+for desktop in "$contents"/usr/share/applications/*.desktop; do
+    out=$(desktop-file-validate "$desktop" 2>&1) || { echo "$out"; fail "desktop-file-validate: $(basename "$desktop")"; }
+    [ -z "$out" ] || echo "$out"
+    # Hints are advice; the one on the categories names the combination the
+    # program is meant to be listed under (education and game).
+    ! grep -E ': (error|warning): ' <<<"$out" || fail "desktop-file-validate warns about $(basename "$desktop")"
+done
+
+log "appstreamcli validate"
+metainfo="$contents/usr/share/metainfo/$app_id.metainfo.xml"
+[ -f "$metainfo" ] || fail "no AppStream metainfo in the package"
+out=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) || { echo "$out"; fail "appstreamcli validate"; }
+echo "$out"
+# Pedantic notes only: the id's capitals (cid-contains-uppercase-letter) are
+# the reverse-DNS form of the project's name.
+! grep -E '^[EWI]: ' <<<"$out" || fail "appstreamcli reports errors, warnings or infos"
+# Every screenshot is one the project made (packaging/make-screenshots.sh).
+while read -r url; do
+    [ -f "$repo/packaging/screenshots/$(basename "$url")" ] || fail "screenshot $url is not in packaging/screenshots"
+done < <(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo")
+
+log "lintian"
+# Overridden tags are shown with O:, each override in the package says why.
+lintian --fail-on error,warning --display-info --show-overrides "$deb" ||
+    fail "lintian finds errors or warnings the package does not justify"
+
+# --- 2. a fresh Debian 12 root ---------------------------------------------------
+
+# The archive apt already uses: "URI SUITE" for each Debian 12 suite of
+# /etc/apt/sources.list and /etc/apt/sources.list.d (one-line and deb822).
+archive_suites() {
+    {
+        cat /etc/apt/sources.list 2>/dev/null | awk '$1 == "deb" && $2 !~ /^\[/ {print $2, $3}'
+        local f
+        for f in /etc/apt/sources.list.d/*.list; do
+            [ -f "$f" ] && awk '$1 == "deb" && $2 !~ /^\[/ {print $2, $3}' "$f"
+        done
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] || continue
+            awk 'function flush() { if (deb) for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print u[i], s[j]; deb = 0; nu = ns = 0 }
+                 /^[ \t]*$/ { flush(); next }
+                 /^Types:/ { deb = ($0 ~ /[ \t]deb([ \t]|$)/) }
+                 /^URIs:/ { nu = split(substr($0, 6), u, " ") }
+                 /^Suites:/ { ns = split(substr($0, 8), s, " ") }
+                 /^Enabled:[ \t]*no/ { deb = 0 }
+                 END { flush() }' "$f"
+        done
+    } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
+}
+
+make_root_cache() {
+    local suites mirror tmp
+    suites=$(archive_suites)
+    mirror=$(awk '$2 == "bookworm" {print $1; exit}' <<<"$suites")
+    [ -n "$mirror" ] || fail "cannot make a fresh Debian 12 root: no bookworm archive in /etc/apt/sources.list*"
+    log "making a fresh Debian 12 root with debootstrap from $mirror (kept in $cache)"
+    mkdir -p "$cache_dir"
+    tmp=$(mktemp -d /var/tmp/mapovnik-debootstrap.XXXXXX)
+    if ! debootstrap --variant=minbase bookworm "$tmp" "$mirror" >"$E2E_TMP/debootstrap.log" 2>&1; then
+        tail -n 20 "$E2E_TMP/debootstrap.log" >&2
+        rm -rf --one-file-system "$tmp"
+        fail "cannot make a fresh Debian 12 root: debootstrap failed (log above)"
+    fi
+    # The same suites as the host (updates and security too), no more.
+    awk '{print "deb", $1, $2, "main"}' <<<"$suites" >"$tmp/etc/apt/sources.list"
+    chmod 755 "$tmp"
+    tar -C "$tmp" --numeric-owner -czf "$cache.part" . && mv "$cache.part" "$cache"
+    rm -rf --one-file-system "$tmp"
+}
+
+[ -s "$cache" ] || make_root_cache
+ROOT=$(mktemp -d /var/tmp/mapovnik-root.XXXXXX)
+# Owners by number: the root's users (_apt) are not the host's.
+tar -C "$ROOT" --numeric-owner -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
+# The root's "/" as in any system (mktemp made it private).
+chmod 755 "$ROOT"
+mount -t proc proc "$ROOT/proc"
+mount --bind /dev "$ROOT/dev"
+# Downloaded packages are kept between runs too.
+mkdir -p "$cache_dir/archives/partial"
+mount --bind "$cache_dir/archives" "$ROOT/var/cache/apt/archives"
+cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+
+in_root() {
+    chroot "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"
+}
+
+log "installing into the fresh root (dependencies from the archive, no recommended packages)"
+in_root chown _apt:root /var/cache/apt/archives/partial
+cp "$deb" "$ROOT/tmp/"
+in_root apt-get update -qq || fail "apt-get update in the fresh root failed"
+in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$E2E_TMP/apt.log" 2>&1 ||
+    { tail -n 30 "$E2E_TMP/apt.log" >&2; fail "the package does not install into a fresh Debian 12 root"; }
+in_root dpkg-query -W -f='${Status}\n' mapovnik | grep -qx 'install ok installed' || fail "mapovnik is not installed"
+in_root dpkg -L mapovnik >"$E2E_TMP/files"
+echo "-- installed files:"
+cat "$E2E_TMP/files"
+
+log "the content checker through its link on the PATH, from another folder"
+in_root useradd --create-home --shell /bin/bash pupil
+in_root install -d -o pupil -g pupil -m 700 /tmp/runtime-pupil
+in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
+check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
+    --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
+    { echo "$check_out" >&2; fail "mapovnik-check does not pass the installed content"; }
+grep -q '/usr/lib/games/mapovnik' <<<"$check_out" || fail "mapovnik-check checked another folder: $check_out"
+
+# --- the installed game on a virtual display --------------------------------------
+
+start_xvfb
+mkdir -p "$ROOT/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
+
+desktop_file="$ROOT/usr/share/applications/$app_id.desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop_file" | sed 's/ *%[fFuUick]//g')
+[ -n "$exec_line" ] || fail "the menu entry has no Exec line"
+log "starting the menu entry's Exec line \"$exec_line\" as a user, from ~/Dokumenty"
+DISPLAY=$DISPLAY XDG_RUNTIME_DIR=/tmp/runtime-pupil \
+    setsid timeout -k 5 "$LIFETIME" chroot "$ROOT" su --login pupil \
+    --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR --command "cd ~/Dokumenty && exec $exec_line" \
+    >"$E2E_TMP/program.log" 2>&1 &
+GAME_PID=$!
+
+wait_window FormBg 20
+wait_window FUvod 20
+window_origin FUvod
+TEASER_RECTS=(28,120 596,112 28,440 596,432)
+# Nine points of each teaser, to tell the four apart.
+teaser_signature() {
+    local x=${1%,*} y=${1#*,} points=() i j
+    for i in 1 2 3; do
+        for j in 1 2 3; do points+=("$((x + 100 * i)),$((y + 75 * j))"); done
+    done
+    pixels "${points[@]}" | tr '\n' ' '
+}
+teasers_shown() {
+    shot
+    local rect white
+    SIGNATURES=()
+    for rect in "${TEASER_RECTS[@]}"; do
+        # A teaser is a map: nearly no white, unlike an empty slot.
+        white=$(colour_count "${rect%,*}" "${rect#*,}" 400 300 "$WHITE")
+        ((white < 400 * 300 / 2)) || return 1
+        SIGNATURES+=("$(teaser_signature "$rect")")
+    done
+    [ "$(printf '%s\n' "${SIGNATURES[@]}" | sort -u | wc -l)" = 4 ]
+}
+wait_for 15 teasers_shown || fail "the intro does not show four different teasers"
+log "the intro shows four different teasers"
+# The windows carry the installed icon (found in the hicolor theme).
+icon=$(xprop -id "$(window_id FUvod)" _NET_WM_ICON)
+grep -q '^_NET_WM_ICON(CARDINAL) = .*Icon' <<<"$icon" || fail "the game's windows have no icon"
+
+click ${START_POINT/,/ }
+wait_window FKvarteto 10
+window_origin FKvarteto
+quartet_shown() {
+    shot
+    # The big map is painted, the four candidates too, and no answer yet.
+    (($(colour_count 312 88 400 300 "$WHITE") < 400 * 300 / 2)) || return 1
+    local point
+    for point in "${CANDIDATE_POINT[@]:1}"; do
+        near "$(pixel ${point/,/ })" "$WHITE" && return 1
+    done
+    read_game
+    near "$RIGHT_LABEL" "$WHITE" && near "$WRONG_LABEL" "$WHITE"
+}
+wait_for 10 quartet_shown || fail "the first quartet was not shown"
+click ${CANDIDATE_POINT[1]/,/ }
+answer_shown() {
+    read_game
+    near "$RIGHT_LABEL" "$LIME" || near "$WRONG_LABEL" "$RED"
+}
+wait_for 10 answer_shown || fail "the answer was not shown (labels $RIGHT_LABEL / $WRONG_LABEL)"
+if near "$RIGHT_LABEL" "$LIME"; then log "quartet answered: Správně"; else log "quartet answered: Špatně"; fi
+
+click ${CLOSE_POINT/,/ }
+wait_window_gone FKvarteto
+window_origin FUvod
+click ${CLOSE_POINT/,/ }
+wait_window Dotaz
+xdotool key Return
+game_status=running
+for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || { game_status=0; wait "$GAME_PID" || game_status=$?; break; }
+    sleep 0.1
+done
+[ "$game_status" = 0 ] || fail "the installed game did not end with status 0 after the exit question ($game_status)"
+GAME_PID=
+log "the exit question ended the game"
+umount "$ROOT/tmp/.X11-unix"
+
+# --- 3. removal leaves nothing behind ---------------------------------------------
+
+log "dpkg -r mapovnik"
+in_root dpkg -r mapovnik >"$E2E_TMP/remove.log" 2>&1 || { cat "$E2E_TMP/remove.log" >&2; fail "dpkg -r failed"; }
+in_root dpkg-query -W -f='${Status}\n' mapovnik 2>/dev/null | grep -q 'install ok' && fail "mapovnik is still installed"
+left=()
+while read -r path; do
+    [ -e "$ROOT$path" ] || [ -L "$ROOT$path" ] || continue
+    # Folders other packages share (/usr/share/man ...) stay; the package's
+    # own folders and every file must go.
+    if [ -d "$ROOT$path" ] && [ ! -L "$ROOT$path" ] && [[ "$path" != *mapovnik* ]]; then
+        continue
+    fi
+    left+=("$path")
+done <"$E2E_TMP/files"
+((${#left[@]} == 0)) || fail "left behind after dpkg -r: ${left[*]}"
+log "passed: nothing of the package is left"
