@@ -58,7 +58,7 @@ bool looksUtf8(QByteArrayView bytes)
     if (!beyondAscii)
         return false;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
