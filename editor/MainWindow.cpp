@@ -107,9 +107,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
-    m_message->setMinimumHeight(36);
     m_message->setTextFormat(Qt::PlainText);
     rightLayout->addWidget(m_message);
+    m_warnings = new QLabel;
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setTextFormat(Qt::PlainText);
+    m_warnings->setStyleSheet(QStringLiteral("color: #9a5a00"));
+    rightLayout->addWidget(m_warnings);
     rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
@@ -136,7 +141,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_preview, &QuartetPreview::pictureDropped, this, &MainWindow::setPicture);
     connect(m_preview, &QuartetPreview::captionRefused, this, [this](const QString &why) { showMessage(why, true); });
     connect(m_preview, &QuartetPreview::warningsChanged, this,
-            [this] { showMessage(m_preview->warnings().join(u'\n'), false); });
+            [this] { m_warnings->setText(m_preview->warnings().join(u'\n')); });
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);

@@ -46,6 +46,7 @@ public:
     QListWidget *problemList() const { return m_problems; }
     QLabel *doneLabel() const { return m_done; }
     QLabel *messageLabel() const { return m_message; }
+    QLabel *warningLabel() const { return m_warnings; }
 
     // The actions of the tool bar.
     QAction *newAction() const { return m_newAction; }
@@ -87,6 +88,7 @@ private:
     QLabel *m_done = nullptr;
     QuartetPreview *m_preview = nullptr;
     QLabel *m_message = nullptr;
+    QLabel *m_warnings = nullptr;
     QListWidget *m_problems = nullptr;
     QList<QList<QuartetProblem>> m_quartetProblems;
     QAction *m_newAction = nullptr;
