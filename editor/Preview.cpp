@@ -123,7 +123,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    setFixedSize(920, 545);
+    setFixedSize(920, 565);
 
     for (int slot = 0; slot < 5; ++slot) {
         auto *picture = new PictureSlot(slot, this);
@@ -170,7 +170,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
     auto *legend = new QLabel(QStringLiteral("Zelený rámeček: správná dvojice k velkému obrázku. "
                                              "Ve hře se kandidáti rozmístí náhodně."),
                               this);
-    legend->setGeometry(10, 522, 900, 20);
+    legend->setGeometry(14, 542, 900, 20);
     legend->setStyleSheet(QStringLiteral("color: #555"));
 }
 
@@ -241,10 +241,10 @@ void QuartetPreview::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     for (int slot = 0; slot < 5; ++slot) {
         // The game's frames lie 2 px outside each picture, 2 px wide.
-        const QRect frame = PictureRects[slot].translated(-Origin).adjusted(-2, -2, 1, 1);
+        const QRect picture = PictureRects[slot].translated(-Origin);
         painter.setPen(QPen(slot == 1 ? Lime.darker(120) : QColor(Qt::black), 2, Qt::SolidLine, Qt::SquareCap,
                             Qt::MiterJoin));
-        painter.drawRect(QRectF(frame).adjusted(0.5, 0.5, 0.5, 0.5));
+        painter.drawRect(QRectF(picture).adjusted(-1, -1, 1, 1));
     }
     QFont headings = font();
     headings.setBold(true);

@@ -45,6 +45,9 @@ int importWithoutWindow(const QString &table, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // The import needs no window and runs where there is no display.
+    if (argc > 1 && qstrcmp(argv[1], "--import") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
