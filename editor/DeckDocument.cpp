@@ -190,6 +190,7 @@ void DeckDocument::open(const QString &folder)
     m_made.clear();
     m_madeKeys.clear();
     m_thumbnails.clear();
+    m_diskPictures.clear();
     m_undo.setClean();
     Q_EMIT deckReset();
 }
@@ -349,6 +350,25 @@ QImage DeckDocument::thumbnail(int k) const
     return thumb;
 }
 
+DeckDocument::DiskPicture DeckDocument::diskPicture(const QString &name) const
+{
+    if (const auto known = m_diskPictures.constFind(name); known != m_diskPictures.cend())
+        return *known;
+    DiskPicture info;
+    if (content::isSafePictureName(name)) {
+        const QString path = objPath(name);
+        info.exists = QFileInfo(path).isFile();
+        if (info.exists) {
+            QImageReader reader(path);
+            info.size = reader.size();
+            if (info.size.isValid())
+                info.format = reader.format();
+        }
+    }
+    m_diskPictures.insert(name, info);
+    return info;
+}
+
 std::optional<Fit> DeckDocument::fitOf(int k, int slot) const
 {
     const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
@@ -407,6 +427,7 @@ void DeckDocument::removePictures(const QStringList &names)
             throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         m_thumbnails.remove(name);
+        m_diskPictures.remove(name);
     }
 }
 
@@ -461,6 +482,7 @@ void DeckDocument::save()
             throw Error(QStringLiteral("Obrázek %1 nejde uložit do složky %2: %3\nPředchozí balíček zůstal beze změny.")
                             .arg(it.key() + QStringLiteral(".jpg"), where, file.errorString()));
         it->written = true;
+        m_diskPictures.remove(it.key());
     }
 
     QSaveFile file(QDir(m_folder).filePath(content::DeckFile));

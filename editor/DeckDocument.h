@@ -71,6 +71,16 @@ public:
     // session.
     QString sourceOf(int k, int slot) const;
 
+    // What the file of a picture in obj/ is: its format ("jpeg", empty when
+    // it is missing or no picture) and size, read from its header once.
+    struct DiskPicture
+    {
+        bool exists = false;
+        QByteArray format;
+        QSize size;
+    };
+    DiskPicture diskPicture(const QString &name) const;
+
     // All five pictures and captions are there.
     bool isComplete(int k) const;
     int completeCount() const;
@@ -119,6 +129,7 @@ private:
     QHash<QString, Made> m_made;    // picture name -> picture made in this session
     QHash<QString, QString> m_madeKeys; // source hash, size and fit -> picture name
     mutable QHash<QString, QImage> m_thumbnails;
+    mutable QHash<QString, DiskPicture> m_diskPictures;
 };
 
 } // namespace mapovnik::editor

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -145,6 +146,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+
+    // Thumbnails come in a few at a time once the list is shown.
+    m_thumbnailTimer = new QTimer(this);
+    m_thumbnailTimer->setInterval(0);
+    connect(m_thumbnailTimer, &QTimer::timeout, this, &MainWindow::loadSomeThumbnails);
 
     refreshAll();
     resize(1300, 900);
@@ -422,7 +428,18 @@ void MainWindow::refreshTitle()
     m_preview->setEnabled(open);
 }
 
-void MainWindow::updateItem(int k)
+void MainWindow::loadSomeThumbnails()
+{
+    for (int n = 0; n < 6 && !m_thumbnailsToLoad.isEmpty(); ++n) {
+        const int k = m_thumbnailsToLoad.takeFirst();
+        if (m_list->count() == DeckSize)
+            updateItem(k);
+    }
+    if (m_thumbnailsToLoad.isEmpty())
+        m_thumbnailTimer->stop();
+}
+
+void MainWindow::updateItem(int k, bool withThumbnail)
 {
     QListWidgetItem *item = m_list->item(k - 1);
     const TKvar &q = m_document->quartet(k);
@@ -443,6 +460,16 @@ void MainWindow::updateItem(int k)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+    if (!withThumbnail) {
+        static const QIcon blank = [] {
+            QPixmap empty(80, 60);
+            empty.fill(Qt::white);
+            return QIcon(empty);
+        }();
+        item->setIcon(blank);
+        return;
+    }
+    m_thumbnailsToLoad.removeOne(k);
     QPixmap thumb(80, 60);
     thumb.fill(Qt::white);
     const QImage image = m_document->thumbnail(k);
@@ -489,8 +516,12 @@ void MainWindow::refreshAll()
         const QSignalBlocker blocker(m_list);
         while (m_list->count() < DeckSize)
             new QListWidgetItem(m_list);
-        for (int k = 1; k <= DeckSize; ++k)
-            updateItem(k);
+        m_thumbnailsToLoad.clear();
+        for (int k = 1; k <= DeckSize; ++k) {
+            updateItem(k, false);
+            m_thumbnailsToLoad.append(k);
+        }
+        m_thumbnailTimer->start();
         m_list->setCurrentRow(current - 1);
     }
     m_preview->showQuartet(current);

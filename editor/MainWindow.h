@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QTimer;
 
 namespace mapovnik::editor {
 
@@ -74,7 +75,8 @@ private:
     void choosePicture(int slot);
     void setPicture(int slot, const QString &path);
     void refreshAll();
-    void updateItem(int k);
+    void updateItem(int k, bool withThumbnail = true);
+    void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
     void refreshTitle();
@@ -91,6 +93,8 @@ private:
     QLabel *m_warnings = nullptr;
     QListWidget *m_problems = nullptr;
     QList<QList<QuartetProblem>> m_quartetProblems;
+    QList<int> m_thumbnailsToLoad;
+    QTimer *m_thumbnailTimer = nullptr;
     QAction *m_newAction = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;

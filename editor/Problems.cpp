@@ -37,12 +37,11 @@ QList<QuartetProblem> quartetProblems(const DeckDocument &document, int k)
             if (!content::isSafePictureName(name)) {
                 problems.append({k, slot, slotName(slot) + QStringLiteral(": neplatný název obrázku „%1“").arg(name)});
             } else {
-                const QString path = QDir(document.folder()).filePath(content::pictureFile(name));
-                QImageReader reader(path);
-                const QSize size = reader.size();
-                if (!QFileInfo(path).isFile())
+                const auto disk = document.diskPicture(name);
+                const QSize size = disk.size;
+                if (!disk.exists)
                     problems.append({k, slot, slotName(slot) + QStringLiteral(": soubor obj/%1.jpg chybí").arg(name)});
-                else if (reader.format() != "jpeg" || !size.isValid())
+                else if (disk.format != "jpeg")
                     problems.append({k, slot, slotName(slot) + QStringLiteral(": obj/%1.jpg není obrázek JPEG").arg(name)});
                 else if (size != slotSize(slot))
                     problems.append({k, slot, slotName(slot) + QStringLiteral(": obj/%1.jpg má %2 × %3 px, má mít %4 × %5 px")

@@ -136,7 +136,10 @@ private Q_SLOTS:
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
         QCOMPARE(m_window->quartetList()->count(), DeckSize);
         QVERIFY(m_window->quartetList()->item(0)->text().startsWith("1. Tirana"));
-        QVERIFY(!m_window->quartetList()->item(0)->icon().isNull());
+        // The thumbnails come in once the list is shown: a map, not white.
+        for (int row : {0, 88})
+            QTRY_VERIFY(m_window->quartetList()->item(row)->icon().pixmap(80, 60).toImage().pixelColor(40, 30)
+                        != QColor(Qt::white));
         QCOMPARE(m_window->preview()->pictureSlot(0)->picture().size(), QSize(400, 300));
         QCOMPARE(m_window->preview()->pictureSlot(3)->picture().size(), QSize(200, 200));
         QCOMPARE(m_window->preview()->captionEdit(1)->text(), QString("Albánie"));
