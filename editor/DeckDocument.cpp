@@ -11,8 +11,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace mapovnik::editor {
 
@@ -20,52 +18,6 @@ namespace {
 
 constexpr qint64 MaxDeckFileBytes = 16 * 1024 * 1024;
 const QSize MaxContentPicture(4000, 4000);
-
-QString characterName(QStringView character)
-{
-    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
-                                                : char32_t(character[0].unicode());
-    return QStringLiteral("\u201E%1\u201C (U+%2)")
-        .arg(character.toString(), QString::number(quint32(code), 16).toUpper().rightJustified(4, u'0'));
-}
-
-// The first character of text that windows-1250 cannot hold, or empty.
-QString firstUnencodable(QStringView text)
-{
-    QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
-    QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
-    if (!encoder.isValid() || !decoder.isValid())
-        throw Error(QStringLiteral("Převodník kódování windows-1250 chybí (Qt bez ICU)."));
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QStringView character = text.sliced(i, length);
-        if (QString(decoder.decode(QByteArray(encoder.encode(character)))) != character)
-            return character.toString();
-        i += length;
-    }
-    return {};
-}
-
-// Valid UTF-8 with at least one character beyond ASCII.
-bool looksUtf8(QByteArrayView bytes)
-{
-    bool beyondAscii = false;
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80) {
-            beyondAscii = true;
-            break;
-        }
-    if (!beyondAscii)
-        return false;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
-QString fieldOf(const TKvar &q, int column)
-{
-    return column % 2 == 0 ? q.Pictures[column / 2] : q.Captions[column / 2];
-}
 
 } // namespace
 
@@ -153,7 +105,7 @@ void DeckDocument::open(const QString &folder)
     QByteArray tail = bytes.mid(pos);
 
     Deck deck;
-    const bool utf8 = looksUtf8(head);
+    const bool utf8 = codepage::looksLikeUtf8(head);
     if (utf8) {
         // Read as the teacher wrote it; saving writes windows-1250.
         notes << QStringLiteral("Soubor kvartet byl uložen v kódování UTF-8, hra ale čte windows-1250. "
@@ -190,23 +142,26 @@ void DeckDocument::open(const QString &folder)
     m_made.clear();
     m_madeKeys.clear();
     m_thumbnails.clear();
-    m_diskPictures.clear();
+    m_checker = std::make_unique<check::ContentChecker>(folder);
     m_undo.setClean();
     Q_EMIT deckReset();
 }
 
 QString DeckDocument::captionProblem(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c == u';')
-            return QStringLiteral("Znak „;“ nejde použít: v souboru kvartet odděluje sloupce.");
+    if (text.contains(u';'))
+        return QStringLiteral("Znak „;“ nejde použít: v souboru kvartet odděluje sloupce.");
+    for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return QStringLiteral("Popisek musí být na jednom řádku, bez tabulátorů a řídicích znaků.");
-    }
-    const QString bad = firstUnencodable(text);
-    if (!bad.isEmpty())
+    if (const QString problem = deckFieldProblem(text); !problem.isEmpty())
+        return QStringLiteral("Popisek %1.").arg(problem);
+    QStringList missing;
+    for (const char32_t character : codepage::unencodable(text))
+        missing << codepage::describeCharacter(character);
+    if (!missing.isEmpty())
         return QStringLiteral("Znak %1 nejde uložit: hra čte texty v kódování windows-1250 a ten ho neobsahuje.")
-            .arg(characterName(bad));
+            .arg(missing.join(QStringLiteral(", ")));
     return {};
 }
 
@@ -350,23 +305,16 @@ QImage DeckDocument::thumbnail(int k) const
     return thumb;
 }
 
-DeckDocument::DiskPicture DeckDocument::diskPicture(const QString &name) const
+QList<check::Problem> DeckDocument::checkQuartet(int k) const
 {
-    if (const auto known = m_diskPictures.constFind(name); known != m_diskPictures.cend())
-        return *known;
-    DiskPicture info;
-    if (content::isSafePictureName(name)) {
-        const QString path = objPath(name);
-        info.exists = QFileInfo(path).isFile();
-        if (info.exists) {
-            QImageReader reader(path);
-            info.size = reader.size();
-            if (info.size.isValid())
-                info.format = reader.format();
-        }
+    if (!m_checker)
+        return {};
+    for (const QString &name : m_deck[k].Pictures) {
+        const auto made = m_made.constFind(name);
+        if (made != m_made.cend() && !made->written)
+            m_checker->assumePicture(content::pictureFile(name), "jpeg", made->size);
     }
-    m_diskPictures.insert(name, info);
-    return info;
+    return m_checker->checkQuartet(k, m_deck[k]);
 }
 
 std::optional<Fit> DeckDocument::fitOf(int k, int slot) const
@@ -427,8 +375,9 @@ void DeckDocument::removePictures(const QStringList &names)
             throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         m_thumbnails.remove(name);
-        m_diskPictures.remove(name);
     }
+    if (m_checker)
+        m_checker->forgetFiles();
 }
 
 QByteArray DeckDocument::deckBytes() const
@@ -441,18 +390,11 @@ QByteArray DeckDocument::deckBytes() const
             // Unchanged: written back byte for byte.
             out += m_savedLines[k - 1];
         } else if (q != TKvar{}) {
-            QString line;
-            for (int column = 0; column < 10; ++column) {
-                if (column > 0)
-                    line += u';';
-                line += fieldOf(q, column);
+            try {
+                out += codepage::encode(deckLine(q));
+            } catch (const Error &error) {
+                throw Error(QStringLiteral("Kvarteto %1: %2").arg(k).arg(error.message()));
             }
-            const QString bad = firstUnencodable(line);
-            if (!bad.isEmpty())
-                throw Error(QStringLiteral("Kvarteto %1: znak %2 nejde uložit v kódování windows-1250.")
-                                .arg(k)
-                                .arg(characterName(bad)));
-            out += QStringEncoder("windows-1250").encode(line);
         }
         out += "\r\n";
     }
@@ -482,7 +424,6 @@ void DeckDocument::save()
             throw Error(QStringLiteral("Obrázek %1 nejde uložit do složky %2: %3\nPředchozí balíček zůstal beze změny.")
                             .arg(it.key() + QStringLiteral(".jpg"), where, file.errorString()));
         it->written = true;
-        m_diskPictures.remove(it.key());
     }
 
     QSaveFile file(QDir(m_folder).filePath(content::DeckFile));

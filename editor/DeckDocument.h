@@ -1,7 +1,8 @@
 #pragma once
 
 #include "editor/Pictures.h"
-#include "game/Deck.h"
+#include "content/ContentCheck.h"
+#include "content/Deck.h"
 
 #include <QHash>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 
 namespace mapovnik::editor {
@@ -71,15 +73,9 @@ public:
     // session.
     QString sourceOf(int k, int slot) const;
 
-    // What the file of a picture in obj/ is: its format ("jpeg", empty when
-    // it is missing or no picture) and size, read from its header once.
-    struct DiskPicture
-    {
-        bool exists = false;
-        QByteArray format;
-        QSize size;
-    };
-    DiskPicture diskPicture(const QString &name) const;
+    // The content checker's rules for quartet k as it stands here, the
+    // pictures made in this session taken as written.
+    QList<check::Problem> checkQuartet(int k) const;
 
     // All five pictures and captions are there.
     bool isComplete(int k) const;
@@ -129,7 +125,7 @@ private:
     QHash<QString, Made> m_made;    // picture name -> picture made in this session
     QHash<QString, QString> m_madeKeys; // source hash, size and fit -> picture name
     mutable QHash<QString, QImage> m_thumbnails;
-    mutable QHash<QString, DiskPicture> m_diskPictures;
+    mutable std::unique_ptr<check::ContentChecker> m_checker;
 };
 
 } // namespace mapovnik::editor

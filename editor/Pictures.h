@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ContentFiles.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -10,11 +12,11 @@
 // size and written as a JPEG.
 namespace mapovnik::editor {
 
-inline constexpr QSize BigPictureSize(400, 300);
-inline constexpr QSize CandidateSize(200, 200);
+inline constexpr QSize BigPictureSize = content::BigPictureSize;
+inline constexpr QSize CandidateSize = content::CandidatePictureSize;
 
 // The size of slot 0 (the big picture) or of a candidate slot (1..4).
-constexpr QSize slotSize(int slot) { return slot == 0 ? BigPictureSize : CandidateSize; }
+inline QSize slotSize(int slot) { return content::deckPictureSize(slot); }
 
 // How a picture of another shape goes into its slot: cut to fill it, or
 // shrunk whole onto white.

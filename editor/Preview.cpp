@@ -1,6 +1,7 @@
 #include "editor/Preview.h"
 
 #include "content/Error.h"
+#include "content/Fonts.h"
 #include "editor/DeckDocument.h"
 
 #include <QComboBox>
@@ -50,18 +51,17 @@ QRect gameCaptionRect(int slot)
 
 QFont gameCaptionFont(int slot)
 {
-    // The big caption is Arial 16 px, the candidates' the screen's Georgia
-    // 13 px; all bold.
-    QFont font(slot == 0 ? QStringLiteral("Arial") : QStringLiteral("Georgia"));
-    font.setPixelSize(slot == 0 ? 16 : 13);
+    content::installBundledFonts();
+    const content::CaptionLabel label = content::captionLabel(slot);
+    QFont font(label.face);
+    font.setPixelSize(label.pixelHeight);
     font.setBold(true);
     return font;
 }
 
 int captionOverflow(int slot, const QString &text)
 {
-    const int width = QFontMetrics(gameCaptionFont(slot)).horizontalAdvance(text);
-    return std::max(0, width - CaptionRects[slot].width());
+    return std::max(0, content::captionWidth(slot, text) - content::captionLabel(slot).width);
 }
 
 PictureSlot::PictureSlot(int slot, QWidget *parent)
@@ -230,7 +230,7 @@ QStringList QuartetPreview::warnings() const
             list << QStringLiteral("Popisek „%1“ je o %2 px širší než místo ve hře (%3 px); hra ho ořízne.")
                         .arg(text)
                         .arg(over)
-                        .arg(CaptionRects[slot].width());
+                        .arg(content::captionLabel(slot).width);
     }
     return list;
 }

@@ -7,7 +7,7 @@
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
 #include "editor/MainWindow.h"
-#include "platform/Application.h"
+#include "content/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
-    mapovnik::installFonts();
+    mapovnik::content::installBundledFonts();
 
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == u"--import") {

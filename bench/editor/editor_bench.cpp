@@ -8,7 +8,7 @@
 
 #include "editor/DeckDocument.h"
 #include "editor/MainWindow.h"
-#include "platform/Application.h"
+#include "content/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +61,7 @@ long peakKilobytes()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    mapovnik::installFonts();
+    mapovnik::content::installBundledFonts();
     const int asked = qEnvironmentVariableIntValue("BENCH_RUNS");
     const int runs = asked > 0 ? asked : 7;
     const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();

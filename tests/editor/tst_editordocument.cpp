@@ -5,7 +5,7 @@
 
 #include "EditorFixture.h"
 
-#include "ContentCheck.h"
+#include "content/ContentCheck.h"
 #include "content/Error.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"

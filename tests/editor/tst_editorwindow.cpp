@@ -8,8 +8,8 @@
 #include "content/Error.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
-#include "platform/Application.h"
-#include "tests/screens/ModalWatcher.h"
+#include "ModalWatcher.h"
+#include "content/Fonts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,7 +104,7 @@ class TestEditorWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        installFonts();
+        content::installBundledFonts();
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
     }
 
