@@ -259,7 +259,7 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
             break;
         name = base + QString::number(n);
     }
-    m_made.insert(name, Made{sourcePath, size, fit, fitted, false});
+    m_made.insert(name, Made{sourcePath, size, fit, jpegBytes(fitted), false});
     if (!hash.isEmpty())
         m_madeKeys.insert(key, name);
     return name;
@@ -271,7 +271,7 @@ QImage DeckDocument::picture(int k, int slot) const
     if (name.isEmpty())
         return {};
     if (const auto made = m_made.constFind(name); made != m_made.cend())
-        return made->image;
+        return QImage::fromData(made->jpeg, "jpeg");
     if (!content::isSafePictureName(name))
         return {};
     QImageReader reader(objPath(name));
@@ -287,7 +287,7 @@ QImage DeckDocument::thumbnail(int k) const
     if (name.isEmpty())
         return {};
     if (const auto made = m_made.constFind(name); made != m_made.cend())
-        return made->image.scaled(80, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QImage::fromData(made->jpeg, "jpeg").scaled(80, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
         return *known;
     QImage thumb;
@@ -350,10 +350,12 @@ int DeckDocument::completeCount() const
 
 QStringList DeckDocument::unusedPictures() const
 {
+    // Neither the deck being edited nor the one on disk may lose a picture.
     QSet<QString> used;
     for (int k = 1; k <= DeckSize; ++k)
-        for (const QString &name : m_deck[k].Pictures)
-            used.insert(name);
+        for (const TKvar *q : {&m_deck[k], &m_saved[k]})
+            for (const QString &name : q->Pictures)
+                used.insert(name);
     static const QRegularExpression teaser(QStringLiteral("^v[0-9]+$"));
     QStringList unused;
     const QDir obj(QDir(m_folder).filePath(QStringLiteral("obj")));
@@ -420,7 +422,7 @@ void DeckDocument::save()
         if (it->written || !used.contains(it.key()))
             continue;
         QSaveFile file(objPath(it.key()));
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpegBytes(it->image)) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(it->jpeg) != it->jpeg.size() || !file.commit())
             throw Error(QStringLiteral("Obrázek %1 nejde uložit do složky %2: %3\nPředchozí balíček zůstal beze změny.")
                             .arg(it.key() + QStringLiteral(".jpg"), where, file.errorString()));
         it->written = true;

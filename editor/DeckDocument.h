@@ -81,7 +81,8 @@ public:
     bool isComplete(int k) const;
     int completeCount() const;
 
-    // Pictures in obj/ that no quartet uses (teasers apart), by name.
+    // Pictures in obj/ that no quartet uses (teasers apart), by name: used
+    // neither by the deck being edited nor by the deck file as saved.
     QStringList unusedPictures() const;
     // Deletes these pictures from obj/. Throws Error naming the first one
     // that could not be deleted.
@@ -111,7 +112,7 @@ private:
         QString source;
         QSize size;
         Fit fit = Fit::Crop;
-        QImage image;
+        QByteArray jpeg; // as it will be written: what the preview shows is what is saved
         bool written = false;
     };
 

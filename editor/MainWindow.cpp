@@ -153,6 +153,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_thumbnailTimer, &QTimer::timeout, this, &MainWindow::loadSomeThumbnails);
 
     refreshAll();
+    showMessage(QStringLiteral("Otevřete složku s kvartety (Otevřít…), nebo založte nový balíček jako kopii "
+                               "balíčku hry (Nový balíček…)."),
+                false);
     resize(1300, 900);
 }
 

@@ -117,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(document.completeCount(), DeckSize);
         QCOMPARE(document.quartet(3).Captions[4], QString("Tyrkysová"));
         QCOMPARE(document.quartet(1).Captions[3], QString("Modrá, tmavá"));
+        // The deck file on disk still uses the old pictures until the save.
+        QVERIFY(document.unusedPictures().isEmpty());
         document.save();
 
         const auto checked = check::checkContentFolder(folder);

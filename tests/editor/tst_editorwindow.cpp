@@ -164,6 +164,8 @@ private Q_SLOTS:
         QVERIFY(m_window->isWindowModified());
         QVERIFY(m_window->document()->quartet(4).Pictures[2].startsWith("zluta"));
         QVERIFY(m_window->preview()->fitChoice(2)->isEnabled());
+        // Not written yet, and still no problem: it will be, at its size.
+        QVERIFY(m_window->problemList()->findItems("Kvarteto 4:", Qt::MatchStartsWith).isEmpty());
 
         // Fit on white: the wide picture gets white above and below.
         m_window->preview()->fitChoice(2)->setCurrentIndex(1);
