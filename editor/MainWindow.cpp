@@ -219,6 +219,7 @@ bool MainWindow::openFolder(const QString &folder)
         error(e.message());
         return false;
     }
+    showMessage(QString(), false);
     if (!m_document->openNotes().isEmpty())
         QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
