@@ -26,6 +26,9 @@ public:
     // left as it was.
     void loadFile(const QString &path);
 
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void applyPageMargins();
 };
