@@ -56,6 +56,7 @@ QFont gameCaptionFont(int slot)
     QFont font(label.face);
     font.setPixelSize(label.pixelHeight);
     font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting); // as the game's labels draw
     return font;
 }
 

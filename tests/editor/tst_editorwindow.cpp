@@ -333,6 +333,7 @@ private Q_SLOTS:
     // edited in place.
     void importAndShippedFolder()
     {
+        const QString shippedCaption = m_window->document()->quartet(2).Captions[0];
         m_chooser->spreadsheets << fixtureSpreadsheet();
         ModalWatcher watcher;
         QVERIFY(m_window->importSpreadsheet());
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->document()->quartet(2).Captions[0], QString("Barva 2"));
         QCOMPARE(m_window->problemList()->count(), 0);
         m_window->undoAction()->trigger();
-        QCOMPARE(m_window->document()->quartet(2).Captions[0], QString("Andorra la Vella"));
+        QCOMPARE(m_window->document()->quartet(2).Captions[0], shippedCaption);
 
         const QString shipped = QCoreApplication::applicationDirPath();
         const auto before = fingerprint(shipped + "/obj");
