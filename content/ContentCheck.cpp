@@ -82,6 +82,10 @@ public:
     QList<Problem> take() { return std::exchange(m_problems, {}); }
 
     void forgetFiles() { m_pictures.clear(); }
+    void assumePicture(const QString &relative, const QByteArray &format, QSize size)
+    {
+        m_pictures.insert(relative, PictureInfo{true, true, format, size, {}});
+    }
 
     void run()
     {
@@ -449,6 +453,11 @@ QList<Problem> ContentChecker::checkFile(const content::ContentFile &file)
 void ContentChecker::forgetFiles()
 {
     m_checker->forgetFiles();
+}
+
+void ContentChecker::assumePicture(const QString &relative, const QByteArray &format, QSize size)
+{
+    m_checker->assumePicture(relative, format, size);
 }
 
 QList<Problem> checkContentFolder(const QString &folder)

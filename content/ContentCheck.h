@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -61,6 +62,9 @@ public:
     QList<Problem> checkFile(const content::ContentFile &file);
 
     void forgetFiles();
+    // Takes the picture file at relative as a picture of this format and
+    // size without reading it: an editor's picture that is not written yet.
+    void assumePicture(const QString &relative, const QByteArray &format, QSize size);
 
     ContentChecker(const ContentChecker &) = delete;
     ContentChecker &operator=(const ContentChecker &) = delete;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Mapovník and starts the game.
+# Builds Mapovník (the game and the deck editor) and starts the game.
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) it says so, runs the game
 # on a virtual display instead, saves a screenshot of the intro screen and
 # prints where it is.
@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/deps.sh build
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 --target mapovnik content_folder
+cmake --build build -j2 --target mapovnik mapovnik-editor content_folder
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec build/mapovnik

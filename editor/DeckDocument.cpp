@@ -1,0 +1,447 @@
+#include "editor/DeckDocument.h"
+
+#include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace mapovnik::editor {
+
+namespace {
+
+constexpr qint64 MaxDeckFileBytes = 16 * 1024 * 1024;
+const QSize MaxContentPicture(4000, 4000);
+
+} // namespace
+
+// One step of the history: some quartets before and after.
+class ChangeQuartets : public QUndoCommand
+{
+public:
+    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, const QString &text,
+                   int mergeKey)
+        : QUndoCommand(text)
+        , m_document(document)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_mergeKey(mergeKey)
+    {
+    }
+
+    void redo() override { m_document->apply(m_after); }
+    void undo() override { m_document->apply(m_before); }
+    // Typing into one caption is one step.
+    int id() const override { return m_mergeKey < 0 ? -1 : 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ChangeQuartets *>(other);
+        if (next->m_mergeKey != m_mergeKey)
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+
+private:
+    DeckDocument *m_document;
+    QMap<int, TKvar> m_before;
+    QMap<int, TKvar> m_after;
+    int m_mergeKey;
+};
+
+DeckDocument::DeckDocument(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString DeckDocument::objPath(const QString &name) const
+{
+    return QDir(m_folder).filePath(content::pictureFile(name));
+}
+
+void DeckDocument::open(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(content::DeckFile);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Ve složce %1 není soubor kvartet obj/data.csv.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    if (!info.isFile())
+        throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(QDir::toNativeSeparators(path)));
+    if (info.size() > MaxDeckFileBytes)
+        throw Error(QStringLiteral("Soubor kvartet %1 je příliš velký (%2 MB), nejde o balíček kvartet.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(info.size() / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.read(MaxDeckFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+
+    QStringList notes;
+    // The game stops at a Ctrl+Z; what follows it is kept for the save.
+    const qsizetype ctrlZ = bytes.indexOf('\x1a');
+    const QByteArrayView head = ctrlZ < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(ctrlZ);
+    QList<QByteArray> lines;
+    qsizetype pos = 0;
+    while (pos < head.size() && lines.size() < DeckSize) {
+        qsizetype end = pos;
+        while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+            ++end;
+        lines.append(head.sliced(pos, end - pos).toByteArray());
+        pos = end;
+        if (pos < head.size())
+            pos += (head[pos] == '\r' && pos + 1 < head.size() && head[pos + 1] == '\n') ? 2 : 1;
+    }
+    QByteArray tail = bytes.mid(pos);
+
+    Deck deck;
+    const bool utf8 = codepage::looksLikeUtf8(head);
+    if (utf8) {
+        // Read as the teacher wrote it; saving writes windows-1250.
+        notes << QStringLiteral("Soubor kvartet byl uložen v kódování UTF-8, hra ale čte windows-1250. "
+                                "Editor ho při uložení převede.");
+        QByteArrayView text = head;
+        if (text.startsWith("\xef\xbb\xbf"))
+            text = text.sliced(3);
+        for (int k = 1; k <= DeckSize; ++k) {
+            QByteArray line = k <= lines.size() ? lines[k - 1] : QByteArray();
+            if (k == 1 && line.startsWith("\xef\xbb\xbf"))
+                line.remove(0, 3);
+            deck[k] = splitDeckLine(QString::fromUtf8(line));
+        }
+        lines.clear(); // no line is written back as it was
+    } else {
+        for (int k = 1; k <= DeckSize; ++k)
+            deck[k] = splitDeckLine(k <= lines.size() ? codepage::decode(lines[k - 1]) : QString());
+    }
+    if (!utf8 && lines.size() < DeckSize)
+        notes << QStringLiteral("Soubor kvartet má jen %1 řádků z %2; chybějící kvarteta jsou prázdná.")
+                     .arg(lines.size())
+                     .arg(DeckSize);
+    if (!QByteArray(tail).replace('\x1a', "").trimmed().isEmpty())
+        notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
+                                "další řádky editor nechá, jak jsou.").arg(DeckSize);
+
+    m_undo.clear();
+    m_folder = folder;
+    m_deck = deck;
+    m_saved = deck;
+    m_savedLines = lines;
+    m_tail = tail;
+    m_notes = notes;
+    m_made.clear();
+    m_madeKeys.clear();
+    m_thumbnails.clear();
+    m_checker = std::make_unique<check::ContentChecker>(folder);
+    m_undo.setClean();
+    Q_EMIT deckReset();
+}
+
+QString DeckDocument::captionProblem(const QString &text)
+{
+    if (text.contains(u';'))
+        return QStringLiteral("Znak „;“ nejde použít: v souboru kvartet odděluje sloupce.");
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("Popisek musí být na jednom řádku, bez tabulátorů a řídicích znaků.");
+    if (const QString problem = deckFieldProblem(text); !problem.isEmpty())
+        return QStringLiteral("Popisek %1.").arg(problem);
+    QStringList missing;
+    for (const char32_t character : codepage::unencodable(text))
+        missing << codepage::describeCharacter(character);
+    if (!missing.isEmpty())
+        return QStringLiteral("Znak %1 nejde uložit: hra čte texty v kódování windows-1250 a ten ho neobsahuje.")
+            .arg(missing.join(QStringLiteral(", ")));
+    return {};
+}
+
+void DeckDocument::apply(const QMap<int, TKvar> &quartets)
+{
+    for (auto it = quartets.begin(); it != quartets.end(); ++it)
+        m_deck[it.key()] = it.value();
+    if (quartets.size() > 1) {
+        Q_EMIT deckReset();
+    } else {
+        for (auto it = quartets.begin(); it != quartets.end(); ++it)
+            Q_EMIT quartetChanged(it.key());
+    }
+}
+
+void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey)
+{
+    QMap<int, TKvar> before;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        before.insert(it.key(), m_deck[it.key()]);
+    if (before == after)
+        return;
+    m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), what, mergeKey));
+}
+
+void DeckDocument::setCaption(int k, int slot, const QString &text)
+{
+    const QString problem = captionProblem(text);
+    if (!problem.isEmpty())
+        throw Error(problem);
+    TKvar q = m_deck[k];
+    q.Captions[slot] = text;
+    pushChange({{k, q}}, QStringLiteral("popisek v kvartetu %1").arg(k), k * 10 + slot);
+}
+
+void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fit)
+{
+    const QString name = makePicture(sourcePath, slotSize(slot), fit);
+    TKvar q = m_deck[k];
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
+}
+
+void DeckDocument::setFit(int k, int slot, Fit fit)
+{
+    const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
+    if (made == m_made.cend() || made->fit == fit)
+        return;
+    const QString name = makePicture(made->source, made->size, fit);
+    TKvar q = m_deck[k];
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
+}
+
+void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
+{
+    QMap<int, TKvar> after;
+    for (int k = 1; k <= DeckSize; ++k)
+        after.insert(k, deck[k]);
+    pushChange(after, what);
+}
+
+QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
+{
+    QFile source(sourcePath);
+    QByteArray hash;
+    if (source.open(QIODevice::ReadOnly)) {
+        QCryptographicHash sha(QCryptographicHash::Sha1);
+        sha.addData(&source);
+        hash = sha.result().toHex();
+    }
+    const QString key = QStringLiteral("%1/%2x%3/%4")
+                            .arg(QString::fromLatin1(hash))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(fit == Fit::Crop ? u'c' : u'p');
+    if (!hash.isEmpty()) {
+        if (const auto known = m_madeKeys.constFind(key); known != m_madeKeys.cend())
+            return *known;
+    }
+
+    const QImage fitted = fitPicture(readSourcePicture(sourcePath, size, fit), size, fit);
+
+    // A name of its own: neither in obj/ nor made nor used by the deck.
+    QSet<QString> used;
+    for (int k = 1; k <= DeckSize; ++k)
+        for (const QString &name : m_deck[k].Pictures)
+            used.insert(name.toLower());
+    const QString base = baseNameFor(sourcePath) + (size == BigPictureSize ? QStringLiteral("_v") : QString());
+    QString name = base;
+    for (int n = 2;; ++n) {
+        const bool taken = used.contains(name.toLower()) || m_made.contains(name)
+            || QFileInfo::exists(objPath(name));
+        if (!taken)
+            break;
+        name = base + QString::number(n);
+    }
+    m_made.insert(name, Made{sourcePath, size, fit, jpegBytes(fitted), false});
+    if (!hash.isEmpty())
+        m_madeKeys.insert(key, name);
+    return name;
+}
+
+QImage DeckDocument::picture(int k, int slot) const
+{
+    const QString &name = m_deck[k].Pictures[slot];
+    if (name.isEmpty())
+        return {};
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return QImage::fromData(made->jpeg, "jpeg");
+    if (!content::isSafePictureName(name))
+        return {};
+    QImageReader reader(objPath(name));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxContentPicture.width() || size.height() > MaxContentPicture.height())
+        return {};
+    return reader.read();
+}
+
+QImage DeckDocument::thumbnail(int k) const
+{
+    const QString &name = m_deck[k].Pictures[0];
+    if (name.isEmpty())
+        return {};
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return QImage::fromData(made->jpeg, "jpeg").scaled(80, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
+        return *known;
+    QImage thumb;
+    if (content::isSafePictureName(name)) {
+        QImageReader reader(objPath(name));
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() <= MaxContentPicture.width()
+            && size.height() <= MaxContentPicture.height()) {
+            // The JPEG reader scales while it decodes.
+            reader.setScaledSize(size.scaled(80, 60, Qt::KeepAspectRatio));
+            thumb = reader.read();
+        }
+    }
+    m_thumbnails.insert(name, thumb);
+    return thumb;
+}
+
+QList<check::Problem> DeckDocument::checkQuartet(int k) const
+{
+    if (!m_checker)
+        return {};
+    for (const QString &name : m_deck[k].Pictures) {
+        const auto made = m_made.constFind(name);
+        if (made != m_made.cend() && !made->written)
+            m_checker->assumePicture(content::pictureFile(name), "jpeg", made->size);
+    }
+    return m_checker->checkQuartet(k, m_deck[k]);
+}
+
+std::optional<Fit> DeckDocument::fitOf(int k, int slot) const
+{
+    const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
+    if (made == m_made.cend())
+        return std::nullopt;
+    return made->fit;
+}
+
+QString DeckDocument::sourceOf(int k, int slot) const
+{
+    const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
+    return made == m_made.cend() ? QString() : made->source;
+}
+
+bool DeckDocument::isComplete(int k) const
+{
+    const TKvar &q = m_deck[k];
+    for (int c = 0; c < 5; ++c)
+        if (q.Pictures[c].isEmpty() || q.Captions[c].trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+int DeckDocument::completeCount() const
+{
+    int count = 0;
+    for (int k = 1; k <= DeckSize; ++k)
+        count += isComplete(k);
+    return count;
+}
+
+QStringList DeckDocument::unusedPictures() const
+{
+    // Neither the deck being edited nor the one on disk may lose a picture.
+    QSet<QString> used;
+    for (int k = 1; k <= DeckSize; ++k)
+        for (const TKvar *q : {&m_deck[k], &m_saved[k]})
+            for (const QString &name : q->Pictures)
+                used.insert(name);
+    static const QRegularExpression teaser(QStringLiteral("^v[0-9]+$"));
+    QStringList unused;
+    const QDir obj(QDir(m_folder).filePath(QStringLiteral("obj")));
+    for (const QString &file : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+        const QString name = file.chopped(4);
+        if (!used.contains(name) && !teaser.match(name).hasMatch())
+            unused << name;
+    }
+    return unused;
+}
+
+void DeckDocument::removePictures(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!content::isSafePictureName(name))
+            continue;
+        QFile file(objPath(name));
+        if (file.exists() && !file.remove())
+            throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        m_thumbnails.remove(name);
+    }
+    if (m_checker)
+        m_checker->forgetFiles();
+}
+
+QByteArray DeckDocument::deckBytes() const
+{
+    QByteArray out;
+    out.reserve(8192);
+    for (int k = 1; k <= DeckSize; ++k) {
+        const TKvar &q = m_deck[k];
+        if (k <= m_savedLines.size() && q == m_saved[k]) {
+            // Unchanged: written back byte for byte.
+            out += m_savedLines[k - 1];
+        } else if (q != TKvar{}) {
+            try {
+                out += codepage::encode(deckLine(q));
+            } catch (const Error &error) {
+                throw Error(QStringLiteral("Kvarteto %1: %2").arg(k).arg(error.message()));
+            }
+        }
+        out += "\r\n";
+    }
+    out += m_tail;
+    return out;
+}
+
+void DeckDocument::save()
+{
+    if (!isOpen())
+        return;
+    const QByteArray bytes = deckBytes();
+    const QString where = QDir::toNativeSeparators(m_folder);
+    if (!QDir(m_folder).mkpath(QStringLiteral("obj")))
+        throw Error(QStringLiteral("Ve složce %1 nejde vytvořit podsložku obj.").arg(where));
+
+    // The pictures first: a deck file never names a picture not yet written.
+    QSet<QString> used;
+    for (int k = 1; k <= DeckSize; ++k)
+        for (const QString &name : m_deck[k].Pictures)
+            used.insert(name);
+    for (auto it = m_made.begin(); it != m_made.end(); ++it) {
+        if (it->written || !used.contains(it.key()))
+            continue;
+        QSaveFile file(objPath(it.key()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(it->jpeg) != it->jpeg.size() || !file.commit())
+            throw Error(QStringLiteral("Obrázek %1 nejde uložit do složky %2: %3\nPředchozí balíček zůstal beze změny.")
+                            .arg(it.key() + QStringLiteral(".jpg"), where, file.errorString()));
+        it->written = true;
+    }
+
+    QSaveFile file(QDir(m_folder).filePath(content::DeckFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Soubor kvartet nejde uložit do složky %1: %2\nPředchozí balíček zůstal beze změny.")
+                        .arg(where, file.errorString()));
+
+    m_saved = m_deck;
+    m_savedLines.clear();
+    qsizetype pos = 0;
+    for (int k = 1; k <= DeckSize; ++k) {
+        const qsizetype end = bytes.indexOf("\r\n", pos);
+        m_savedLines.append(bytes.mid(pos, end - pos));
+        pos = end + 2;
+    }
+    m_undo.setClean();
+}
+
+} // namespace mapovnik::editor

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "editor/Pictures.h"
+#include "content/ContentCheck.h"
+#include "content/Deck.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <memory>
+#include <optional>
+
+namespace mapovnik::editor {
+
+// The editor's window onto one content folder: the 89 quartets of its deck
+// file, the pictures made for it and not yet saved, and the history of
+// changes. Every change goes through the undo stack; nothing touches the
+// folder before save().
+class DeckDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DeckDocument(QObject *parent = nullptr);
+
+    // Opens the deck file obj/data.csv of a content folder. Throws Error with
+    // a Czech message when there is no readable deck file; the document then
+    // stays as it was. Notes about the file (UTF-8, too few or too many
+    // lines) are kept in openNotes().
+    void open(const QString &folder);
+    QStringList openNotes() const { return m_notes; }
+    QString folder() const { return m_folder; }
+    bool isOpen() const { return !m_folder.isEmpty(); }
+    bool isModified() const { return !m_undo.isClean(); }
+    QUndoStack *undoStack() { return &m_undo; }
+
+    const TKvar &quartet(int k) const { return m_deck[k]; }
+    const Deck &deck() const { return m_deck; }
+
+    // Why a caption cannot be saved (a character windows-1250 cannot hold, a
+    // ";" or a line break), naming the character; empty when it can.
+    static QString captionProblem(const QString &text);
+
+    // The edits; each is one step of the undo history. setCaption throws
+    // Error (the captionProblem) and changes nothing for a caption that
+    // cannot be saved; setPicture throws Error for a picture it cannot read.
+    void setCaption(int k, int slot, const QString &text);
+    void setPicture(int k, int slot, const QString &sourcePath, Fit fit);
+    // Refits a picture made in this session from its source.
+    void setFit(int k, int slot, Fit fit);
+    // Replaces the whole deck (a bulk import) as one step.
+    void replaceDeck(const Deck &deck, const QString &what);
+
+    // Fits a source picture to size and gives it a picture name: short
+    // ASCII, unused in the folder, and the same name again when the same
+    // picture comes again at the same size and fit. Throws Error.
+    QString makePicture(const QString &sourcePath, QSize size, Fit fit);
+
+    // The picture the game would show in a slot (made or on disk); null when
+    // there is none or it cannot be read.
+    QImage picture(int k, int slot) const;
+    // A small picture of the quartet's big picture, for the list.
+    QImage thumbnail(int k) const;
+    // How a picture made in this session was fitted; nothing for a picture
+    // that came with the folder.
+    std::optional<Fit> fitOf(int k, int slot) const;
+    // The source picture and the part of it kept, for a picture made in this
+    // session.
+    QString sourceOf(int k, int slot) const;
+
+    // The content checker's rules for quartet k as it stands here, the
+    // pictures made in this session taken as written.
+    QList<check::Problem> checkQuartet(int k) const;
+
+    // All five pictures and captions are there.
+    bool isComplete(int k) const;
+    int completeCount() const;
+
+    // Pictures in obj/ that no quartet uses (teasers apart), by name: used
+    // neither by the deck being edited nor by the deck file as saved.
+    QStringList unusedPictures() const;
+    // Deletes these pictures from obj/. Throws Error naming the first one
+    // that could not be deleted.
+    void removePictures(const QStringList &names);
+
+    // Writes the new pictures, then the deck file through a new file renamed
+    // over the old one. Throws Error; a failed save leaves the folder's
+    // previous deck whole and the document modified.
+    void save();
+
+    // The bytes save() would write as obj/data.csv. Throws Error naming the
+    // quartet and character that windows-1250 cannot hold.
+    QByteArray deckBytes() const;
+
+Q_SIGNALS:
+    void quartetChanged(int k);
+    void deckReset();
+
+private:
+    friend class ChangeQuartets;
+    void apply(const QMap<int, TKvar> &quartets);
+    void pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey = -1);
+    QString objPath(const QString &name) const;
+
+    struct Made
+    {
+        QString source;
+        QSize size;
+        Fit fit = Fit::Crop;
+        QByteArray jpeg; // as it will be written: what the preview shows is what is saved
+        bool written = false;
+    };
+
+    QString m_folder;
+    Deck m_deck;
+    Deck m_saved;                   // as the deck file on disk holds it
+    QList<QByteArray> m_savedLines; // raw lines of the file, reused for unchanged quartets
+    QByteArray m_tail;              // what follows the 89th line, kept as it is
+    QStringList m_notes;
+    QUndoStack m_undo;
+    QHash<QString, Made> m_made;    // picture name -> picture made in this session
+    QHash<QString, QString> m_madeKeys; // source hash, size and fit -> picture name
+    mutable QHash<QString, QImage> m_thumbnails;
+    mutable std::unique_ptr<check::ContentChecker> m_checker;
+};
+
+} // namespace mapovnik::editor

@@ -1,0 +1,96 @@
+#include "editor/Folders.h"
+
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace mapovnik::editor {
+
+namespace {
+
+void copyFile(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    if (!QFile::copy(from, to))
+        throw Error(QStringLiteral("Soubor %1 nejde zkopírovat do %2.")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+}
+
+} // namespace
+
+QString shippedContentFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+QStringList fixedContentFiles()
+{
+    QStringList files{content::LogoPicture,   content::StartButton,      content::InfoButton,
+                      content::CloseButton,   content::HelpButton,       content::NextButton,
+                      content::FiftyFiftyButton, content::PrintButton,   content::PipNotEarned,
+                      content::PipEarned,     content::RightSound,       content::WrongSound,
+                      content::HighScoreSong, content::LowScoreSong,     content::SilenceSound,
+                      content::HelpPage,      content::InfoPage};
+    for (int n = 1; n <= content::TeaserCount; ++n)
+        files << content::teaserFile(n);
+    for (int n = 1; n <= content::ResultPictureCount; ++n)
+        files << content::resultPictureFile(n);
+    return files;
+}
+
+void copyContentFolder(const QString &from, const QString &to)
+{
+    const QDir target(to);
+    if (target.exists() && !target.isEmpty())
+        throw Error(QStringLiteral("Složka %1 není prázdná. Nový balíček potřebuje prázdnou složku.")
+                        .arg(QDir::toNativeSeparators(to)));
+    if (!QDir().mkpath(to))
+        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(to)));
+    const QDir source(from);
+    for (const QString &sub : {QStringLiteral("img"), QStringLiteral("obj"), QStringLiteral("snd"), QStringLiteral("help")}) {
+        QDirIterator it(source.filePath(sub), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            copyFile(file, target.filePath(source.relativeFilePath(file)));
+        }
+    }
+}
+
+QString makePlayable(const QString &folder, const QString &templateFolder, const QString &gameProgram)
+{
+    const QDir target(folder);
+    const QDir source(templateFolder);
+    for (const QString &file : fixedContentFiles()) {
+        if (!QFileInfo::exists(target.filePath(file)) && QFileInfo::exists(source.filePath(file)))
+            copyFile(source.filePath(file), target.filePath(file));
+    }
+    const QString program = target.filePath(QFileInfo(gameProgram).fileName());
+    if (sameFolder(QFileInfo(program).path(), QFileInfo(gameProgram).path()))
+        return program;
+    if (!QFileInfo(gameProgram).isFile())
+        throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+                        .arg(QDir::toNativeSeparators(gameProgram)));
+    if (QFileInfo::exists(program) && !QFile::remove(program))
+        throw Error(QStringLiteral("Starou hru %1 nejde nahradit.").arg(QDir::toNativeSeparators(program)));
+    // A hard link takes no room; a copy where the folder is on another disk.
+    if (::link(QFile::encodeName(gameProgram).constData(), QFile::encodeName(program).constData()) != 0) {
+        copyFile(gameProgram, program);
+        QFile::setPermissions(program, QFile::permissions(gameProgram));
+    }
+    return program;
+}
+
+} // namespace mapovnik::editor

@@ -1,0 +1,536 @@
+#include "editor/MainWindow.h"
+
+#include "content/Error.h"
+#include "editor/CsvImport.h"
+#include "editor/Folders.h"
+#include "editor/Preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace mapovnik::editor {
+
+namespace {
+
+const QString Title = QStringLiteral("Editor kvartet");
+
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_document(new DeckDocument(this))
+    , m_chooser(std::make_unique<DialogChooser>())
+    , m_startGame([](const QString &program, const QString &folder) {
+        return QProcess::startDetached(program, {}, folder);
+    })
+{
+    m_quartetProblems.resize(DeckSize + 1);
+
+    auto *toolbar = addToolBar(QStringLiteral("Balíček"));
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_newAction = toolbar->addAction(QStringLiteral("Nový balíček…"), this, [this] { newDeck(); });
+    m_newAction->setToolTip(QStringLiteral("Zkopíruje balíček, který přišel s hrou, do nové složky jako základ"));
+    m_newAction->setShortcut(QKeySequence::New);
+    m_openAction = toolbar->addAction(QStringLiteral("Otevřít…"), this, [this] { chooseAndOpen(); });
+    m_openAction->setShortcut(QKeySequence::Open);
+    m_saveAction = toolbar->addAction(QStringLiteral("Uložit"), this, [this] { save(); });
+    m_saveAction->setShortcut(QKeySequence::Save);
+    toolbar->addSeparator();
+    m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = m_document->undoStack()->createRedoAction(this, QStringLiteral("Znovu"));
+    m_redoAction->setShortcut(QKeySequence::Redo);
+    toolbar->addAction(m_undoAction);
+    toolbar->addAction(m_redoAction);
+    toolbar->addSeparator();
+    m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
+    m_importAction->setToolTip(QStringLiteral("Tabulka CSV v UTF-8 s deseti sloupci jako soubor kvartet; "
+                                              "obrázky vedle ní"));
+    m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
+    toolbar->addSeparator();
+    m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
+    m_playAction->setToolTip(QStringLiteral("Uloží balíček a spustí na něm hru"));
+
+    auto *left = new QWidget;
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(4, 4, 4, 4);
+    m_done = new QLabel;
+    m_done->setObjectName(QStringLiteral("done"));
+    QFont big = m_done->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    m_done->setFont(big);
+    leftLayout->addWidget(m_done);
+    m_list = new QListWidget;
+    m_list->setIconSize(QSize(80, 60));
+    m_list->setUniformItemSizes(true);
+    m_list->setMinimumWidth(260);
+    leftLayout->addWidget(m_list);
+
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(4, 4, 4, 4);
+    m_preview = new QuartetPreview(m_document);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(m_preview);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setMinimumHeight(m_preview->height() + 4);
+    scroll->setMinimumWidth(m_preview->width() + 4);
+    rightLayout->addWidget(scroll, 3);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    rightLayout->addWidget(m_message);
+    m_warnings = new QLabel;
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setTextFormat(Qt::PlainText);
+    m_warnings->setStyleSheet(QStringLiteral("color: #9a5a00"));
+    rightLayout->addWidget(m_warnings);
+    rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    m_problems = new QListWidget;
+    m_problems->setObjectName(QStringLiteral("problems"));
+    rightLayout->addWidget(m_problems, 1);
+
+    auto *splitter = new QSplitter;
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            m_preview->showQuartet(row + 1);
+    });
+    connect(m_problems, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int k = item->data(Qt::UserRole).toInt();
+        const int slot = item->data(Qt::UserRole + 1).toInt();
+        showQuartet(k);
+        if (slot >= 0)
+            m_preview->captionEdit(slot)->setFocus();
+    });
+    connect(m_preview, &QuartetPreview::pictureRequested, this, &MainWindow::choosePicture);
+    connect(m_preview, &QuartetPreview::pictureDropped, this, &MainWindow::setPicture);
+    connect(m_preview, &QuartetPreview::captionRefused, this, [this](const QString &why) { showMessage(why, true); });
+    connect(m_preview, &QuartetPreview::warningsChanged, this,
+            [this] { m_warnings->setText(m_preview->warnings().join(u'\n')); });
+    connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
+    connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+
+    // Thumbnails come in a few at a time once the list is shown.
+    m_thumbnailTimer = new QTimer(this);
+    m_thumbnailTimer->setInterval(0);
+    connect(m_thumbnailTimer, &QTimer::timeout, this, &MainWindow::loadSomeThumbnails);
+
+    refreshAll();
+    showMessage(QStringLiteral("Otevřete složku s kvartety (Otevřít…), nebo založte nový balíček jako kopii "
+                               "balíčku hry (Nový balíček…)."),
+                false);
+    resize(1300, 900);
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::currentQuartet() const
+{
+    return m_preview->quartet();
+}
+
+void MainWindow::showQuartet(int k)
+{
+    if (k < 1 || k > DeckSize)
+        return;
+    m_list->setCurrentRow(k - 1);
+    m_preview->showQuartet(k);
+}
+
+void MainWindow::error(const QString &text)
+{
+    QMessageBox::critical(this, Title, text);
+}
+
+void MainWindow::showMessage(const QString &text, bool isError)
+{
+    m_message->setText(text);
+    m_message->setStyleSheet(isError ? QStringLiteral("color: #b00000; font-weight: bold")
+                                     : QStringLiteral("color: #9a5a00"));
+}
+
+bool MainWindow::keepOrDropChanges()
+{
+    if (!m_document->isModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, Title, QStringLiteral("Balíček má neuložené změny. Uložit je?"),
+                    QMessageBox::NoButton, this);
+    QPushButton *saveButton = box.addButton(QStringLiteral("Uložit"), QMessageBox::AcceptRole);
+    QPushButton *dropButton = box.addButton(QStringLiteral("Neukládat"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveButton);
+    box.exec();
+    if (box.clickedButton() == saveButton)
+        return save();
+    return box.clickedButton() == dropButton;
+}
+
+bool MainWindow::openFolder(const QString &folder)
+{
+    if (!keepOrDropChanges())
+        return false;
+    if (sameFolder(folder, shippedContentFolder())) {
+        QMessageBox::information(this, Title,
+                                 QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
+                                                "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
+        return newDeck();
+    }
+    try {
+        BusyCursor busy;
+        m_document->open(folder);
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    showMessage(QString(), false);
+    if (!m_document->openNotes().isEmpty())
+        QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
+    showQuartet(1);
+    return true;
+}
+
+bool MainWindow::chooseAndOpen()
+{
+    if (!keepOrDropChanges())
+        return false;
+    const QString folder = m_chooser->deckFolder(this);
+    return !folder.isEmpty() && openFolder(folder);
+}
+
+bool MainWindow::newDeck()
+{
+    if (!keepOrDropChanges())
+        return false;
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return false;
+    try {
+        BusyCursor busy;
+        copyContentFolder(shippedContentFolder(), folder);
+        m_document->open(folder);
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    showQuartet(1);
+    showMessage(QStringLiteral("Nový balíček ve složce %1 je kopií balíčku hry. Upravte ho, nebo importujte tabulku.")
+                    .arg(QDir::toNativeSeparators(folder)),
+                false);
+    return true;
+}
+
+bool MainWindow::save()
+{
+    if (!m_document->isOpen())
+        return false;
+    try {
+        BusyCursor busy;
+        m_document->save();
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    const int done = m_document->completeCount();
+    if (done < DeckSize)
+        showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný: hotovo %1 z %2 kvartet.").arg(done).arg(DeckSize),
+                    false);
+    else
+        showMessage(QStringLiteral("Uloženo."), false);
+    return true;
+}
+
+void MainWindow::choosePicture(int slot)
+{
+    if (!m_document->isOpen())
+        return;
+    const QString path = m_chooser->pictureFile(this);
+    if (!path.isEmpty())
+        setPicture(slot, path);
+}
+
+void MainWindow::setPicture(int slot, const QString &path)
+{
+    if (!m_document->isOpen())
+        return;
+    try {
+        BusyCursor busy;
+        m_document->setPicture(currentQuartet(), slot, path, m_document->fitOf(currentQuartet(), slot).value_or(Fit::Crop));
+    } catch (const Error &e) {
+        showMessage(e.message(), true);
+        error(e.message());
+    }
+}
+
+bool MainWindow::importSpreadsheet(const QString &givenPath)
+{
+    if (!m_document->isOpen()) {
+        error(QStringLiteral("Nejdřív otevřete balíček nebo založte nový; tabulka ho celý nahradí."));
+        return false;
+    }
+    const QString path = givenPath.isEmpty() ? m_chooser->spreadsheet(this) : givenPath;
+    if (path.isEmpty())
+        return false;
+    ImportResult result;
+    try {
+        BusyCursor busy;
+        result = mapovnik::editor::importSpreadsheet(path, *m_document);
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
+    showQuartet(1);
+    QStringList lines;
+    for (const ImportProblem &problem : result.problems)
+        lines << problem.toString();
+    const int done = m_document->completeCount();
+    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
+                    QStringLiteral("Tabulka je načtená: hotovo %1 z %2 kvartet. Problémů: %3.")
+                        .arg(done)
+                        .arg(DeckSize)
+                        .arg(result.problems.size()),
+                    QMessageBox::Ok, this);
+    if (!lines.isEmpty()) {
+        box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
+        box.setDetailedText(lines.join(u'\n'));
+    }
+    box.exec();
+    showMessage(lines.isEmpty() ? QStringLiteral("Tabulka načtena bez problémů. Nezapomeňte balíček uložit.")
+                                : QStringLiteral("Problémy tabulky:\n") + lines.join(u'\n'),
+                !lines.isEmpty());
+    return true;
+}
+
+void MainWindow::showUnusedPictures()
+{
+    if (!m_document->isOpen())
+        return;
+    const QStringList unused = m_document->unusedPictures();
+    if (unused.isEmpty()) {
+        QMessageBox::information(this, Title, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Nepoužité obrázky"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Tyto obrázky ve složce obj nepoužívá žádné kvarteto. "
+                                                "Označené smažete tlačítkem dole; ostatní zůstanou.")));
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("unused"));
+    for (const QString &name : unused) {
+        auto *item = new QListWidgetItem(name + QStringLiteral(".jpg"), list);
+        item->setData(Qt::UserRole, name);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *remove = buttons->addButton(QStringLiteral("Smazat označené"), QDialogButtonBox::DestructiveRole);
+    buttons->addButton(QStringLiteral("Zavřít"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(remove, &QPushButton::clicked, &dialog, [&] {
+        QStringList chosen;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                chosen << list->item(i)->data(Qt::UserRole).toString();
+        if (chosen.isEmpty())
+            return;
+        try {
+            m_document->removePictures(chosen);
+        } catch (const Error &e) {
+            error(e.message());
+        }
+        dialog.accept();
+    });
+    dialog.resize(420, 420);
+    dialog.exec();
+}
+
+bool MainWindow::play()
+{
+    if (!m_document->isOpen())
+        return false;
+    if (m_document->isModified() && !save())
+        return false;
+    const int done = m_document->completeCount();
+    if (done < DeckSize) {
+        error(QStringLiteral("Balíček zatím není hratelný: hotovo %1 z %2 kvartet. "
+                             "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
+                  .arg(done)
+                  .arg(DeckSize));
+        return false;
+    }
+    try {
+        BusyCursor busy;
+        const QString game = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapovnik"));
+        const QString program = makePlayable(m_document->folder(), shippedContentFolder(), game);
+        if (!m_startGame(program, m_document->folder()))
+            throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (keepOrDropChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::refreshTitle()
+{
+    const bool open = m_document->isOpen();
+    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(m_document->folder())) : Title);
+    setWindowModified(m_document->isModified());
+    const int done = open ? m_document->completeCount() : 0;
+    m_done->setText(open ? QStringLiteral("Hotovo %1 z %2").arg(done).arg(DeckSize) : QStringLiteral("Žádný balíček"));
+    m_done->setStyleSheet(done == DeckSize ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
+    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction})
+        action->setEnabled(open);
+    m_preview->setEnabled(open);
+}
+
+void MainWindow::loadSomeThumbnails()
+{
+    for (int n = 0; n < 6 && !m_thumbnailsToLoad.isEmpty(); ++n) {
+        const int k = m_thumbnailsToLoad.takeFirst();
+        if (m_list->count() == DeckSize)
+            updateItem(k);
+    }
+    if (m_thumbnailsToLoad.isEmpty())
+        m_thumbnailTimer->stop();
+}
+
+void MainWindow::updateItem(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
+    const TKvar &q = m_document->quartet(k);
+    m_quartetProblems[k] = quartetProblems(*m_document, k);
+    const auto &problems = m_quartetProblems[k];
+    QString text = QStringLiteral("%1. %2").arg(k).arg(q.Captions[0].isEmpty() ? QStringLiteral("(bez popisku)")
+                                                                                : q.Captions[0]);
+    if (!problems.isEmpty()) {
+        const qsizetype n = problems.size();
+        text += QStringLiteral("\n⚠ %1 %2").arg(n).arg(n == 1 ? QStringLiteral("problém")
+                                                      : n < 5  ? QStringLiteral("problémy")
+                                                               : QStringLiteral("problémů"));
+    }
+    item->setText(text);
+    item->setForeground(problems.isEmpty() ? palette().color(QPalette::Text) : QColor(176, 0, 0));
+    QStringList tips;
+    for (const QuartetProblem &p : problems)
+        tips << p.message;
+    item->setToolTip(tips.join(u'\n'));
+    item->setData(Qt::UserRole, !problems.isEmpty());
+    if (!withThumbnail) {
+        static const QIcon blank = [] {
+            QPixmap empty(80, 60);
+            empty.fill(Qt::white);
+            return QIcon(empty);
+        }();
+        item->setIcon(blank);
+        return;
+    }
+    m_thumbnailsToLoad.removeOne(k);
+    QPixmap thumb(80, 60);
+    thumb.fill(Qt::white);
+    const QImage image = m_document->thumbnail(k);
+    if (!image.isNull()) {
+        QPainter painter(&thumb);
+        painter.drawImage(QPoint((80 - image.width()) / 2, (60 - image.height()) / 2), image);
+    }
+    item->setIcon(QIcon(thumb));
+}
+
+void MainWindow::refreshQuartet(int k)
+{
+    if (!m_document->isOpen() || k < 1 || k > DeckSize || m_list->count() != DeckSize)
+        return;
+    updateItem(k);
+    if (k == currentQuartet())
+        m_preview->showQuartet(k);
+    refreshProblems();
+    refreshTitle();
+}
+
+void MainWindow::refreshProblems()
+{
+    m_problems->clear();
+    for (int k = 1; k <= DeckSize; ++k) {
+        for (const QuartetProblem &p : m_quartetProblems[k]) {
+            auto *item = new QListWidgetItem(QStringLiteral("Kvarteto %1: %2").arg(k).arg(p.message), m_problems);
+            item->setData(Qt::UserRole, k);
+            item->setData(Qt::UserRole + 1, p.slot);
+        }
+    }
+}
+
+void MainWindow::refreshAll()
+{
+    if (!m_document->isOpen()) {
+        m_list->clear();
+        m_problems->clear();
+        refreshTitle();
+        return;
+    }
+    const int current = std::clamp(currentQuartet(), 1, int(DeckSize));
+    {
+        const QSignalBlocker blocker(m_list);
+        while (m_list->count() < DeckSize)
+            new QListWidgetItem(m_list);
+        m_thumbnailsToLoad.clear();
+        for (int k = 1; k <= DeckSize; ++k) {
+            updateItem(k, false);
+            m_thumbnailsToLoad.append(k);
+        }
+        m_thumbnailTimer->start();
+        m_list->setCurrentRow(current - 1);
+    }
+    m_preview->showQuartet(current);
+    refreshProblems();
+    refreshTitle();
+}
+
+} // namespace mapovnik::editor

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "editor/Chooser.h"
+#include "editor/DeckDocument.h"
+#include "editor/Problems.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QTimer;
+
+namespace mapovnik::editor {
+
+class QuartetPreview;
+
+// Editor kvartet: the list of the deck's quartets on the left, the quartet
+// chosen in a preview like the game screen, its problems below.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens a content folder, asking first about unsaved changes. The
+    // program's own content is never edited in place: the teacher is offered
+    // a copy instead. False when nothing was opened.
+    bool openFolder(const QString &folder);
+    void showQuartet(int k);
+    int currentQuartet() const;
+
+    // Replaces the file dialogs (tests).
+    void setChooser(std::unique_ptr<Chooser> chooser) { m_chooser = std::move(chooser); }
+    // Replaces how the game is started (tests): gets the program and its
+    // folder, says whether it started.
+    void setGameStarter(std::function<bool(const QString &, const QString &)> starter) { m_startGame = std::move(starter); }
+
+    DeckDocument *document() { return m_document; }
+    QuartetPreview *preview() const { return m_preview; }
+    QListWidget *quartetList() const { return m_list; }
+    QListWidget *problemList() const { return m_problems; }
+    QLabel *doneLabel() const { return m_done; }
+    QLabel *messageLabel() const { return m_message; }
+    QLabel *warningLabel() const { return m_warnings; }
+
+    // The actions of the tool bar.
+    QAction *newAction() const { return m_newAction; }
+    QAction *openAction() const { return m_openAction; }
+    QAction *saveAction() const { return m_saveAction; }
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
+    QAction *importAction() const { return m_importAction; }
+    QAction *unusedAction() const { return m_unusedAction; }
+    QAction *playAction() const { return m_playAction; }
+
+    // The menu-less steps the actions run; each reports failures in a box.
+    bool save();
+    bool newDeck();
+    bool chooseAndOpen();
+    bool importSpreadsheet(const QString &path = {});
+    void showUnusedPictures();
+    bool play();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool keepOrDropChanges();
+    void choosePicture(int slot);
+    void setPicture(int slot, const QString &path);
+    void refreshAll();
+    void updateItem(int k, bool withThumbnail = true);
+    void loadSomeThumbnails();
+    void refreshQuartet(int k);
+    void refreshProblems();
+    void refreshTitle();
+    void showMessage(const QString &text, bool error);
+    void error(const QString &text);
+
+    DeckDocument *m_document;
+    std::unique_ptr<Chooser> m_chooser;
+    std::function<bool(const QString &, const QString &)> m_startGame;
+    QListWidget *m_list = nullptr;
+    QLabel *m_done = nullptr;
+    QuartetPreview *m_preview = nullptr;
+    QLabel *m_message = nullptr;
+    QLabel *m_warnings = nullptr;
+    QListWidget *m_problems = nullptr;
+    QList<QList<QuartetProblem>> m_quartetProblems;
+    QList<int> m_thumbnailsToLoad;
+    QTimer *m_thumbnailTimer = nullptr;
+    QAction *m_newAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_importAction = nullptr;
+    QAction *m_unusedAction = nullptr;
+    QAction *m_playAction = nullptr;
+};
+
+} // namespace mapovnik::editor

@@ -1,0 +1,122 @@
+#include "editor/Pictures.h"
+
+#include "content/Error.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace mapovnik::editor {
+
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("\u201E%1\u201C").arg(QFileInfo(path).fileName());
+}
+
+} // namespace
+
+QImage readSourcePicture(const QString &path, QSize target, Fit fit)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
+    if (!info.isFile())
+        throw Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
+
+    QImageReader::setAllocationLimit(DecodeLimitMB);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
+                                   "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
+    QSize size = reader.size();
+    const bool vector = reader.format() == "svg" || reader.format() == "svgz";
+    if (vector) {
+        // Drawn at the size the slot needs, so it stays sharp.
+        if (!size.isValid() || size.isEmpty())
+            size = target;
+        reader.setScaledSize(size.scaled(target, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding
+                                                                  : Qt::KeepAspectRatio));
+    } else if (size.isValid()) {
+        // Four bytes a pixel: refuse before decoding what would not fit.
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        if (bytes > qint64(DecodeLimitMB) * 1024 * 1024)
+            throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 px); zmenšete ho prosím "
+                                       "pod 8000 × 8000 px.")
+                            .arg(quoted(path)).arg(size.width()).arg(size.height()));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2").arg(quoted(path), reader.errorString()));
+    return image;
+}
+
+QRect keptRect(QSize sourceSize, QSize target, Fit fit)
+{
+    if (fit == Fit::Pad || sourceSize.isEmpty())
+        return QRect(QPoint(0, 0), sourceSize);
+    // The largest rectangle of the target's shape, in the middle.
+    const QSize kept = target.scaled(sourceSize, Qt::KeepAspectRatio);
+    return QRect(QPoint((sourceSize.width() - kept.width()) / 2, (sourceSize.height() - kept.height()) / 2), kept);
+}
+
+QImage fitPicture(const QImage &source, QSize size, Fit fit)
+{
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Transparent parts show white, as they would on the game's white screen.
+    if (fit == Fit::Crop) {
+        painter.drawImage(QRect(QPoint(0, 0), size), source, keptRect(source.size(), size, fit));
+    } else {
+        const QSize scaled = source.size().scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const QRect place(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2),
+                          scaled);
+        painter.drawImage(place, source);
+    }
+    painter.end();
+    return out;
+}
+
+QByteArray jpegBytes(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(picture))
+        throw Error(QStringLiteral("Obrázek nejde uložit jako JPEG: %1").arg(writer.errorString()));
+    return bytes;
+}
+
+QString baseNameFor(const QString &fileName)
+{
+    const QString stem = QFileInfo(fileName).completeBaseName().normalized(QString::NormalizationForm_KD);
+    QString name;
+    for (const QChar c : stem) {
+        if (name.size() >= 20)
+            break;
+        const char16_t u = c.toLower().unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-')
+            name += QChar(u);
+        else if ((c.isSpace() || c == u'.') && !name.isEmpty() && !name.endsWith(u'_'))
+            name += u'_';
+    }
+    while (name.endsWith(u'_'))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("obrazek");
+    static const QRegularExpression teaser(QStringLiteral("^v[0-9]+$"));
+    if (teaser.match(name).hasMatch())
+        name.prepend(QStringLiteral("o_"));
+    return name;
+}
+
+} // namespace mapovnik::editor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "content/ContentFiles.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Pictures a teacher brings: any size, PNG, JPEG, BMP, GIF, WebP or SVG. The
+// game draws a picture unscaled, so every one is fitted to its slot's exact
+// size and written as a JPEG.
+namespace mapovnik::editor {
+
+inline constexpr QSize BigPictureSize = content::BigPictureSize;
+inline constexpr QSize CandidateSize = content::CandidatePictureSize;
+
+// The size of slot 0 (the big picture) or of a candidate slot (1..4).
+inline QSize slotSize(int slot) { return content::deckPictureSize(slot); }
+
+// How a picture of another shape goes into its slot: cut to fill it, or
+// shrunk whole onto white.
+enum class Fit { Crop, Pad };
+
+// Decoding a picture may take at most this much memory; a larger one is
+// refused before it is decoded.
+inline constexpr int DecodeLimitMB = 256;
+
+// Reads a picture file. Throws Error with a Czech message naming the file
+// when it is missing, not a picture, too large to decode or broken. SVG is
+// drawn at a size that covers target (Fit::Crop) or fits in it (Fit::Pad).
+QImage readSourcePicture(const QString &path, QSize target, Fit fit);
+
+// The picture fitted to exactly size: Crop scales it to cover size and cuts
+// the middle, Pad scales it to fit whole and centres it on white. Always
+// opaque RGB.
+QImage fitPicture(const QImage &source, QSize size, Fit fit);
+
+// The part of a picture of sourceSize that Crop keeps (all of it for Pad).
+QRect keptRect(QSize sourceSize, QSize target, Fit fit);
+
+// The bytes of the JPEG the editor writes for a fitted picture.
+QByteArray jpegBytes(const QImage &picture);
+
+// A short ASCII picture name made from a file name: letters without
+// accents, digits, "_" and "-", lower case, at most 20 characters; "obrazek"
+// when nothing is left. Never the name of a teaser picture ("v" and digits).
+QString baseNameFor(const QString &fileName);
+
+} // namespace mapovnik::editor

@@ -1,0 +1,28 @@
+#include "editor/Problems.h"
+
+#include "editor/DeckDocument.h"
+
+namespace mapovnik::editor {
+
+QList<QuartetProblem> quartetProblems(const DeckDocument &document, int k)
+{
+    QList<QuartetProblem> problems;
+    if (document.quartet(k) == TKvar{}) {
+        problems.append({k, -1, QStringLiteral("prázdné kvarteto")});
+        return problems;
+    }
+    // The checker's columns: 1, 3, 5, 7, 9 pictures, the next ones captions.
+    static const QStringList columns{QStringLiteral("velký obrázek"), QStringLiteral("popisek velkého obrázku"),
+                                     QStringLiteral("správná dvojice"), QStringLiteral("její popisek"),
+                                     QStringLiteral("špatný kandidát 1"), QStringLiteral("jeho popisek"),
+                                     QStringLiteral("špatný kandidát 2"), QStringLiteral("jeho popisek"),
+                                     QStringLiteral("špatný kandidát 3"), QStringLiteral("jeho popisek")};
+    for (const check::Problem &p : document.checkQuartet(k)) {
+        const bool placed = p.column >= 1 && p.column <= 10;
+        problems.append({k, placed ? (p.column - 1) / 2 : -1,
+                         placed ? columns[p.column - 1] + QStringLiteral(": ") + p.message : p.message});
+    }
+    return problems;
+}
+
+} // namespace mapovnik::editor

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# End to end: the editor turns the fixture spreadsheet into the deck of a
+# content folder (pictures in six formats and odd sizes), the checker passes
+# it, and the game plays a whole game on it, answered by clicks on what the
+# screen shows, up to the results page with full marks.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+: "${EDITOR_PROGRAM:?EDITOR_PROGRAM must name the built editor}"
+: "${CHECK_PROGRAM:?CHECK_PROGRAM must name the built checker}"
+FIXTURE="$(dirname "$0")/fixture/kvarteta.csv"
+
+start_xvfb
+make_app
+log "the editor imports the spreadsheet into the game's folder"
+"$EDITOR_PROGRAM" --import "$FIXTURE" "$APP_DIR" >"$E2E_TMP/import.log" 2>&1 ||
+    { cat "$E2E_TMP/import.log" >&2; fail "the import failed"; }
+grep -q "hotovo 89 z 89" "$E2E_TMP/import.log" || fail "the import did not complete the deck: $(cat "$E2E_TMP/import.log")"
+"$CHECK_PROGRAM" "$APP_DIR" >"$E2E_TMP/check.log" || { cat "$E2E_TMP/check.log" >&2; fail "the checker found problems"; }
+
+# The quartets are the fixture's six colours: a big picture and its partner
+# share one, the wrong candidates have three others.
+QUARTET_COLOUR_0='220 50 50'
+QUARTET_COLOUR_1='40 160 60'
+QUARTET_COLOUR_2='50 80 220'
+QUARTET_COLOUR_3='230 200 40'
+QUARTET_COLOUR_4='150 60 180'
+QUARTET_COLOUR_5='40 190 200'
+QUARTET_COLOURS=6
+
+start_program
+wait_window FUvod
+window_origin FUvod
+click ${START_POINT/,/ }
+wait_window FKvarteto
+window_origin FKvarteto
+wait_quartet
+SCORE=0
+for ((q = 1; q <= 20; q++)); do
+    click ${CANDIDATE_POINT[CORRECT]/,/ }
+    wait_answered
+    near "$RIGHT_LABEL" "$LIME" || fail "quartet $q: the partner of the big picture was not taken as right"
+    SCORE=$((SCORE + 2))
+    expect_pips "$SCORE"
+    ((EXPLANATION > 0)) || fail "quartet $q: no explanation line"
+    if ((q < 20)); then next_quartet; fi
+done
+
+log "results: full marks"
+click ${NEXT_POINT/,/ }
+wait_window FHra
+window_origin FHra
+name_entry_shown() {
+    shot
+    near "$(pixel 732 384)" "$COLOUR_NEXT"
+}
+wait_for 10 name_entry_shown || fail "the name entry was not shown"
+click 732 384
+wait_for 10 test -f "$RESULTS_PAGE" || fail "no results page"
+"$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 40 "$APP_DIR/" >/dev/null ||
+    fail "the results page is not the page for \"Jan Novák\" with 40 points"
+click ${CLOSE_POINT/,/ }
+wait_window_gone FHra
+wait_window_gone FKvarteto
+log "passed"

@@ -1,0 +1,389 @@
+// The real editor window under the offscreen platform, used as a teacher
+// uses it: pictures through the file dialog and by drag and drop, captions
+// typed into the game-like preview, undo and redo, the question about
+// unsaved changes, a failing save, the problem list and "Hrát".
+
+#include "EditorFixture.h"
+
+#include "content/Error.h"
+#include "editor/MainWindow.h"
+#include "editor/Preview.h"
+#include "ModalWatcher.h"
+#include "content/Fonts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace mapovnik;
+using namespace mapovnik::editor;
+using namespace editortest;
+
+namespace {
+
+// Answers the window's file dialogs from a list, as the teacher would.
+class ScriptedChooser : public Chooser
+{
+public:
+    QStringList pictures, folders, newFolders, spreadsheets;
+    int asked = 0;
+    QString pictureFile(QWidget *) override { return next(pictures); }
+    QString deckFolder(QWidget *) override { return next(folders); }
+    QString newFolder(QWidget *) override { return next(newFolders); }
+    QString spreadsheet(QWidget *) override { return next(spreadsheets); }
+
+private:
+    QString next(QStringList &list)
+    {
+        ++asked;
+        return list.isEmpty() ? QString() : list.takeFirst();
+    }
+};
+
+QString fixture(const char *name)
+{
+    return sourceDir() + "/tests/editor/fixture/" + QString::fromLatin1(name);
+}
+
+// Clicks the button of a message box whose text is given.
+std::function<void(QMessageBox *)> clickButton(const QString &text)
+{
+    return [text](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        box->reject();
+    };
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    std::unique_ptr<MainWindow> m_window;
+    ScriptedChooser *m_chooser = nullptr;
+
+    QString copy(const QString &name)
+    {
+        const QString folder = m_dir.filePath(name);
+        copyShipped(folder);
+        return folder;
+    }
+
+    void typeCaption(int slot, const QString &text)
+    {
+        QLineEdit *edit = m_window->preview()->captionEdit(slot);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        // As typed on a Czech keyboard: one key event per character.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(edit, &release);
+            i += length - 1;
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        content::installBundledFonts();
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    }
+
+    void init()
+    {
+        static int n = 0;
+        m_folder = copy(QStringLiteral("balicek%1").arg(++n));
+        m_window = std::make_unique<MainWindow>();
+        auto chooser = std::make_unique<ScriptedChooser>();
+        m_chooser = chooser.get();
+        m_window->setChooser(std::move(chooser));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->openFolder(m_folder));
+    }
+
+    void cleanup()
+    {
+        // Leave without the question about unsaved changes.
+        if (m_window && m_window->document()->isModified())
+            m_window->document()->undoStack()->setClean();
+        m_window.reset();
+    }
+
+    // The shipped deck: 89 complete quartets in the list with thumbnails,
+    // the first one in the preview at the game's sizes.
+    void showsTheDeck()
+    {
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QCOMPARE(m_window->quartetList()->count(), DeckSize);
+        QVERIFY(m_window->quartetList()->item(0)->text().startsWith("1. Tirana"));
+        // The thumbnails come in once the list is shown: a map, not white.
+        for (int row : {0, 88})
+            QTRY_VERIFY(m_window->quartetList()->item(row)->icon().pixmap(80, 60).toImage().pixelColor(40, 30)
+                        != QColor(Qt::white));
+        QCOMPARE(m_window->preview()->pictureSlot(0)->picture().size(), QSize(400, 300));
+        QCOMPARE(m_window->preview()->pictureSlot(3)->picture().size(), QSize(200, 200));
+        QCOMPARE(m_window->preview()->captionEdit(1)->text(), QString("Albánie"));
+        QCOMPARE(m_window->preview()->captionEdit(0)->width(), 379);
+        QCOMPARE(m_window->preview()->captionEdit(2)->width(), 198);
+        QVERIFY(m_window->windowTitle().contains("Editor kvartet"));
+        QVERIFY(!m_window->isWindowModified());
+    }
+
+    // A click on a slot asks for a picture (the file dialog); the picture is
+    // fitted to the slot and shown; the drop of a file does the same.
+    void pictureThroughTheFileDialogAndByDrop()
+    {
+        m_chooser->pictures << fixture("zluta.gif");
+        m_window->showQuartet(4);
+        PictureSlot *slot = m_window->preview()->pictureSlot(2);
+        QTest::mouseClick(slot, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(m_chooser->asked, 1);
+        const QImage shown = slot->picture();
+        QCOMPARE(shown.size(), QSize(200, 200));
+        QCOMPARE(shown.pixelColor(100, 100).rgb(), QColor(230, 200, 40).rgb());
+        QVERIFY(m_window->isWindowModified());
+        QVERIFY(m_window->document()->quartet(4).Pictures[2].startsWith("zluta"));
+        QVERIFY(m_window->preview()->fitChoice(2)->isEnabled());
+        // Not written yet, and still no problem: it will be, at its size.
+        QVERIFY(m_window->problemList()->findItems("Kvarteto 4:", Qt::MatchStartsWith).isEmpty());
+
+        // Fit on white: the wide picture gets white above and below.
+        m_window->preview()->fitChoice(2)->setCurrentIndex(1);
+        Q_EMIT m_window->preview()->fitChoice(2)->activated(1);
+        // (the GIF is square, so compare with a wide one dropped on slot 0)
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(fixture("cervena.png"))});
+        PictureSlot *big = m_window->preview()->pictureSlot(0);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(big, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(big, &drop);
+        QCOMPARE(big->picture().size(), QSize(400, 300));
+        QCOMPARE(big->picture().pixelColor(0, 0).rgb(), QColor(220, 50, 50).rgb());
+        QComboBox *fit = m_window->preview()->fitChoice(0);
+        fit->setCurrentIndex(1);
+        Q_EMIT fit->activated(1);
+        QCOMPARE(big->picture().pixelColor(0, 0).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(big->picture().pixelColor(200, 150).rgb(), QColor(220, 50, 50).rgb());
+    }
+
+    // A caption wider than its label in the game is flagged in the field,
+    // in the message and in the problem list; a short one is not.
+    void captionTooLongIsFlagged_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tooWide");
+        QTest::newRow("big, fits") << 0 << "Česká republika" << false;
+        QTest::newRow("big, too wide") << 0 << "Spojené království Velké Británie a Severního Irska" << true;
+        QTest::newRow("candidate, fits") << 1 << "Albánie" << false;
+        QTest::newRow("candidate, too wide") << 1 << "Svatý Kryštof a Nevis, Antigua a Barbuda" << true;
+    }
+    void captionTooLongIsFlagged()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, text);
+        QFETCH(bool, tooWide);
+        typeCaption(slot, text);
+        QCOMPARE(m_window->document()->quartet(1).Captions[slot], text);
+        QCOMPARE(m_window->preview()->captionEdit(slot)->property("tooWide").toBool(), tooWide);
+        QCOMPARE(m_window->warningLabel()->text().contains("širší než místo ve hře"), tooWide);
+        const auto found = m_window->problemList()->findItems("Kvarteto 1:", Qt::MatchStartsWith);
+        QCOMPARE(!found.isEmpty(), tooWide);
+        QCOMPARE(m_window->quartetList()->item(0)->text().contains("⚠"), tooWide);
+    }
+
+    // A character windows-1250 cannot hold is refused as it is typed, and
+    // the message names it.
+    void refusedCharacter()
+    {
+        typeCaption(3, "España");
+        QCOMPARE(m_window->preview()->captionEdit(3)->text(), QString("Espaa"));
+        QCOMPARE(m_window->document()->quartet(1).Captions[3], QString("Espaa"));
+        QVERIFY2(m_window->messageLabel()->text().contains("„ñ“"), qPrintable(m_window->messageLabel()->text()));
+        typeCaption(3, "Řím;");
+        QCOMPARE(m_window->document()->quartet(1).Captions[3], QString("Řím"));
+        QVERIFY(m_window->messageLabel()->text().contains("„;“"));
+    }
+
+    // Undo and redo go through typing, pictures and fits, and the preview
+    // follows.
+    void undoAndRedo()
+    {
+        const TKvar original = m_window->document()->quartet(1);
+        typeCaption(2, "Hora");
+        m_chooser->pictures << fixture("fialova.webp");
+        QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
+        const TKvar changed = m_window->document()->quartet(1);
+        QVERIFY(changed.Pictures[2] != original.Pictures[2]);
+
+        m_window->undoAction()->trigger();
+        QCOMPARE(m_window->document()->quartet(1).Pictures[2], original.Pictures[2]);
+        QCOMPARE(m_window->preview()->captionEdit(2)->text(), QString("Hora"));
+        m_window->undoAction()->trigger();
+        QCOMPARE(m_window->document()->quartet(1), original);
+        QCOMPARE(m_window->preview()->captionEdit(2)->text(), original.Captions[2]);
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(!m_window->undoAction()->isEnabled());
+
+        m_window->redoAction()->trigger();
+        m_window->redoAction()->trigger();
+        QCOMPARE(m_window->document()->quartet(1), changed);
+        // WebP is lossy: the colour within a step.
+        const QColor purple = m_window->preview()->pictureSlot(2)->picture().pixelColor(100, 100);
+        QVERIFY(qAbs(purple.red() - 150) <= 2 && qAbs(purple.green() - 60) <= 2 && qAbs(purple.blue() - 180) <= 2);
+        QVERIFY(m_window->isWindowModified());
+    }
+
+    // Closing with unsaved changes asks: cancel keeps the window and the
+    // changes, "Neukládat" drops them, "Uložit" writes them.
+    void unsavedChangesQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel") << "Zrušit" << false << false;
+        QTest::newRow("drop") << "Neukládat" << true << false;
+        QTest::newRow("save") << "Uložit" << true << true;
+    }
+    void unsavedChangesQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QByteArray before = readAll(m_folder + "/obj/data.csv");
+        typeCaption(0, "Praha");
+        ModalWatcher watcher(clickButton(answer));
+        m_window->close();
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QVERIFY(watcher.boxes[0].text.contains("neuložené změny"));
+        QCOMPARE(m_window->isVisible(), !closed);
+        QCOMPARE(m_window->isWindowModified(), !saved);
+        QCOMPARE(readAll(m_folder + "/obj/data.csv") != before, saved);
+        // Opening another deck asks the same.
+        if (!closed) {
+            QVERIFY(!m_window->openFolder(m_folder));
+            QCOMPARE(watcher.boxes.size(), 2);
+            QCOMPARE(m_window->document()->quartet(1).Captions[0], QString("Praha"));
+        }
+    }
+
+    // A save into a folder that cannot be written says so; the old deck
+    // and its pictures stay whole, the changes stay.
+    void saveIntoReadOnlyFolder()
+    {
+        m_chooser->pictures << fixture("modra.bmp");
+        QTest::mouseClick(m_window->preview()->pictureSlot(4), Qt::LeftButton, {}, QPoint(5, 5));
+        typeCaption(4, "Modrá");
+        const auto before = fingerprint(m_folder);
+        {
+            ReadOnlyFolder readOnly(m_folder);
+            ModalWatcher watcher;
+            m_window->saveAction()->trigger();
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+            QVERIFY2(watcher.boxes[0].text.contains("zůstal beze změny"), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY(m_window->isWindowModified());
+        m_window->saveAction()->trigger();
+        QVERIFY(!m_window->isWindowModified());
+    }
+
+    // The problems of the deck are listed; a click on one shows its quartet.
+    void problemClickShowsTheQuartet()
+    {
+        QVERIFY(QFile::remove(m_folder + "/obj/" + m_window->document()->quartet(40).Pictures[3] + ".jpg"));
+        QVERIFY(m_window->openFolder(m_folder));
+        const auto found = m_window->problemList()->findItems("Kvarteto 40:", Qt::MatchStartsWith);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found[0]->text().contains("chybí"));
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QListWidget *list = m_window->problemList();
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+        QCOMPARE(m_window->currentQuartet(), 40);
+        QCOMPARE(m_window->quartetList()->currentRow(), 39);
+        QVERIFY(m_window->quartetList()->item(39)->text().contains("⚠"));
+    }
+
+    // A spreadsheet imported through the file dialog replaces the deck in
+    // one step that undo takes back; the shipped deck's own folder is never
+    // edited in place.
+    void importAndShippedFolder()
+    {
+        const QString shippedCaption = m_window->document()->quartet(2).Captions[0];
+        m_chooser->spreadsheets << fixtureSpreadsheet();
+        ModalWatcher watcher;
+        QVERIFY(m_window->importSpreadsheet());
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QVERIFY2(watcher.boxes[0].text.contains("hotovo 89 z 89"), qPrintable(watcher.boxes[0].text));
+        QCOMPARE(m_window->document()->quartet(2).Captions[0], QString("Barva 2"));
+        QCOMPARE(m_window->problemList()->count(), 0);
+        m_window->undoAction()->trigger();
+        QCOMPARE(m_window->document()->quartet(2).Captions[0], shippedCaption);
+
+        const QString shipped = QCoreApplication::applicationDirPath();
+        const auto before = fingerprint(shipped + "/obj");
+        const QString copyFolder = m_dir.filePath("kopie");
+        m_chooser->newFolders << copyFolder;
+        ModalWatcher info;
+        QVERIFY(m_window->openFolder(shipped));
+        QCOMPARE(m_window->document()->folder(), copyFolder);
+        QVERIFY(QFile::exists(copyFolder + "/snd/spravne.wav"));
+        typeCaption(0, "Jinak");
+        m_window->saveAction()->trigger();
+        QCOMPARE(fingerprint(shipped + "/obj"), before);
+    }
+
+    // "Hrát" saves, puts the game beside the deck and starts it there; a
+    // deck that is not complete is not started.
+    void play()
+    {
+        QString started, startedIn;
+        m_window->setGameStarter([&](const QString &program, const QString &folder) {
+            started = program;
+            startedIn = folder;
+            return true;
+        });
+        typeCaption(0, "Tirana!");
+        QVERIFY(m_window->play());
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(startedIn, m_folder);
+        QCOMPARE(started, m_folder + "/mapovnik");
+        QVERIFY(QFileInfo(started).isExecutable());
+
+        started.clear();
+        typeCaption(1, "");
+        ModalWatcher watcher;
+        QVERIFY(!m_window->play());
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QVERIFY(watcher.boxes[0].text.contains("hotovo 88 z 89"));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 z 89"));
+    }
+};
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
