@@ -98,10 +98,36 @@ void ImageControl::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+void ImageControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Every button acts once per click. The second press of a double click
+    // is no new click: it would start a second game or results screen, or
+    // land on the button of the screen that the first click uncovered.
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    event->accept();
+}
+
+bool ImageControl::onTopScreen() const
+{
+    // A screen covered by a screen it owns takes no clicks; the clicks
+    // queued for it before the new screen came up are dropped here.
+    const QWidget *screen = window();
+    for (const QObject *child : screen->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget && widget->isWindow() && widget->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void ImageControl::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A click queued for a button that its own handler (or an earlier
+    // click) has hidden or disabled in the meantime does nothing.
     const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+                       && rect().contains(event->position().toPoint()) && isVisible()
+                       && isEnabled() && onTopScreen();
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
     event->accept();

@@ -35,15 +35,19 @@ public:
     QString hint() const { return toolTip(); }
 
 Q_SIGNALS:
-    // A left click: pressed and released over the enabled control.
+    // A left click: pressed and released over the enabled, visible control
+    // of the topmost screen. The second press of a double click is no click.
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    bool onTopScreen() const;
+
     QPixmap m_picture;
     QString m_file;
     bool m_pressed = false;
