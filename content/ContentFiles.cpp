@@ -37,6 +37,34 @@ QString resultPictureFile(int number)
     return QStringLiteral("img/h") + twoDigits(number) + QStringLiteral(".jpg");
 }
 
+QSize deckPictureSize(int candidate)
+{
+    return candidate == 0 ? BigPictureSize : CandidatePictureSize;
+}
+
+const QList<ContentFile> &contentFiles()
+{
+    static const QList<ContentFile> files = [] {
+        QList<ContentFile> list{{DeckFile, FileKind::Deck, {}}};
+        for (int n = 1; n <= TeaserCount; ++n)
+            list.append({teaserFile(n), FileKind::Jpeg, TeaserSize});
+        for (int n = 1; n <= ResultPictureCount; ++n)
+            list.append({resultPictureFile(n), FileKind::Jpeg, {}});
+        list.append({LogoPicture, FileKind::Bitmap, LogoSize});
+        for (const QString &button : {StartButton, InfoButton, CloseButton, HelpButton, NextButton,
+                                      FiftyFiftyButton, PrintButton})
+            list.append({button, FileKind::Bitmap, ButtonSize});
+        list.append({PipNotEarned, FileKind::Bitmap, PipSize});
+        list.append({PipEarned, FileKind::Bitmap, PipSize});
+        for (const QString &sound : {RightSound, WrongSound, HighScoreSong, LowScoreSong, SilenceSound})
+            list.append({sound, FileKind::Wav, {}});
+        list.append({HelpPage, FileKind::HelpPage, {}});
+        list.append({InfoPage, FileKind::HelpPage, {}});
+        return list;
+    }();
+    return files;
+}
+
 QString pictureLoadMessage(const QString &path)
 {
     return QStringLiteral("Obrázek \u201E%1\u201C nelze načíst.").arg(path);

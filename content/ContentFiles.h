@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QString>
 
 // Names of the files of the content folder. Every path is relative to the
@@ -30,6 +32,34 @@ inline const QString InfoPage = QStringLiteral("help/info.htm");
 
 inline constexpr int TeaserCount = 79;
 inline constexpr int ResultPictureCount = 10;
+
+// Sizes in pixels of the pictures; each is drawn unscaled from its control's
+// top-left corner, so it is made at exactly its size.
+inline constexpr QSize BigPictureSize(400, 300);
+inline constexpr QSize CandidatePictureSize(200, 200);
+inline constexpr QSize TeaserSize(400, 300);
+inline constexpr QSize LogoSize(630, 100);
+inline constexpr QSize ButtonSize(65, 65);
+inline constexpr QSize PipSize(20, 40);
+
+// The size of deck picture `candidate`: 0 the big picture, 1..4 a candidate.
+QSize deckPictureSize(int candidate);
+
+// What a content file is.
+enum class FileKind { Deck, Bitmap, Jpeg, Wav, HelpPage };
+
+struct ContentFile
+{
+    QString path;    // relative to the content folder, "/" separated
+    FileKind kind;
+    QSize size;      // the exact size of a picture; invalid when any size will do
+};
+
+// Every file the program reads whatever the deck names, in this order: the
+// deck, the teasers, the result pictures, the logo, the buttons, the pips,
+// the sounds, the help pages. The pictures the deck names (pictureFile(),
+// deckPictureSize()) come on top of these.
+const QList<ContentFile> &contentFiles();
 
 // "obj/" + name + ".jpg". A picture name is a bare file name: a name that
 // holds "/" or is "." or ".." would reach outside obj/, so it is refused with

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/Deck.h"
+#include "content/Deck.h"
 #include "game/GameScreen.h"
 
 #include <QtGlobal>

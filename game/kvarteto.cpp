@@ -4,11 +4,12 @@
 #include "platform/Desktop.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
-#include "shell/Screens.h"
 
 #include <QCursor>
 
 namespace mapovnik {
+
+QPointer<TFKvarteto> FKvarteto;
 
 namespace {
 
@@ -234,7 +235,7 @@ void TFKvarteto::setPointerPos(QPoint pos)
 
 void TFKvarteto::createResultsScreen()
 {
-    mapovnik::createResultsScreen(*this);
+    Q_EMIT resultsScreenRequested();
 }
 
 } // namespace mapovnik

@@ -5,6 +5,8 @@
 #include "platform/Controls.h"
 #include "platform/Screen.h"
 
+#include <QPointer>
+
 #include <array>
 
 namespace mapovnik {
@@ -62,9 +64,16 @@ public:
     void playSound(const QString &path) override;
     QPoint pointerPos() const override;
     void setPointerPos(QPoint pos) override;
+    // Emits resultsScreenRequested().
     void createResultsScreen() override;
 
     using QWidget::setEnabled;
+
+Q_SIGNALS:
+    // The next click after the 20th answer asks for the results screen. The
+    // shell, which creates the game screen, connects this to
+    // createResultsScreen() of results/FHodnoceni.h.
+    void resultsScreenRequested();
 
 protected:
     void FormClose() override;
@@ -75,5 +84,9 @@ private:
 
     QuartetGame m_game;
 };
+
+// The live game screen, or empty. Set by whoever creates it once its creation
+// has finished; cleared by its close handler.
+extern QPointer<TFKvarteto> FKvarteto;
 
 } // namespace mapovnik

@@ -1,17 +1,10 @@
 #include "platform/Application.h"
 
+#include "content/Fonts.h"
 #include "platform/ErrorGuard.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QStringList>
-
-static void initFontResources()
-{
-    Q_INIT_RESOURCE(fonts);
-}
 
 namespace mapovnik {
 
@@ -30,19 +23,7 @@ void prepareDisplayScaling()
 
 void installFonts()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    initFontResources();
-    for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf",
-                             ":/fonts/LiberationSans-Regular.ttf",
-                             ":/fonts/LiberationSans-Bold.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("Gelasio"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    content::installBundledFonts();
 }
 
 void setUpApplication()

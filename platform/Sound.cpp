@@ -1,74 +1,35 @@
 #include "platform/Sound.h"
 
+#include "content/Wav.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMediaDevices>
-#include <QtEndian>
 
 namespace mapovnik {
 
 namespace {
 
-constexpr quint16 FormatPcm = 1;
-constexpr quint16 FormatFloat = 3;
-constexpr quint16 FormatExtensible = 0xFFFE;
-
 SoundPlayer *g_player = nullptr;
 
-} // namespace
-
-bool SoundPlayer::readWav(const QByteArray &bytes, QAudioFormat &format, QByteArray &samples)
+// The audio format of a WAV file's samples.
+QAudioFormat audioFormat(const content::WavFormat &wav)
 {
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return false;
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    bool haveFormat = false;
-    qsizetype pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(data + pos + 4);
-        const qsizetype body = pos + 8;
-        const qsizetype available = bytes.size() - body;
-        if (id == "fmt ") {
-            if (size < 16 || available < 16)
-                return false;
-            quint16 tag = qFromLittleEndian<quint16>(data + body);
-            const quint16 channels = qFromLittleEndian<quint16>(data + body + 2);
-            const quint32 rate = qFromLittleEndian<quint32>(data + body + 4);
-            const quint16 bits = qFromLittleEndian<quint16>(data + body + 14);
-            if (tag == FormatExtensible && size >= 26 && available >= 26)
-                tag = qFromLittleEndian<quint16>(data + body + 24);
-            QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
-            if (tag == FormatPcm && bits == 8)
-                sampleFormat = QAudioFormat::UInt8;
-            else if (tag == FormatPcm && bits == 16)
-                sampleFormat = QAudioFormat::Int16;
-            else if (tag == FormatPcm && bits == 32)
-                sampleFormat = QAudioFormat::Int32;
-            else if (tag == FormatFloat && bits == 32)
-                sampleFormat = QAudioFormat::Float;
-            if (sampleFormat == QAudioFormat::Unknown || channels == 0 || channels > 8
-                || rate < 1000 || rate > 384000)
-                return false;
-            format.setSampleFormat(sampleFormat);
-            format.setChannelCount(channels);
-            format.setSampleRate(int(rate));
-            haveFormat = true;
-        } else if (id == "data") {
-            if (!haveFormat)
-                return false;
-            // A truncated file plays what it holds, in whole frames.
-            const qsizetype length = std::min<qsizetype>(size, available);
-            const int frame = format.bytesPerFrame();
-            samples = bytes.mid(body, length - length % frame);
-            return !samples.isEmpty();
-        }
-        pos = body + size + (size & 1);
+    QAudioFormat format;
+    switch (wav.sample) {
+    case content::WavFormat::Sample::UInt8: format.setSampleFormat(QAudioFormat::UInt8); break;
+    case content::WavFormat::Sample::Int16: format.setSampleFormat(QAudioFormat::Int16); break;
+    case content::WavFormat::Sample::Int32: format.setSampleFormat(QAudioFormat::Int32); break;
+    case content::WavFormat::Sample::Float: format.setSampleFormat(QAudioFormat::Float); break;
     }
-    return false;
+    format.setChannelCount(wav.channels);
+    format.setSampleRate(wav.sampleRate);
+    return format;
 }
+
+} // namespace
 
 SoundPlayer &SoundPlayer::instance()
 {
@@ -118,10 +79,10 @@ void SoundPlayer::play(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QAudioFormat format;
-    QByteArray samples;
-    if (!readWav(file.readAll(), format, samples))
+    content::WavReading wav = content::readWav(file.readAll());
+    if (!wav.playable())
         return;
+    const QAudioFormat format = audioFormat(*wav.format);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
@@ -137,7 +98,7 @@ void SoundPlayer::play(const QString &path)
                 m_release.start();
         });
     }
-    m_samples = std::move(samples);
+    m_samples = std::move(wav.samples);
     m_buffer.setData(m_samples);
     if (!m_buffer.open(QIODevice::ReadOnly))
         return;

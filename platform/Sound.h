@@ -18,7 +18,7 @@ namespace mapovnik {
 // is missing or cannot be played stays silent and raises nothing. Without an
 // audio device every sound is silent.
 //
-// Built on QAudioSink with its own WAV reading: QSoundEffect on this Qt cuts
+// Built on QAudioSink and the content library's WAV reader: QSoundEffect on this Qt cuts
 // off the end of each sound and can hang at exit after a sound replaced
 // another one that was still playing.
 class SoundPlayer : public QObject
@@ -37,10 +37,6 @@ public:
     const QString &currentFile() const { return m_file; }
     // The file of the last play() call, playable or not.
     const QString &lastRequested() const { return m_requested; }
-
-    // The PCM format and samples of a WAV file (8-, 16- or 32-bit
-    // integer, or 32-bit float); false when the bytes are no such file.
-    static bool readWav(const QByteArray &bytes, QAudioFormat &format, QByteArray &samples);
 
 private:
     explicit SoundPlayer(QObject *parent);

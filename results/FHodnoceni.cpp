@@ -8,7 +8,6 @@
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "results/ResultsPage.h"
-#include "shell/Screens.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -16,6 +15,8 @@
 #include <QPixmap>
 
 namespace mapovnik {
+
+QPointer<TFormHodnoceni> FormHodnoceni;
 
 namespace {
 

@@ -51,4 +51,11 @@ private:
     QPointer<TFKvarteto> m_game;
 };
 
+// The live results screen, or empty; cleared by its close handler.
+extern QPointer<TFormHodnoceni> FormHodnoceni;
+
+// Creates the results screen owned by the game screen, shows it and stores
+// it in FormHodnoceni.
+void createResultsScreen(TFKvarteto &owner);
+
 } // namespace mapovnik

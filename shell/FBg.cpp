@@ -2,7 +2,6 @@
 
 #include "platform/ErrorGuard.h"
 #include "shell/FUvod.h"
-#include "shell/Screens.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +12,8 @@
 #include <xcb/xcb.h>
 
 namespace mapovnik {
+
+QPointer<TFormBg> FormBg;
 
 TFormBg::TFormBg()
     : Screen(nullptr, QStringLiteral("FormBg"))

@@ -2,6 +2,7 @@
 
 #include "platform/Screen.h"
 
+#include <QPointer>
 #include <QTimer>
 
 class QScreen;
@@ -35,5 +36,8 @@ private:
 
     QMetaObject::Connection m_workArea;
 };
+
+// The backdrop, or empty once it has closed.
+extern QPointer<TFormBg> FormBg;
 
 } // namespace mapovnik

@@ -10,6 +10,8 @@
 
 namespace mapovnik {
 
+QPointer<TFormUvod> FormUvod;
+
 TFormUvod::TFormUvod(QWidget *owner)
     : Screen(owner, QStringLiteral("FUvod"))
 {
@@ -71,8 +73,7 @@ void TFormUvod::FormCreate()
 
 void TFormUvod::BStartClick()
 {
-    auto *game = new TFKvarteto(this);
-    FKvarteto = game;
+    createGameScreen(this);
 }
 
 void TFormUvod::BHelpClick()

@@ -3,6 +3,8 @@
 #include "platform/Controls.h"
 #include "platform/Screen.h"
 
+#include <QPointer>
+
 namespace mapovnik {
 
 // The intro screen: the logo, four random teaser pictures and the buttons
@@ -38,5 +40,8 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
 };
+
+// The live intro screen, or empty.
+extern QPointer<TFormUvod> FormUvod;
 
 } // namespace mapovnik

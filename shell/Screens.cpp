@@ -1,14 +1,13 @@
 #include "shell/Screens.h"
 
-#include "game/kvarteto.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
-
 namespace mapovnik {
 
-QPointer<TFormBg> FormBg;
-QPointer<TFormUvod> FormUvod;
-QPointer<TFKvarteto> FKvarteto;
-QPointer<TFormHodnoceni> FormHodnoceni;
+TFKvarteto *createGameScreen(QWidget *owner)
+{
+    auto *game = new TFKvarteto(owner);
+    QObject::connect(game, &TFKvarteto::resultsScreenRequested, game, [game] { createResultsScreen(*game); });
+    FKvarteto = game;
+    return game;
+}
 
 } // namespace mapovnik

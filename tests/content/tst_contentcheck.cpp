@@ -1,7 +1,7 @@
 // The content checker: clean on the shipped folder, and every fault of a
 // small broken folder reported once, with its file, line and column.
 
-#include "ContentCheck.h"
+#include "content/ContentCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,8 +153,9 @@ private Q_SLOTS:
     void brokenFolderIsReported_data();
     void brokenFolderIsReported();
     void commandLineListsProblemsAndFails();
-    void wavParsing_data();
-    void wavParsing();
+    void quartetOfAnEditorIsChecked_data();
+    void quartetOfAnEditorIsChecked();
+    void oneFileOrLineIsChecked();
 };
 
 void TestContentCheck::shippedFolderIsClean()
@@ -212,6 +213,12 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("empty caption")
         << replaceDeckLine(9, "big;Praha;c1;;c2;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 9, 4, "chybí popisek"}};
+    QTest::newRow("caption wider than its label")
+        << replaceDeckLine(11, "big;Praha;c1;Česko;c2;Spojené království Velké Británie a Severního Irska;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 11, 6, "na obrazovku se vejde jen 198 px"}};
+    QTest::newRow("big caption wider than its label")
+        << replaceDeckLine(13, "big;Hlavní město Spojeného království Velké Británie a Severního Irska;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 13, 2, "na obrazovku se vejde jen 379 px"}};
     QTest::newRow("wrong candidate is the correct picture")
         << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
@@ -344,49 +351,68 @@ void TestContentCheck::commandLineListsProblemsAndFails()
     QCOMPARE(check.exitCode(), 2);
 }
 
-void TestContentCheck::wavParsing_data()
+void TestContentCheck::quartetOfAnEditorIsChecked_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
-    QByteArray truncated = wav();
-    truncated.chop(10);
-    QByteArray eightChannels = wav();
-    eightChannels[22] = 8;
-    QByteArray nineChannels = wav();
-    nineChannels[22] = 9;
-    QByteArray bits24 = wav();
-    bits24[34] = 24;
-    QByteArray float32 = wav(3);
-    float32[34] = 32;
-    QByteArray withList = wav();
-    withList.insert(12, QByteArray("LIST\x04\0\0\0abcd", 12));
-    withList[4] = char(withList[4] + 12);
-    QByteArray listPastTheEnd = wav();
-    listPastTheEnd.insert(12, QByteArray("LIST\xff\xff\0\0abcd", 12));
-    QTest::newRow("plain PCM") << wav() << QString();
-    QTest::newRow("extra chunk before fmt") << withList << QString();
-    QTest::newRow("data cut short plays what it holds") << truncated << QString();
-    QTest::newRow("eight channels") << eightChannels << QString();
-    QTest::newRow("32-bit float") << float32 << QString();
-    QTest::newRow("nine channels") << nineChannels << "9 kanálů";
-    QTest::newRow("24-bit PCM") << bits24 << "24 bitů";
-    QTest::newRow("compressed") << wav(2) << "PCM";
-    QTest::newRow("chunk past the end hides the rest") << listPastTheEnd << "chybí blok „fmt “";
-    QTest::newRow("no data") << wav(1, 0) << "žádná data";
-    QTest::newRow("empty file") << QByteArray() << "RIFF";
+    QTest::newRow("fine") << 4 << "Česko" << QString();
+    QTest::newRow("caption with a separator") << 4 << "Česko;Morava" << "„;“";
+    QTest::newRow("name with a line end") << 5 << "c2\n" << "konec řádku";
+    QTest::newRow("letter windows-1250 lacks") << 8 << "Coruña" << "„ñ“ (U+00F1)";
+    QTest::newRow("caption too wide") << 2 << QString(60, u'W') << "379 px";
+    QTest::newRow("missing picture file") << 9 << "c9" << "obj/c9.jpg chybí";
 }
 
-void TestContentCheck::wavParsing()
+void TestContentCheck::quartetOfAnEditorIsChecked()
 {
-    // A WAV is accepted exactly when the game's player can play it: PCM or float samples after a format chunk.
-    QFETCH(QByteArray, bytes);
+    // A quartet as an editor holds it gets the same rules as a deck line, plus the texts a file could not hold.
+    QFETCH(int, column);
+    QFETCH(QString, text);
     QFETCH(QString, problem);
-    const QString why = mapovnik::check::wavProblem(bytes);
-    if (problem.isEmpty())
-        QVERIFY2(why.isEmpty(), qPrintable(why));
-    else
-        QVERIFY2(why.contains(problem), qPrintable(why));
+    QTemporaryDir dir;
+    makeCleanFolder(dir.path());
+    mapovnik::TKvar quartet = mapovnik::splitDeckLine(deckLine(7));
+    (column % 2 == 1 ? quartet.Pictures : quartet.Captions)[std::size_t(column - 1) / 2] = text;
+
+    mapovnik::check::ContentChecker checker(dir.path());
+    const QList<Problem> problems = checker.checkQuartet(7, quartet);
+    if (problem.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+        return;
+    }
+    QVERIFY2(problems.size() == 1, qPrintable(describe(problems)));
+    QCOMPARE(problems[0].file, QStringLiteral("obj/data.csv"));
+    QCOMPARE(problems[0].line, 7);
+    QCOMPARE(problems[0].column, column);
+    QVERIFY2(problems[0].message.contains(problem), qPrintable(problems[0].message));
 }
 
-QTEST_GUILESS_MAIN(TestContentCheck)
+void TestContentCheck::oneFileOrLineIsChecked()
+{
+    // A single deck line or content file is checked on its own, with the same verdict as in the whole folder.
+    QTemporaryDir dir;
+    makeCleanFolder(dir.path());
+    writePicture(dir.path() + "/img/b50.bmp", {64, 64}, "BMP");
+    mapovnik::check::ContentChecker checker(dir.path());
+
+    const QList<Problem> line = checker.checkDeckLine(4, cp1250("big;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4"));
+    QVERIFY2(line.size() == 1 && line[0].line == 4 && line[0].column == 9, qPrintable(describe(line)));
+    QVERIFY(checker.checkDeckLine(4, cp1250(deckLine(4))).isEmpty());
+
+    const auto &files = mapovnik::content::contentFiles();
+    const auto button = std::find_if(files.begin(), files.end(), [](const auto &f) { return f.path == "img/b50.bmp"; });
+    QVERIFY(button != files.end());
+    const QList<Problem> buttonProblems = checker.checkFile(*button);
+    QVERIFY2(buttonProblems.size() == 1 && buttonProblems[0].message.contains("64 × 64"), qPrintable(describe(buttonProblems)));
+    QCOMPARE(checker.checkFolder(), buttonProblems);
+
+    // Files read once are read again after forgetFiles().
+    writePicture(dir.path() + "/img/b50.bmp", {65, 65}, "BMP");
+    QCOMPARE(checker.checkFile(*button), buttonProblems);
+    checker.forgetFiles();
+    QVERIFY(checker.checkFile(*button).isEmpty());
+}
+
+QTEST_MAIN(TestContentCheck)
 #include "tst_contentcheck.moc"

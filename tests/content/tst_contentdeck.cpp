@@ -3,7 +3,7 @@
 
 #include "DeckPlan.h"
 
-#include "game/Deck.h"
+#include "content/Deck.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -25,13 +25,16 @@
 //       frequencies in each (or silence) and prints the runs as
 //       "<frequency|0> <start s> <end s>"; a gap of up to 100 ms inside a
 //       tone does not split it.
+#include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/Deck.h"
 #include "results/ResultsPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QStringEncoder>
+#include <QHash>
 #include <QtEndian>
 
 #include <array>
@@ -81,8 +84,6 @@ constexpr double LengthRight = 1.2;
 constexpr double LengthWrong = 6.0;
 constexpr double LengthSong = 8.0;
 constexpr double LengthEmpty = 0.2;
-
-constexpr int DeckSize = 89;
 
 void die(const QString &message)
 {
@@ -149,65 +150,74 @@ QByteArray wav(int frequency, double seconds)
 
 int content(const QString &root)
 {
+    namespace content = mapovnik::content;
     QDir dir(root);
     for (const char *sub : {"img", "obj", "snd", "help"})
         if (!dir.mkpath(QString::fromLatin1(sub)))
             die(QStringLiteral("cannot create ") + dir.filePath(QString::fromLatin1(sub)));
-    auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
 
-    writePicture(at("img/logo.bmp"), 630, 100, LogoColour);
-    writePicture(at("img/bclose.bmp"), 65, 65, ButtonClose);
-    writePicture(at("img/bhelp.bmp"), 65, 65, ButtonHelp);
-    writePicture(at("img/binfo.bmp"), 65, 65, ButtonInfo);
-    writePicture(at("img/bstart.bmp"), 65, 65, ButtonStart);
-    writePicture(at("img/bnext.bmp"), 65, 65, ButtonNext);
-    writePicture(at("img/b50.bmp"), 65, 65, ButtonFifty);
-    writePicture(at("img/bprint.bmp"), 65, 65, ButtonPrint);
-    writePicture(at("img/point0.bmp"), 20, 40, PipOff);
-    writePicture(at("img/point1.bmp"), 20, 40, PipOn);
-    for (int n = 1; n <= 10; ++n)
-        writePicture(dir.filePath(QStringLiteral("img/h%1.jpg").arg(n, 2, 10, QLatin1Char('0'))), 160, 120,
-                     ResultColour);
-    // Each teaser has a hue of its own, so a script can tell them apart.
-    for (int n = 1; n <= 79; ++n) {
-        const QColor hue = QColor::fromHsv((n - 1) * 360 / 79, 255, 255);
-        writePicture(dir.filePath(QStringLiteral("obj/v%1.jpg").arg(n, 2, 10, QLatin1Char('0'))), 400, 300,
-                     {hue.red(), hue.green(), hue.blue()});
-    }
-    for (int c = 0; c < int(Palette.size()); ++c) {
-        writePicture(dir.filePath(QStringLiteral("obj/velky%1.jpg").arg(c)), 400, 300, Palette[c]);
-        writePicture(dir.filePath(QStringLiteral("obj/maly%1.jpg").arg(c)), 200, 200, Palette[c]);
-    }
-
-    // The deck: quartet k shows colour k mod 8 big, its partner in the same
-    // colour, and the three following colours as the wrong candidates.
-    QString deck;
-    for (int k = 1; k <= DeckSize; ++k) {
-        const int c = k % int(Palette.size());
-        auto wrong = [c](int i) { return (c + i) % int(Palette.size()); };
-        deck += QStringLiteral("velky%1;Velký obrázek č. %2;maly%1;Správný pár č. %2;"
-                               "maly%3;Špatný A č. %2;maly%4;Špatný B č. %2;maly%5;Špatný C č. %2\r\n")
-                    .arg(c)
-                    .arg(k)
-                    .arg(wrong(1))
-                    .arg(wrong(2))
-                    .arg(wrong(3));
-    }
-    QStringEncoder encoder("windows-1250");
-    if (!encoder.isValid())
-        die(QStringLiteral("no windows-1250 encoder"));
-    writeFile(at("obj/data.csv"), encoder.encode(deck));
-
-    writeFile(at("snd/spravne.wav"), wav(ToneRight, LengthRight));
-    writeFile(at("snd/spatne.wav"), wav(ToneWrong, LengthWrong));
-    writeFile(at("snd/song.wav"), wav(ToneSongHigh, LengthSong));
-    writeFile(at("snd/song0.wav"), wav(ToneSongLow, LengthSong));
-    writeFile(at("snd/empty.wav"), wav(0, LengthEmpty));
-
+    const QHash<QString, Rgb> colours = {
+        {content::LogoPicture, LogoColour},   {content::CloseButton, ButtonClose},
+        {content::HelpButton, ButtonHelp},    {content::InfoButton, ButtonInfo},
+        {content::StartButton, ButtonStart},  {content::NextButton, ButtonNext},
+        {content::FiftyFiftyButton, ButtonFifty}, {content::PrintButton, ButtonPrint},
+        {content::PipNotEarned, PipOff},      {content::PipEarned, PipOn},
+    };
+    const QHash<QString, std::pair<int, double>> sounds = {
+        {content::RightSound, {ToneRight, LengthRight}},     {content::WrongSound, {ToneWrong, LengthWrong}},
+        {content::HighScoreSong, {ToneSongHigh, LengthSong}}, {content::LowScoreSong, {ToneSongLow, LengthSong}},
+        {content::SilenceSound, {0, LengthEmpty}},
+    };
     const QByteArray page = "<html><head><meta http-equiv=\"Content-Type\" "
                             "content=\"text/html; charset=windows-1250\"></head><body>%1</body></html>\r\n";
-    writeFile(at("help/help.htm"), QByteArray(page).replace("%1", QByteArray(encoder.encode(u"Nápověda"))));
-    writeFile(at("help/info.htm"), QByteArray(page).replace("%1", QByteArray(encoder.encode(u"Informace"))));
+
+    for (const content::ContentFile &file : content::contentFiles()) {
+        const QString path = dir.filePath(file.path);
+        switch (file.kind) {
+        case content::FileKind::Deck: {
+            // Quartet k shows colour k mod 8 big, its partner in the same
+            // colour, and the three following colours as the wrong candidates.
+            QList<mapovnik::TKvar> deck;
+            for (int k = 1; k <= mapovnik::DeckSize; ++k) {
+                const int c = k % int(Palette.size());
+                auto wrong = [c](int i) { return (c + i) % int(Palette.size()); };
+                deck << mapovnik::splitDeckLine(
+                    QStringLiteral("velky%1;Velký obrázek č. %2;maly%1;Správný pár č. %2;"
+                                   "maly%3;Špatný A č. %2;maly%4;Špatný B č. %2;maly%5;Špatný C č. %2")
+                        .arg(c).arg(k).arg(wrong(1)).arg(wrong(2)).arg(wrong(3)));
+            }
+            writeFile(path, mapovnik::deckFileBytes(deck));
+            for (int c = 0; c < int(Palette.size()); ++c) {
+                for (int candidate : {0, 1}) {
+                    const QString name = QString::fromLatin1(candidate == 0 ? "velky%1" : "maly%1").arg(c);
+                    const QSize size = content::deckPictureSize(candidate);
+                    writePicture(dir.filePath(content::pictureFile(name)), size.width(), size.height(), Palette[c]);
+                }
+            }
+            break;
+        }
+        case content::FileKind::Bitmap:
+        case content::FileKind::Jpeg:
+            if (colours.contains(file.path)) {
+                writePicture(path, file.size.width(), file.size.height(), colours.value(file.path));
+            } else if (file.path.startsWith(u"obj/v")) {
+                // Each teaser has a hue of its own, so a script can tell them apart.
+                const int n = QStringView(file.path).sliced(5, 2).toInt();
+                const QColor hue = QColor::fromHsv((n - 1) * 360 / content::TeaserCount, 255, 255);
+                writePicture(path, file.size.width(), file.size.height(), {hue.red(), hue.green(), hue.blue()});
+            } else {
+                writePicture(path, 160, 120, ResultColour);
+            }
+            break;
+        case content::FileKind::Wav:
+            writeFile(path, wav(sounds.value(file.path).first, sounds.value(file.path).second));
+            break;
+        case content::FileKind::HelpPage:
+            writeFile(path, QByteArray(page).replace(
+                                "%1", mapovnik::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
+            break;
+        }
+    }
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // or the end-of-file byte, and a line with nine or more ";" comes back whole
 // when its fields are joined again.
 
-#include "game/Deck.h"
+#include "content/Deck.h"
 
 #include <QByteArray>
 #include <QString>

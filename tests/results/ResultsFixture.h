@@ -50,9 +50,7 @@ public:
                 return picture - 1;
             return n == 4 ? slot++ % 4 : 0;
         });
-        auto *game = new mapovnik::TFKvarteto(m_intro.get());
-        mapovnik::FKvarteto = game;
-        return game;
+        return mapovnik::createGameScreen(m_intro.get());
     }
 
     // The results screen as the game screen opens it after the 20th answer,

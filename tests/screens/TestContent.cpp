@@ -1,11 +1,15 @@
 #include "TestContent.h"
 
+#include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/Deck.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <cmath>
@@ -32,9 +36,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 QByteArray windows1250(const QString &text)
 {
-    QStringEncoder encoder("windows-1250");
-    QByteArray bytes = encoder.encode(text);
-    return bytes;
+    return mapovnik::codepage::encode(text);
 }
 
 } // namespace
@@ -94,56 +96,65 @@ bool writeTone(const QString &path, int frequency, int milliseconds, int rate)
 
 bool write(const QString &folder)
 {
+    using mapovnik::content::FileKind;
+    namespace content = mapovnik::content;
     const QDir root(folder);
     for (const char *sub : {"img", "obj", "snd", "help"})
         if (!root.mkpath(QString::fromLatin1(sub)))
             return false;
     auto at = [&](const QString &relative) { return root.filePath(relative); };
 
-    bool ok = true;
-    ok &= writePicture(at(QStringLiteral("img/logo.bmp")), {630, 100}, QColor(0, 90, 160), "BMP");
-    const struct { const char *name; QColor color; } buttons[] = {
-        {"bstart", QColor(0, 160, 0)},   {"binfo", QColor(0, 120, 200)},
-        {"bclose", QColor(200, 0, 0)},   {"bhelp", QColor(255, 200, 0)},
-        {"bnext", QColor(0, 200, 200)},  {"b50", QColor(160, 0, 160)},
-        {"bprint", QColor(90, 90, 90)},
+    const QHash<QString, QColor> colours = {
+        {content::LogoPicture, QColor(0, 90, 160)},
+        {content::StartButton, QColor(0, 160, 0)},    {content::InfoButton, QColor(0, 120, 200)},
+        {content::CloseButton, QColor(200, 0, 0)},    {content::HelpButton, QColor(255, 200, 0)},
+        {content::NextButton, QColor(0, 200, 200)},   {content::FiftyFiftyButton, QColor(160, 0, 160)},
+        {content::PrintButton, QColor(90, 90, 90)},
+        {content::PipNotEarned, QColor(220, 220, 220)}, {content::PipEarned, QColor(255, 200, 0)},
     };
-    for (const auto &button : buttons)
-        ok &= writePicture(at(QStringLiteral("img/%1.bmp").arg(QLatin1String(button.name))), {65, 65},
-                           button.color, "BMP");
-    ok &= writePicture(at(QStringLiteral("img/point0.bmp")), {20, 40}, QColor(220, 220, 220), "BMP");
-    ok &= writePicture(at(QStringLiteral("img/point1.bmp")), {20, 40}, QColor(255, 200, 0), "BMP");
-    for (int n = 1; n <= 10; ++n)
-        ok &= writePicture(at(QStringLiteral("img/h%1.jpg").arg(n, 2, 10, QLatin1Char('0'))),
-                           {200, 150}, teaserColor(n), "JPEG");
-    for (int n = 1; n <= 79; ++n)
-        ok &= writePicture(at(QStringLiteral("obj/v%1.jpg").arg(n, 2, 10, QLatin1Char('0'))),
-                           {400, 300}, teaserColor(n), "JPEG");
-
-    QByteArray deck;
-    for (int q = 1; q <= 89; ++q) {
-        QStringList fields;
-        for (int c = 0; c < 5; ++c) {
-            fields << pictureName(q, c) << caption(q, c);
-            const QSize size = c == 0 ? QSize(400, 300) : QSize(200, 200);
-            ok &= writePicture(at(QStringLiteral("obj/%1.jpg").arg(pictureName(q, c))), size,
-                               pictureColor(q, c), "JPEG");
-        }
-        deck += windows1250(fields.join(QLatin1Char(';'))) + "\r\n";
-    }
-    ok &= writeBytes(at(QStringLiteral("obj/data.csv")), deck);
-
-    ok &= writeTone(at(QStringLiteral("snd/spravne.wav")), RightTone, 600);
-    ok &= writeTone(at(QStringLiteral("snd/spatne.wav")), WrongTone, 600);
-    ok &= writeTone(at(QStringLiteral("snd/song.wav")), SongTone, 3000);
-    ok &= writeTone(at(QStringLiteral("snd/song0.wav")), SongTone, 3000);
-    ok &= writeTone(at(QStringLiteral("snd/empty.wav")), 0, 50);
-
+    const QHash<QString, std::pair<int, int>> tones = {
+        {content::RightSound, {RightTone, 600}},   {content::WrongSound, {WrongTone, 600}},
+        {content::HighScoreSong, {SongTone, 3000}}, {content::LowScoreSong, {SongTone, 3000}},
+        {content::SilenceSound, {0, 50}},
+    };
     const QByteArray page = windows1250(QStringLiteral(
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
         "<title>Nápověda</title></head><body><p>Nápověda ke hře.</p></body></html>\r\n"));
-    ok &= writeBytes(at(QStringLiteral("help/help.htm")), page);
-    ok &= writeBytes(at(QStringLiteral("help/info.htm")), page);
+
+    bool ok = true;
+    for (const content::ContentFile &file : content::contentFiles()) {
+        switch (file.kind) {
+        case FileKind::Deck: {
+            QList<mapovnik::TKvar> quartets;
+            for (int q = 1; q <= mapovnik::DeckSize; ++q) {
+                mapovnik::TKvar quartet;
+                for (int c = 0; c < 5; ++c) {
+                    quartet.Pictures[std::size_t(c)] = pictureName(q, c);
+                    quartet.Captions[std::size_t(c)] = caption(q, c);
+                    ok &= writePicture(at(content::pictureFile(pictureName(q, c))), content::deckPictureSize(c),
+                                       pictureColor(q, c), "JPEG");
+                }
+                quartets << quartet;
+            }
+            ok &= writeBytes(at(file.path), mapovnik::deckFileBytes(quartets));
+            break;
+        }
+        case FileKind::Bitmap:
+        case FileKind::Jpeg: {
+            // Teasers and result pictures take the colour of their number.
+            const QColor colour = colours.value(file.path, teaserColor(QStringView(file.path).sliced(5, 2).toInt()));
+            ok &= writePicture(at(file.path), file.size.isValid() ? file.size : QSize(200, 150), colour,
+                               file.kind == FileKind::Bitmap ? "BMP" : "JPEG");
+            break;
+        }
+        case FileKind::Wav:
+            ok &= writeTone(at(file.path), tones.value(file.path).first, tones.value(file.path).second);
+            break;
+        case FileKind::HelpPage:
+            ok &= writeBytes(at(file.path), page);
+            break;
+        }
+    }
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
+#include "content/Fonts.h"
 #include "game/QuartetGame.h"
 #include "game/Random.h"
 #include "game/kvarteto.h"
@@ -162,9 +163,7 @@ void TestGameScreen::cleanup()
 
 TFKvarteto *TestGameScreen::startGame()
 {
-    auto *screen = new TFKvarteto(m_owner.get());
-    FKvarteto = screen;
-    return screen;
+    return createGameScreen(m_owner.get());
 }
 
 void TestGameScreen::checkDealt(TFKvarteto &screen, int quartet, int correct)
@@ -427,6 +426,14 @@ void TestGameScreen::captionsRenderInBundledFaces()
         const QRawFont raw = QRawFont::fromFont(row.label->font());
         for (QChar c : czech)
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
+    }
+
+    // The content checker measures captions as these labels draw them.
+    const Label *captions[] = {screen->Tx0, screen->Tx1, screen->Tx2, screen->Tx3, screen->Tx4};
+    const QString text = QStringLiteral("Svatý Kryštof a Nevis");
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(captions[c]->width(), content::captionLabel(c).width);
+        QCOMPARE(content::captionWidth(c, text), QFontMetrics(captions[c]->font()).horizontalAdvance(text));
     }
 }
 

@@ -24,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -75,41 +74,6 @@ protected:
     }
 };
 
-QByteArray wavBytes(quint16 tag, quint16 channels, quint32 rate, quint16 bits, const QByteArray &data,
-                    bool junkFirst = false, quint32 fmtSize = 16)
-{
-    QByteArray b;
-    auto u32 = [&](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    auto u16 = [&](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-    b.append("RIFF");
-    u32(0);
-    b.append("WAVE");
-    if (junkFirst) {
-        b.append("LIST");
-        u32(3);
-        b.append("abc\0", 4); // odd size, padded
-    }
-    b.append("fmt ");
-    u32(fmtSize);
-    u16(tag);
-    u16(channels);
-    u32(rate);
-    u32(rate * channels * bits / 8);
-    u16(quint16(channels * bits / 8));
-    u16(bits);
-    if (fmtSize == 40) {
-        u16(22);
-        u16(bits);
-        u32(3);
-        u16(1); // sub-format: PCM
-        b.append(14, '\0');
-    }
-    b.append("data");
-    u32(quint32(data.size()));
-    b.append(data);
-    return b;
-}
-
 } // namespace
 
 // Stands in for the desktop's file opener, which the offscreen platform lacks.
@@ -144,8 +108,6 @@ private Q_SLOTS:
     void pictureClicks();
     void labelAndFrameLook();
 
-    void readWav_data();
-    void readWav();
     void unplayableSoundIsSilent();
 
     void askDialog_data();
@@ -431,52 +393,6 @@ void TestPlatform::labelAndFrameLook()
     QCOMPARE(shot.pixelColor(102, 100), QColor(Qt::white));
     QCOMPARE(shot.pixelColor(99, 100), QColor(Qt::white));
     QCOMPARE(shot.pixelColor(200, 100), QColor(Qt::white)); // no fill
-}
-
-void TestPlatform::readWav_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("playable");
-    QTest::addColumn<int>("sampleFormat");
-    QTest::addColumn<int>("channels");
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<int>("sampleBytes");
-    const QByteArray four(4, '\x10');
-    QTest::newRow("16-bit mono") << wavBytes(1, 1, 22050, 16, four) << true << int(QAudioFormat::Int16) << 1 << 22050 << 4;
-    QTest::newRow("8-bit stereo") << wavBytes(1, 2, 11025, 8, four) << true << int(QAudioFormat::UInt8) << 2 << 11025 << 4;
-    QTest::newRow("32-bit float") << wavBytes(3, 1, 44100, 32, four) << true << int(QAudioFormat::Float) << 1 << 44100 << 4;
-    QTest::newRow("extensible PCM") << wavBytes(0xFFFE, 2, 48000, 16, four, false, 40) << true << int(QAudioFormat::Int16) << 2 << 48000 << 4;
-    QTest::newRow("chunk before fmt") << wavBytes(1, 1, 22050, 16, four, true) << true << int(QAudioFormat::Int16) << 1 << 22050 << 4;
-    QTest::newRow("truncated data: whole frames") << wavBytes(1, 2, 22050, 16, QByteArray(6, '\1')) << true << int(QAudioFormat::Int16) << 2 << 22050 << 4;
-    QTest::newRow("24-bit") << wavBytes(1, 1, 22050, 24, QByteArray(6, '\1')) << false << 0 << 0 << 0 << 0;
-    QTest::newRow("ADPCM") << wavBytes(2, 1, 22050, 4, four) << false << 0 << 0 << 0 << 0;
-    QTest::newRow("no channels") << wavBytes(1, 0, 22050, 16, four) << false << 0 << 0 << 0 << 0;
-    QTest::newRow("no samples") << wavBytes(1, 1, 22050, 16, {}) << false << 0 << 0 << 0 << 0;
-    QTest::newRow("not RIFF") << QByteArray("ID3\x03 not a wave file at all") << false << 0 << 0 << 0 << 0;
-    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << 0;
-    QByteArray noFmt = wavBytes(1, 1, 22050, 16, four);
-    noFmt.replace("fmt ", "fmX ");
-    QTest::newRow("data without fmt") << noFmt << false << 0 << 0 << 0 << 0;
-}
-
-void TestPlatform::readWav()
-{
-    // WAV files of the common PCM and float kinds are read; anything else is refused rather than played as noise.
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, playable);
-    QAudioFormat format;
-    QByteArray samples;
-    QCOMPARE(SoundPlayer::readWav(bytes, format, samples), playable);
-    if (!playable)
-        return;
-    QFETCH(int, sampleFormat);
-    QFETCH(int, channels);
-    QFETCH(int, rate);
-    QFETCH(int, sampleBytes);
-    QCOMPARE(int(format.sampleFormat()), sampleFormat);
-    QCOMPARE(format.channelCount(), channels);
-    QCOMPARE(format.sampleRate(), rate);
-    QCOMPARE(samples.size(), sampleBytes);
 }
 
 void TestPlatform::unplayableSoundIsSilent()

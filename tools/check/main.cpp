@@ -2,9 +2,9 @@
 // Without FOLDER it checks the folder the program itself is in, which is the
 // folder the game reads its content from.
 
-#include "ContentCheck.h"
+#include "content/ContentCheck.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -12,7 +12,11 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Caption widths are measured in the game's fonts, which need a
+    // QGuiApplication; the checker shows no window, so any machine will do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() > 1 || (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help"))) {
         std::fputs("Použití: mapovnik-check [SLOŽKA]\n"
@@ -24,7 +28,7 @@ int main(int argc, char **argv)
                    args.size() > 1 ? stderr : stdout);
         return args.size() > 1 ? 2 : 0;
     }
-    const QString folder = args.isEmpty() ? QCoreApplication::applicationDirPath() : args[0];
+    const QString folder = args.isEmpty() ? QGuiApplication::applicationDirPath() : args[0];
     if (!QDir(folder).exists()) {
         std::fprintf(stderr, "mapovnik-check: složka %s neexistuje\n", qPrintable(folder));
         return 2;

@@ -1,12 +1,12 @@
 #include "DeckPlan.h"
 
+#include "content/Fonts.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringEncoder>
 
 #include <stdexcept>
 
@@ -54,10 +54,6 @@ std::optional<QRectF> parseFrame(const QString &text, const QString &where)
     }
     return QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
 }
-
-// Pixel widths of the caption labels of the game screen.
-constexpr int BigCaptionWidth = 379;
-constexpr int CandidateCaptionWidth = 198;
 
 } // namespace
 
@@ -218,50 +214,46 @@ void loadFonts()
 
 QStringList checkCaptionWidths(const DeckPlan &plan)
 {
-    loadFonts();
-    // The big caption is Arial 16 px bold; Liberation Sans has Arial's
-    // metrics. Candidates are Georgia 13 px bold; DejaVu Serif is about 15 %
-    // wider than Georgia, so a caption that fits in it fits in Georgia too.
-    QFont big(QStringLiteral("Liberation Sans"));
-    big.setPixelSize(16);
-    big.setBold(true);
-    QFont small(QStringLiteral("DejaVu Serif"));
-    small.setPixelSize(13);
-    small.setBold(true);
-    const QFontMetrics bigMetrics(big);
-    const QFontMetrics smallMetrics(small);
-
+    // Measured as the game screen draws them, in the fonts it bundles.
+    const int bigRoom = mapovnik::content::captionLabel(0).width;
+    const int candidateRoom = mapovnik::content::captionLabel(1).width;
     QStringList problems;
     for (const CountryRow &c : plan.countries) {
-        const int w = smallMetrics.horizontalAdvance(c.name);
-        if (w > CandidateCaptionWidth)
+        const int w = mapovnik::content::captionWidth(1, c.name);
+        if (w > candidateRoom)
             problems.append(QStringLiteral("%1: name \"%2\" is %3 px wide, the caption holds %4 px")
-                                .arg(c.alpha3, c.name).arg(w).arg(CandidateCaptionWidth));
-        const int wb = bigMetrics.horizontalAdvance(c.mapCaption);
-        if (wb > BigCaptionWidth)
+                                .arg(c.alpha3, c.name).arg(w).arg(candidateRoom));
+        const int wb = mapovnik::content::captionWidth(0, c.mapCaption);
+        if (wb > bigRoom)
             problems.append(QStringLiteral("%1: map caption \"%2\" is %3 px wide, the caption holds %4 px")
-                                .arg(c.alpha3, c.mapCaption).arg(wb).arg(BigCaptionWidth));
+                                .arg(c.alpha3, c.mapCaption).arg(wb).arg(bigRoom));
     }
     return problems;
 }
 
-QByteArray deckFileBytes(const DeckPlan &plan)
+QList<mapovnik::TKvar> deckQuartets(const DeckPlan &plan)
 {
-    QString text;
+    QList<mapovnik::TKvar> quartets;
     for (const QuartetPlan &q : plan.quartets) {
         const CountryRow &a = plan.countries[q.answer];
-        QStringList fields = {mapPictureName(a), a.mapCaption, flagPictureName(a), a.name};
-        for (const QString &w : q.wrong) {
-            const CountryRow &c = plan.countries[w];
-            fields << flagPictureName(c) << c.name;
+        mapovnik::TKvar quartet;
+        quartet.Pictures[0] = mapPictureName(a);
+        quartet.Captions[0] = a.mapCaption;
+        quartet.Pictures[1] = flagPictureName(a);
+        quartet.Captions[1] = a.name;
+        for (std::size_t i = 0; i < q.wrong.size(); ++i) {
+            const CountryRow &c = plan.countries[q.wrong[i]];
+            quartet.Pictures[i + 2] = flagPictureName(c);
+            quartet.Captions[i + 2] = c.name;
         }
-        text += fields.join(u';') + QStringLiteral("\r\n");
+        quartets.append(quartet);
     }
-    QStringEncoder encoder("windows-1250");
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw std::runtime_error("deck text has a character windows-1250 cannot hold");
-    return bytes;
+    return quartets;
+}
+
+QByteArray deckFileBytes(const DeckPlan &plan)
+{
+    return mapovnik::deckFileBytes(deckQuartets(plan));
 }
 
 } // namespace contentgen

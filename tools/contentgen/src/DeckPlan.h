@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Deck.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -57,14 +59,18 @@ const QList<std::pair<QString, QString>> &sameLookingFlags();
 // Every rule the deck plan must keep; empty when it keeps them all.
 QStringList checkDeckPlan(const DeckPlan &plan);
 
-// Caption widths in pixels as the game screen measures them. Needs a
-// QGuiApplication with the fonts loaded (see loadFonts()).
+// Caption widths in pixels as the game screen measures them, in the fonts
+// the game bundles. Needs a QGuiApplication.
 QStringList checkCaptionWidths(const DeckPlan &plan);
 
-// Loads the fonts the generator draws and measures with.
+// Loads the fonts the generator draws with.
 void loadFonts();
 
-// The deck file: windows-1250, one quartet a line, CR LF.
+// The quartets of the deck, in the order of deck.txt.
+QList<mapovnik::TKvar> deckQuartets(const DeckPlan &plan);
+
+// The deck file (mapovnik::deckFileBytes()): windows-1250, one quartet a
+// line, CR LF.
 QByteArray deckFileBytes(const DeckPlan &plan);
 
 } // namespace contentgen

@@ -10,6 +10,10 @@
 #include "Sound.h"
 #include "Teasers.h"
 
+#include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/Error.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -17,13 +21,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringEncoder>
+#include <QSet>
 #include <QTextStream>
 
 #include <cstdio>
 #include <stdexcept>
 
 using namespace contentgen;
+namespace content = mapovnik::content;
 
 namespace {
 
@@ -43,6 +48,70 @@ void writeImage(const QString &path, const QImage &image, const char *format)
     if (!rgb.save(path, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1))
         throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
 }
+
+// Writes the files of the content folder, each where and as the game reads
+// it: a file of the content table at the table's size, a deck picture at the
+// size of its place. finish() makes sure no file of the table was left out.
+class ContentWriter
+{
+public:
+    explicit ContentWriter(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+
+    void file(const QString &relative, const QByteArray &bytes)
+    {
+        entry(relative);
+        writeFile(path(relative), bytes);
+    }
+
+    void picture(const QString &relative, const QImage &image)
+    {
+        const content::ContentFile &file = entry(relative);
+        if (file.kind != content::FileKind::Bitmap && file.kind != content::FileKind::Jpeg)
+            throw std::runtime_error(QString(relative + QStringLiteral(" is no picture")).toStdString());
+        write(relative, image, file.kind == content::FileKind::Bitmap ? "BMP" : "JPEG", file.size);
+    }
+
+    void deckPicture(const QString &name, int candidate, const QImage &image)
+    {
+        write(content::pictureFile(name), image, "JPEG", content::deckPictureSize(candidate));
+    }
+
+    void finish() const
+    {
+        for (const content::ContentFile &file : content::contentFiles())
+            if (!m_written.contains(file.path))
+                throw std::runtime_error(QString(file.path + QStringLiteral(" was not made")).toStdString());
+    }
+
+private:
+    QString path(const QString &relative) const { return m_folder + u'/' + relative; }
+
+    const content::ContentFile &entry(const QString &relative)
+    {
+        for (const content::ContentFile &file : content::contentFiles()) {
+            if (file.path == relative) {
+                m_written.insert(relative);
+                return file;
+            }
+        }
+        throw std::runtime_error(QString(relative + QStringLiteral(" is not a file of the content folder")).toStdString());
+    }
+
+    void write(const QString &relative, const QImage &image, const char *format, QSize size)
+    {
+        if (size.isValid() && image.size() != size)
+            throw std::runtime_error(QStringLiteral("%1 is %2 x %3 px, the game shows it at %4 x %5")
+                                         .arg(relative).arg(image.width()).arg(image.height())
+                                         .arg(size.width()).arg(size.height()).toStdString());
+        writeImage(path(relative), image, format);
+    }
+
+    QString m_folder;
+    QSet<QString> m_written;
+};
 
 QByteArray readFile(const QString &path)
 {
@@ -88,11 +157,11 @@ QByteArray helpPage(const QString &templatePath, const QString &nodeModules)
         throw std::runtime_error(QString(templatePath + QStringLiteral(" declares no windows-1250 charset")).toStdString());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\n', QStringLiteral("\r\n"));
-    QStringEncoder encoder("windows-1250");
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw std::runtime_error(QString(templatePath + QStringLiteral(" holds a character windows-1250 cannot hold")).toStdString());
-    return bytes;
+    try {
+        return mapovnik::codepage::encode(text);
+    } catch (const mapovnik::Error &error) {
+        throw std::runtime_error(QString(templatePath + QStringLiteral(": ") + error.message()).toStdString());
+    }
 }
 
 void requireClean(const QStringList &problems)
@@ -128,10 +197,12 @@ int main(int argc, char **argv)
     const QString dst = parser.value(out);
 
     try {
+        loadFonts();
         const DeckPlan plan = loadDeckPlan(src);
         requireClean(checkDeckPlan(plan));
         requireClean(checkCaptionWidths(plan));
-        writeFile(dst + QStringLiteral("/obj/data.csv"), deckFileBytes(plan));
+        ContentWriter folder(dst);
+        folder.file(content::DeckFile, deckFileBytes(plan));
         if (parser.isSet(deckOnly))
             return 0;
 
@@ -142,48 +213,45 @@ int main(int argc, char **argv)
         // Maps of the answers, flags of every country of the deck.
         for (const QuartetPlan &q : plan.quartets) {
             const CountryRow &c = plan.countries[q.answer];
-            writeImage(dst + QStringLiteral("/obj/") + mapPictureName(c) + QStringLiteral(".jpg"),
-                       countryMap(atlas, c.alpha3, c.frame), "JPEG");
+            folder.deckPicture(mapPictureName(c), 0, countryMap(atlas, c.alpha3, c.frame));
         }
         for (const CountryRow &c : plan.countries) {
             const bool square = hasSquareFlag(c.alpha3);
             const QImage flag = renderFlag(flagSvgPath(nodeModules, c.alpha2, square), flagRect(square).size(),
                                            needsRsvg(c.alpha2));
-            writeImage(dst + QStringLiteral("/obj/") + flagPictureName(c) + QStringLiteral(".jpg"), flagTile(flag, square),
-                       "JPEG");
+            folder.deckPicture(flagPictureName(c), 1, flagTile(flag, square));
         }
 
         const QList<TeaserPlan> teasers = loadTeaserPlan(src + QStringLiteral("/teasers.txt"));
-        if (teasers.size() != 79)
+        if (teasers.size() != content::TeaserCount)
             throw std::runtime_error(QStringLiteral("teasers.txt lists %1 teasers, the intro needs 79")
                                          .arg(teasers.size()).toStdString());
         for (int i = 0; i < teasers.size(); ++i)
-            writeImage(dst + QStringLiteral("/obj/v%1.jpg").arg(i + 1, 2, 10, QChar(u'0')), teaserPicture(atlas, teasers[i]),
-                       "JPEG");
+            folder.picture(content::teaserFile(i + 1), teaserPicture(atlas, teasers[i]));
 
         // Result pictures: globes over different parts of the world.
         const QPointF globes[10] = {{15, 48}, {20, 5}, {95, 35}, {-100, 42}, {-60, -15},
                                     {135, -25}, {0, 90}, {-30, 25}, {45, 25}, {120, 30}};
-        for (int i = 0; i < 10; ++i)
-            writeImage(dst + QStringLiteral("/img/h%1.jpg").arg(i + 1, 2, 10, QChar(u'0')),
-                       globePicture(atlas, globes[i].x(), globes[i].y(), 280), "JPEG");
+        static_assert(std::size(globes) == content::ResultPictureCount);
+        for (int i = 0; i < content::ResultPictureCount; ++i)
+            folder.picture(content::resultPictureFile(i + 1), globePicture(atlas, globes[i].x(), globes[i].y(), 280));
 
-        writeImage(dst + QStringLiteral("/img/logo.bmp"), logoPicture(atlas), "BMP");
+        folder.picture(content::LogoPicture, logoPicture(atlas));
         for (const char *kind : ButtonKinds)
-            writeImage(dst + QStringLiteral("/img/") + QString::fromLatin1(kind) + QStringLiteral(".bmp"),
-                       buttonPicture(QString::fromLatin1(kind)), "BMP");
-        writeImage(dst + QStringLiteral("/img/point0.bmp"), pipPicture(false), "BMP");
-        writeImage(dst + QStringLiteral("/img/point1.bmp"), pipPicture(true), "BMP");
+            folder.picture(QStringLiteral("img/") + QString::fromLatin1(kind) + QStringLiteral(".bmp"),
+                           buttonPicture(QString::fromLatin1(kind)));
+        folder.picture(content::PipNotEarned, pipPicture(false));
+        folder.picture(content::PipEarned, pipPicture(true));
 
-        writeFile(dst + QStringLiteral("/snd/spravne.wav"), rightAnswerSound());
-        writeFile(dst + QStringLiteral("/snd/spatne.wav"), wrongAnswerSound());
-        writeFile(dst + QStringLiteral("/snd/song.wav"), happySong());
-        writeFile(dst + QStringLiteral("/snd/song0.wav"), gentleSong());
-        writeFile(dst + QStringLiteral("/snd/empty.wav"), silence());
+        folder.file(content::RightSound, rightAnswerSound());
+        folder.file(content::WrongSound, wrongAnswerSound());
+        folder.file(content::HighScoreSong, happySong());
+        folder.file(content::LowScoreSong, gentleSong());
+        folder.file(content::SilenceSound, silence());
 
-        for (const char *page : {"help.htm", "info.htm"})
-            writeFile(dst + QStringLiteral("/help/") + QString::fromLatin1(page),
-                      helpPage(src + QStringLiteral("/help/") + QString::fromLatin1(page), nodeModules));
+        for (const QString &page : {content::HelpPage, content::InfoPage})
+            folder.file(page, helpPage(src + u'/' + page, nodeModules));
+        folder.finish();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "mapovnik-contentgen: %s\n", e.what());
         return 1;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
 namespace mapovnik {
 
@@ -34,5 +35,26 @@ void parseDeck(const QByteArray &bytes, Deck &deck);
 // Loads the deck file at path into deck. Throws Error when the file cannot be
 // opened or read; deck is then left as it was.
 void loadDeck(const QString &path, Deck &deck);
+
+// The deck line of one quartet, without its line end: the ten fields in
+// column order joined by ";". splitDeckLine() gives the quartet back when no
+// field holds a ";" or a line end.
+QString deckLine(const TKvar &quartet);
+
+// Why a text cannot stand in a deck field as it is, empty when it can: a ";"
+// would split the field, a line end or Ctrl+Z would end the line or the file.
+// Characters windows-1250 lacks are codepage::unencodable()'s business.
+QString deckFieldProblem(const QString &text);
+
+// The bytes of a deck file holding the quartets in order, one line each,
+// ended by CR LF, in windows-1250. Throws Error when a field cannot stand in
+// the file as it is (deckFieldProblem(), naming the quartet and the column)
+// or holds a character windows-1250 lacks (naming the characters).
+QByteArray deckFileBytes(std::span<const TKvar> quartets);
+
+// Writes deckFileBytes(quartets) to path. The file is replaced only once
+// the new one is written whole; on any failure the old file stays as it was
+// and Error says why.
+void saveDeck(const QString &path, std::span<const TKvar> quartets);
 
 } // namespace mapovnik

@@ -1,11 +1,13 @@
-// The deck file reader: line ends, field splitting, code page, picture names.
+// The deck file reader and writer: line ends, field splitting, code page,
+// picture names, and a deck written to be read back.
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
-#include "game/Deck.h"
+#include "content/Deck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,10 @@ private Q_SLOTS:
     void pictureNamesFindUtf8Files();
     void refusesNamesOutsideTheFolder_data();
     void refusesNamesOutsideTheFolder();
+    void writesWhatItReads();
+    void refusesFieldsThatWouldNotComeBack_data();
+    void refusesFieldsThatWouldNotComeBack();
+    void failedSaveKeepsTheOldFile();
 };
 
 void DeckTest::splitsLines_data()
@@ -205,6 +211,92 @@ void DeckTest::refusesNamesOutsideTheFolder()
     } catch (const Error &error) {
         QCOMPARE(error.message(), content::pictureLoadMessage(path));
     }
+}
+
+// A written deck is windows-1250 with CR LF line ends and reads back as the
+// same quartets.
+void DeckTest::writesWhatItReads()
+{
+    QList<TKvar> quartets;
+    for (int k = 1; k <= DeckSize; ++k)
+        quartets << record({QStringLiteral("mapa_%1").arg(k), QStringLiteral("Praha – €%1").arg(k), "vlajka", "Česko",
+                            "b", "Ďáblice", "c", "", "d", QStringLiteral("Žďár %1").arg(k)});
+    const QByteArray bytes = deckFileBytes(quartets);
+    QCOMPARE(bytes.count("\r\n"), DeckSize);
+    QVERIFY(bytes.startsWith(cp1250(QStringLiteral("mapa_1;Praha – €1;vlajka;Česko;b;Ďáblice;c;;d;Žďár 1\r\n"))));
+    Deck deck;
+    parseDeck(bytes, deck);
+    for (int k = 1; k <= DeckSize; ++k)
+        QCOMPARE(deck[k], quartets[k - 1]);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    saveDeck(path, quartets);
+    Deck loaded;
+    loadDeck(path, loaded);
+    QCOMPARE(loaded, deck);
+}
+
+void DeckTest::refusesFieldsThatWouldNotComeBack_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("named"); // pieces of the message
+    QTest::newRow("separator in a caption") << 4 << "Česko; Slovensko" << QStringList{"sloupec 4", "„;“"};
+    QTest::newRow("separator in the last caption") << 10 << "a;b" << QStringList{"sloupec 10", "„;“"};
+    QTest::newRow("line end in a name") << 3 << "vla\njka" << QStringList{"sloupec 3", "konec řádku"};
+    QTest::newRow("CR in a caption") << 2 << "Praha\r" << QStringList{"sloupec 2", "konec řádku"};
+    QTest::newRow("Ctrl+Z") << 6 << "a\x1a" "b" << QStringList{"sloupec 6", "Ctrl+Z"};
+    QTest::newRow("Spanish letter") << 8 << "Coruña" << QStringList{"sloupec 8", "„ñ“ (U+00F1)"};
+    QTest::newRow("two characters it lacks")
+        << 2 << "Łódź ☃ ñ ☃" << QStringList{"„☃“ (U+2603)", "„ñ“ (U+00F1)"};
+}
+
+// Text that would not read back as written (a separator, a line end, a
+// character windows-1250 lacks) is refused, naming the quartet, the column
+// and the characters; nothing is written.
+void DeckTest::refusesFieldsThatWouldNotComeBack()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QStringList, named);
+    QList<TKvar> quartets(3, record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "E"}));
+    TKvar &bad = quartets[1];
+    (column % 2 == 1 ? bad.Pictures : bad.Captions)[std::size_t(column - 1) / 2] = text;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    try {
+        saveDeck(path, quartets);
+        QFAIL("deck written");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("Kvarteto 2")), qPrintable(error.message()));
+        for (const QString &piece : named)
+            QVERIFY2(error.message().contains(piece), qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A save that fails leaves the deck file that was there as it was.
+void DeckTest::failedSaveKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    const QList<TKvar> old{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})};
+    saveDeck(path, old);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<TKvar>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "☃"})}));
+    // The folder can take no new file: the old one stays whole.
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool writable = QFileInfo(dir.path()).isWritable() && QFile(dir.filePath("probe")).open(QIODevice::WriteOnly);
+    if (!writable)
+        QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<TKvar>{record({"x", "X"})}));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(DeckTest)

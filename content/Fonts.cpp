@@ -1,0 +1,49 @@
+#include "content/Fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QStringList>
+
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace mapovnik::content {
+
+void installBundledFonts()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    initFontResources();
+    for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf",
+                             ":/fonts/LiberationSans-Regular.ttf",
+                             ":/fonts/LiberationSans-Bold.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("Gelasio"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+}
+
+CaptionLabel captionLabel(int candidate)
+{
+    if (candidate == 0)
+        return {QStringLiteral("Arial"), 16, 379};
+    return {QStringLiteral("Georgia"), 13, 198};
+}
+
+int captionWidth(int candidate, const QString &text)
+{
+    installBundledFonts();
+    const CaptionLabel label = captionLabel(candidate);
+    QFont font(label.face);
+    font.setPixelSize(label.pixelHeight);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+} // namespace mapovnik::content

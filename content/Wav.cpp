@@ -1,0 +1,90 @@
+#include "content/Wav.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace mapovnik::content {
+
+namespace {
+
+constexpr quint16 FormatPcm = 1;
+constexpr quint16 FormatFloat = 3;
+constexpr quint16 FormatExtensible = 0xFFFE;
+
+WavReading refused(const QString &problem)
+{
+    WavReading reading;
+    reading.problem = problem;
+    return reading;
+}
+
+} // namespace
+
+int WavFormat::bytesPerFrame() const
+{
+    switch (sample) {
+    case Sample::UInt8: return channels;
+    case Sample::Int16: return channels * 2;
+    case Sample::Int32:
+    case Sample::Float: return channels * 4;
+    }
+    return 0;
+}
+
+WavReading readWav(const QByteArray &bytes)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return refused(QStringLiteral("chybí hlavička RIFF/WAVE"));
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto u16 = [data](qsizetype at) { return qFromLittleEndian<quint16>(data + at); };
+    const auto u32 = [data](qsizetype at) { return qFromLittleEndian<quint32>(data + at); };
+    std::optional<WavFormat> format;
+    for (qsizetype pos = 12; pos + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const quint32 size = u32(pos + 4);
+        const qsizetype body = pos + 8;
+        const qsizetype available = bytes.size() - body;
+        if (id == "fmt ") {
+            if (size < 16 || available < 16)
+                return refused(QStringLiteral("blok „fmt “ je příliš krátký"));
+            quint16 tag = u16(body);
+            const quint16 channels = u16(body + 2), bits = u16(body + 14);
+            const quint32 rate = u32(body + 4);
+            if (tag == FormatExtensible && size >= 26 && available >= 26)
+                tag = u16(body + 24);
+            if (tag != FormatPcm && tag != FormatFloat)
+                return refused(QStringLiteral("není nekomprimované PCM (formát %1)").arg(tag));
+            if (tag == FormatPcm ? (bits != 8 && bits != 16 && bits != 32) : bits != 32)
+                return refused(QStringLiteral("%1 bitů na vzorek, hra umí 8, 16 nebo 32").arg(bits));
+            if (channels < 1 || channels > 8)
+                return refused(QStringLiteral("%1 kanálů, hra umí 1 až 8").arg(channels));
+            if (rate < 1000 || rate > 384000)
+                return refused(QStringLiteral("vzorkovací frekvence %1 Hz").arg(rate));
+            WavFormat f;
+            f.sample = tag == FormatFloat ? WavFormat::Sample::Float
+                : bits == 8              ? WavFormat::Sample::UInt8
+                : bits == 16             ? WavFormat::Sample::Int16
+                                         : WavFormat::Sample::Int32;
+            f.channels = channels;
+            f.sampleRate = int(rate);
+            format = f;
+        } else if (id == "data") {
+            if (!format)
+                return refused(QStringLiteral("blok „data“ před blokem „fmt “"));
+            // A truncated file plays what it holds, in whole frames.
+            const qsizetype length = std::min<qsizetype>(size, available);
+            const int frame = format->bytesPerFrame();
+            if (length < frame)
+                return refused(QStringLiteral("žádná data zvuku"));
+            WavReading reading;
+            reading.format = format;
+            reading.samples = bytes.mid(body, length - length % frame);
+            return reading;
+        }
+        pos = body + size + (size & 1);
+    }
+    return refused(format ? QStringLiteral("chybí blok „data“") : QStringLiteral("chybí blok „fmt “"));
+}
+
+} // namespace mapovnik::content

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace mapovnik::content {
+
+// The sample layout of a WAV file the game can play.
+struct WavFormat
+{
+    enum class Sample { UInt8, Int16, Int32, Float };
+
+    Sample sample = Sample::Int16;
+    int channels = 0;
+    int sampleRate = 0;
+
+    int bytesPerFrame() const;
+    bool operator==(const WavFormat &) const = default;
+};
+
+// What readWav() made of a file: the format and the samples in whole frames
+// when the game can play it, otherwise the reason it cannot (Czech, for the
+// teacher, e.g. "24 bitů na vzorek, hra umí 8, 16 nebo 32").
+struct WavReading
+{
+    std::optional<WavFormat> format;
+    QByteArray samples;
+    QString problem;
+
+    bool playable() const { return format.has_value(); }
+};
+
+// Reads the bytes of a WAV file. Playable are PCM of 8, 16 or 32 bits and
+// 32-bit float (also inside WAVE_FORMAT_EXTENSIBLE), 1 to 8 channels, 1 to
+// 384 kHz, with a data chunk after the format chunk holding at least one
+// whole frame; a data chunk cut short by the end of the file plays what it
+// holds. Any bytes at all are safe to pass.
+WavReading readWav(const QByteArray &bytes);
+
+} // namespace mapovnik::content
