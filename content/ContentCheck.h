@@ -78,6 +78,7 @@ private:
         QByteArray format;  // "jpeg", "bmp", ...
         QSize size;
         QString otherCase;  // a file of the same name in other letter case
+        QString unusable;   // why a file that is there cannot be used
     };
 
     void report(const Where &where, const QString &message);

@@ -13,7 +13,7 @@ namespace mapovnik::content {
 inline constexpr qint64 MaxDeckBytes = 1 << 20;           // 89 lines of text
 inline constexpr qint64 MaxPictureBytes = 32 << 20;       // one BMP or JPEG
 inline constexpr qint64 MaxSoundBytes = qint64(64) << 20; // one WAV
-inline constexpr qint64 MaxPageBytes = 4 << 20;           // the results page
+inline constexpr qint64 MaxHelpPageBytes = 16 << 20;      // a help page
 // The largest picture side the program decodes; pictures are shown unscaled
 // on a 1024 x 768 screen, so nothing real comes near it.
 inline constexpr int MaxPictureSide = 4096;

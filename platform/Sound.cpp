@@ -70,16 +70,24 @@ void SoundPlayer::stop()
     m_file.clear();
 }
 
-void SoundPlayer::play(const QString &path)
+void SoundPlayer::play(const QString &path) noexcept
+{
+    // A sound never breaks off the handler that asked for it: whatever goes
+    // wrong (even running out of memory) is silence.
+    try {
+        start(path);
+    } catch (...) {
+        stop();
+    }
+}
+
+void SoundPlayer::start(const QString &path)
 {
     // Whatever comes of the new file, the sound playing now ends.
     stop();
     m_requested = path;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    content::WavReading wav = content::readWav(file.readAll());
+    content::WavReading wav = content::readWavFile(path);
     if (!wav.playable())
         return;
     const QAudioFormat format = audioFormat(*wav.format);
@@ -116,7 +124,7 @@ void SoundPlayer::play(const QString &path)
     m_file = path;
 }
 
-void playSound(const QString &path)
+void playSound(const QString &path) noexcept
 {
     SoundPlayer::instance().play(path);
 }

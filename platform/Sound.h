@@ -29,7 +29,7 @@ public:
     // The program's one player, owned by the application object.
     static SoundPlayer &instance();
 
-    void play(const QString &path);
+    void play(const QString &path) noexcept;
     void stop();
 
     // The file whose samples were last handed to the audio output, empty
@@ -40,6 +40,7 @@ public:
 
 private:
     explicit SoundPlayer(QObject *parent);
+    void start(const QString &path);
     ~SoundPlayer() override;
 
     std::unique_ptr<QAudioSink> m_sink;
@@ -53,6 +54,6 @@ private:
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).
-void playSound(const QString &path);
+void playSound(const QString &path) noexcept;
 
 } // namespace mapovnik
