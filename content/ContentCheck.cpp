@@ -1,20 +1,23 @@
 #include "content/ContentCheck.h"
 
-#include "content/ContentRead.h"
-
 #include "content/Codepage.h"
+#include "content/ContentRead.h"
 #include "content/Fonts.h"
 #include "content/Wav.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSize>
 
 #include <algorithm>
+#include <optional>
 
 namespace mapovnik::check {
 
@@ -50,33 +53,6 @@ QString sizeText(QSize s)
     return QStringLiteral("%1 × %2 px").arg(s.width()).arg(s.height());
 }
 
-// Column (1-based, ";"-separated) of the byte at offset in a line.
-int columnOf(QByteArrayView line, qsizetype offset)
-{
-    int column = 1;
-    for (qsizetype i = 0; i < offset && i < line.size(); ++i)
-        if (line[i] == ';')
-            ++column;
-    return std::min(column, DeckColumns);
-}
-
-// The lines of a deck file, cut as the game cuts them: CR LF, a lone CR or
-// a lone LF.
-QList<QByteArrayView> deckLines(const QByteArray &bytes)
-{
-    QList<QByteArrayView> lines;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != CR && bytes[end] != LF)
-            ++end;
-        lines.append(QByteArrayView(bytes).sliced(pos, end - pos));
-        pos = end;
-        if (pos < bytes.size())
-            pos += (bytes[pos] == CR && pos + 1 < bytes.size() && bytes[pos + 1] == LF) ? 2 : 1;
-    }
-    return lines;
-}
-
 // The first byte of a line that is no character of the deck's code page:
 // one windows-1250 leaves undefined, or a control character other than tab.
 qsizetype firstBadByte(QByteArrayView line)
@@ -94,337 +70,411 @@ bool haveGuiApplication()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// What a picture file turned out to be.
+struct PictureInfo
+{
+    bool exists = false;
+    bool decodes = false;
+    QByteArray format;  // "jpeg", "bmp", ...
+    QSize size;
+    QString otherCase;  // a file of the same name in other letter case
+    QString unusable;   // why a file that is there cannot be used
+};
+
 } // namespace
 
-ContentChecker::ContentChecker(const QString &folder)
-    : m_dir(folder)
+class Checker
 {
-}
-
-QList<Problem> ContentChecker::take()
-{
-    return std::exchange(m_problems, {});
-}
-
-QList<Problem> ContentChecker::checkFolder()
-{
-    m_problems.clear();
-    for (const content::ContentFile &file : content::contentFiles())
-        checkFileInto(file);
-    return take();
-}
-
-QList<Problem> ContentChecker::checkDeckFile()
-{
-    m_problems.clear();
-    checkDeck(nullptr);
-    return take();
-}
-
-QList<Problem> ContentChecker::checkDeckBytes(const QByteArray &bytes)
-{
-    m_problems.clear();
-    checkDeck(&bytes);
-    return take();
-}
-
-QList<Problem> ContentChecker::checkDeckLine(int line, QByteArrayView raw)
-{
-    m_problems.clear();
-    if (const qsizetype bad = firstBadByte(raw); bad >= 0)
-        report({content::DeckFile, line, columnOf(raw, bad)},
-               QStringLiteral("bajt 0x%1 není znak kódování windows-1250").arg(uchar(raw[bad]), 2, 16, QLatin1Char('0')));
-    if (checkLineShape(line, raw))
-        checkQuartetInto(line, splitDeckLine(codepage::decode(raw)), true);
-    return take();
-}
-
-QList<Problem> ContentChecker::checkQuartet(int line, const TKvar &quartet)
-{
-    m_problems.clear();
-    checkQuartetInto(line, quartet, false);
-    return take();
-}
-
-QList<Problem> ContentChecker::checkFile(const content::ContentFile &file)
-{
-    m_problems.clear();
-    checkFileInto(file);
-    return take();
-}
-
-void ContentChecker::checkFileInto(const content::ContentFile &file)
-{
-    const std::optional<QSize> size = file.size.isValid() ? std::optional(file.size) : std::nullopt;
-    switch (file.kind) {
-    case content::FileKind::Deck: checkDeck(nullptr); break;
-    case content::FileKind::Jpeg: checkPicture(file.path, "jpeg", size, {}); break;
-    case content::FileKind::Bitmap: checkPicture(file.path, "bmp", size, {}); break;
-    case content::FileKind::Wav: checkSound(file.path); break;
-    case content::FileKind::HelpPage: checkHelpPage(file.path); break;
+public:
+    explicit Checker(const QString &folder)
+        : m_dir(folder)
+    {
     }
-}
 
-void ContentChecker::report(const Where &where, const QString &message)
-{
-    m_problems.append({where.file, where.line, where.column, message});
-}
+    // The problems found since the last call.
+    QList<Problem> take() { return std::exchange(m_problems, {}); }
 
-const ContentChecker::PictureInfo &ContentChecker::pictureInfo(const QString &relative)
-{
-    auto it = m_pictures.find(relative);
-    if (it != m_pictures.end())
-        return *it;
-    PictureInfo info;
-    const QFileInfo fi(path(relative));
-    // Read as the game reads it: only a regular file of sane size, never
-    // more than MaxPictureSide a side decoded.
-    const content::ReadResult file = content::readRegularFile(fi.filePath(), content::MaxPictureBytes);
-    info.exists = file.status != content::ReadStatus::Missing;
-    if (file.status == content::ReadStatus::Ok) {
-        QBuffer buffer;
-        buffer.setData(file.bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        info.format = reader.format();
-        const QSize claimed = reader.size();
-        if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
-            info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 px na stranu)")
-                                .arg(sizeText(claimed)).arg(content::MaxPictureSide);
-        } else {
-            const QImage image = reader.read();
-            info.decodes = !image.isNull();
-            info.size = image.size();
-        }
-    } else if (info.exists) {
-        info.unusable = file.reason;
-    } else {
-        // Name the file a teacher probably meant: same name, other case.
-        const QDir folder = fi.dir();
-        for (const QString &entry : folder.entryList(QDir::Files))
-            if (entry.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
-                info.otherCase = QFileInfo(relative).path() + u'/' + entry;
-    }
-    return *m_pictures.insert(relative, info);
-}
+    void forgetFiles() { m_pictures.clear(); }
 
-// Checks one picture file. `where` is the deck cell that names it, or
-// empty for the fixed files (the problem is then the file's own).
-void ContentChecker::checkPicture(const QString &relative, const QByteArray &format, std::optional<QSize> size,
-                                  std::optional<Where> where, const QString &role)
-{
-    const Where at = where.value_or(Where{relative});
-    const QString subject = where ? QStringLiteral("obrázek %1: ").arg(relative) : QString();
-    const PictureInfo &info = pictureInfo(relative);
-    if (!info.exists) {
-        QString message = where ? subject + QStringLiteral("soubor %1 chybí").arg(relative) : QStringLiteral("soubor chybí");
-        if (!info.otherCase.isEmpty())
-            message += QStringLiteral(" (je tu %1 – záleží na velkých a malých písmenech)").arg(info.otherCase);
-        report(at, message);
-        return;
+    void run()
+    {
+        for (const content::ContentFile &file : content::contentFiles())
+            checkFile(file);
     }
-    if (!info.unusable.isEmpty()) {
-        report(at, subject + QStringLiteral("soubor %1 nejde použít: %2").arg(relative, info.unusable));
-        return;
-    }
-    if (!info.decodes) {
-        report(at, subject + QStringLiteral("soubor %1 nejde přečíst jako obrázek").arg(relative));
-        return;
-    }
-    if (info.format != format) {
-        report(at, subject + QStringLiteral("soubor %1 má být %2, je to %3")
-                           .arg(relative, QString::fromLatin1(format).toUpper(),
-                                QString::fromLatin1(info.format).toUpper()));
-    }
-    if (size && info.size != *size) {
-        report(at, subject + QStringLiteral("%1 má %2, %3 musí mít %4")
-                           .arg(relative, sizeText(info.size),
-                                role.isEmpty() ? QStringLiteral("obrázek") : role, sizeText(*size)));
-    }
-}
 
-void ContentChecker::checkSound(const QString &relative)
-{
-    // The game's own reader: a FIFO, a device or a file over the size the
-    // game plays is reported with what is wrong.
-    const content::WavReading wav = content::readWavFile(path(relative));
-    if (wav.missing)
-        report({relative}, QStringLiteral("zvuk chybí"));
-    else if (!wav.playable())
-        report({relative}, QStringLiteral("není přehratelný soubor WAV: ") + wav.problem);
-}
-
-void ContentChecker::checkHelpPage(const QString &relative)
-{
-    const content::ReadResult page = content::readRegularFile(path(relative), content::MaxHelpPageBytes);
-    if (page.status == content::ReadStatus::Missing) {
-        report({relative}, QStringLiteral("stránka chybí"));
-        return;
-    }
-    if (page.status != content::ReadStatus::Ok) {
-        report({relative}, QStringLiteral("stránka nejde přečíst: ") + page.reason);
-        return;
-    }
-    const QByteArray &bytes = page.bytes;
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-    const auto match = charsetPattern.match(QString::fromLatin1(bytes.left(4096)));
-    const QString charset = match.hasMatch() ? match.captured(1).toLower() : QString();
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (charset.isEmpty()) {
-        if (!ascii)
-            report({relative}, QStringLiteral("neuvádí kódování (meta charset); prohlížeč může české znaky zkomolit"));
-        return;
-    }
-    if (ascii)
-        return;
-    const bool utf8 = codepage::looksLikeUtf8(bytes);
-    if ((charset == u"utf-8" || charset == u"utf8") && !utf8)
-        report({relative}, QStringLiteral("uvádí kódování %1, ale není v něm uložená").arg(charset));
-    else if ((charset == u"windows-1250" || charset == u"cp1250") && utf8)
-        report({relative}, QStringLiteral("uvádí kódování %1, ale je uložená v UTF-8").arg(charset));
-}
-
-void ContentChecker::checkDeck(const QByteArray *given)
-{
-    const QString deckName = content::DeckFile;
-    QByteArray bytes;
-    if (given) {
-        bytes = *given;
-    } else {
-        content::ReadResult deck = content::readRegularFile(path(deckName), content::MaxDeckBytes);
-        if (deck.status == content::ReadStatus::Missing) {
-            report({deckName}, QStringLiteral("soubor kvartet chybí"));
-            return;
-        }
-        if (deck.status != content::ReadStatus::Ok) {
-            report({deckName}, QStringLiteral("soubor kvartet nejde přečíst: ") + deck.reason);
-            return;
-        }
-        bytes = std::move(deck.bytes);
-    }
-    if (const qsizetype end = bytes.indexOf(CtrlZ); end >= 0)
-        bytes.truncate(end);
-    const QList<QByteArrayView> lines = deckLines(bytes);
-
-    // Encoding: the game reads windows-1250. A deck saved as UTF-8 shows
-    // its Czech letters garbled.
-    const bool bom = bytes.startsWith("\xef\xbb\xbf");
-    if (bom || codepage::looksLikeUtf8(bytes)) {
-        Where at{deckName, 1, 1};
-        for (int k = 0; k < lines.size(); ++k) {
-            const QByteArrayView line = lines[k];
-            const qsizetype i = std::find_if(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; })
-                - line.begin();
-            if (i < line.size()) {
-                at = {deckName, k + 1, columnOf(line, i)};
-                break;
-            }
-        }
-        report(at, QStringLiteral("soubor je uložen v kódování UTF-8, hra čte windows-1250 – uložte ho "
-                                  "v kódování windows-1250 (v Poznámkovém bloku „ANSI“)"));
-    } else {
-        for (int k = 0; k < lines.size() && k < DeckSize; ++k) {
-            const QByteArrayView line = lines[k];
-            if (const qsizetype i = firstBadByte(line); i >= 0)
-                report({deckName, k + 1, columnOf(line, i)},
-                       QStringLiteral("bajt 0x%1 není znak kódování windows-1250")
-                           .arg(uchar(line[i]), 2, 16, QLatin1Char('0')));
+    void checkFile(const content::ContentFile &file)
+    {
+        const std::optional<QSize> size = file.size.isValid() ? std::optional(file.size) : std::nullopt;
+        switch (file.kind) {
+        case content::FileKind::Deck: checkDeck(); break;
+        case content::FileKind::Jpeg: checkPicture(file.path, "jpeg", size, {}); break;
+        case content::FileKind::Bitmap: checkPicture(file.path, "bmp", size, {}); break;
+        case content::FileKind::Wav: checkSound(file.path); break;
+        case content::FileKind::HelpPage: checkHelpPage(file.path); break;
         }
     }
 
-    if (lines.size() < DeckSize) {
-        report({deckName, int(lines.size()) + 1},
-               QStringLiteral("soubor má jen %1 řádků, hra čte %2 kvartet").arg(lines.size()).arg(DeckSize));
-    }
-    for (qsizetype k = DeckSize; k < lines.size(); ++k) {
-        if (!lines[k].trimmed().isEmpty()) {
-            report({deckName, int(k) + 1},
-                   QStringLiteral("hra čte jen prvních %1 řádků, tento a další se nepoužijí").arg(DeckSize));
-            break;
-        }
+    // One line of the deck file as bytes: the bytes, the columns, the quartet.
+    void checkLine(int k, QByteArrayView raw)
+    {
+        if (const qsizetype i = firstBadByte(raw); i >= 0)
+            report({content::DeckFile, k, columnOf(raw, i)},
+                   QStringLiteral("bajt 0x%1 není znak kódování windows-1250").arg(uchar(raw[i]), 2, 16, QLatin1Char('0')));
+        checkDeckLine(k, raw, splitDeckLine(codepage::decode(raw)));
     }
 
-    Deck deck;
-    parseDeck(bytes, deck);
-    for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
-        if (checkLineShape(k, lines[k - 1]))
-            checkQuartetInto(k, deck[k], true);
-}
-
-bool ContentChecker::checkLineShape(int k, QByteArrayView raw)
-{
-    const QString deckName = content::DeckFile;
-    const int fields = int(raw.count(';')) + 1;
-    if (raw.isEmpty()) {
-        report({deckName, k}, QStringLiteral("prázdný řádek – kvarteto chybí"));
-        return false;
-    }
-    if (fields != DeckColumns) {
-        report({deckName, k, std::min(fields, DeckColumns)},
-               QStringLiteral("řádek má %1 %2 oddělených „;“, kvarteto jich potřebuje %3")
-                   .arg(fields)
-                   .arg(fields >= 2 && fields <= 4 ? QStringLiteral("sloupce") : QStringLiteral("sloupců"))
-                   .arg(DeckColumns));
-        return false;
-    }
-    return true;
-}
-
-void ContentChecker::checkQuartetInto(int k, const TKvar &record, bool fromFile)
-{
-    const QString deckName = content::DeckFile;
-    const bool measure = haveGuiApplication();
-    for (int c = 0; c < 5; ++c) {
-        const int pictureColumn = 2 * c + 1;
-        const QString &name = record.Pictures[c];
-        const Where at{deckName, k, pictureColumn};
-        if (name.isEmpty()) {
-            report(at, QStringLiteral("chybí název obrázku"));
-        } else if (!content::isSafePictureName(name)) {
-            report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
-        } else if (!fromFile && !deckFieldProblem(name).isEmpty()) {
-            report(at, QStringLiteral("název obrázku „%1“ %2").arg(name, deckFieldProblem(name)));
-        } else {
-            checkPicture(content::pictureFile(name), "jpeg", content::deckPictureSize(c), at,
-                         c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek kandidáta"));
-        }
-        const QString &caption = record.Captions[c];
-        const Where captionAt{deckName, k, pictureColumn + 1};
-        if (caption.trimmed().isEmpty()) {
-            report(captionAt, QStringLiteral("chybí popisek"));
-            continue;
-        }
-        if (!fromFile && !deckFieldProblem(caption).isEmpty())
-            report(captionAt, QStringLiteral("popisek „%1“ %2").arg(caption, deckFieldProblem(caption)));
-        if (measure) {
-            const int width = content::captionWidth(c, caption);
-            const int room = content::captionLabel(c).width;
-            if (width > room)
-                report(captionAt, QStringLiteral("popisek „%1“ je široký %2 px, na obrazovku se vejde jen %3 px")
-                                      .arg(caption).arg(width).arg(room));
-        }
-    }
-    if (!fromFile) {
-        // Texts from a file were windows-1250 already; texts typed in may
-        // hold characters it lacks.
+    // One quartet as an editor holds it: the rules of a deck line, plus the
+    // texts a deck file could not hold as they are.
+    void checkQuartet(int k, const TKvar &record)
+    {
+        checkQuartetFields(k, record);
         for (int column = 1; column <= DeckColumns; ++column) {
             const std::size_t c = std::size_t(column - 1) / 2;
             const QString &text = column % 2 == 1 ? record.Pictures[c] : record.Captions[c];
+            const Where at{content::DeckFile, k, column};
+            const QString why = deckFieldProblem(text);
+            if (!why.isEmpty())
+                report(at, QStringLiteral("text „%1“ %2").arg(text, why));
             QStringList missing;
             for (char32_t character : codepage::unencodable(text))
                 missing << codepage::describeCharacter(character);
             if (!missing.isEmpty())
-                report({deckName, k, column}, QStringLiteral("kódování windows-1250 nemá %1")
-                                                  .arg(missing.join(QStringLiteral(", "))));
+                report(at, QStringLiteral("kódování windows-1250 nemá %1").arg(missing.join(QStringLiteral(", "))));
         }
     }
-    for (int c = 2; c < 5; ++c) {
-        if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
-            report({deckName, k, 2 * c + 1},
-                   QStringLiteral("špatný kandidát „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
-                       .arg(record.Pictures[c]));
+
+    void checkDeck(const QByteArray *given = nullptr)
+    {
+        const QString deckName = content::DeckFile;
+        QByteArray bytes;
+        if (given) {
+            bytes = *given;
+        } else {
+            content::ReadResult deck = content::readRegularFile(path(deckName), content::MaxDeckBytes);
+            if (deck.status == content::ReadStatus::Missing) {
+                report({deckName}, QStringLiteral("soubor kvartet chybí"));
+                return;
+            }
+            if (deck.status != content::ReadStatus::Ok) {
+                report({deckName}, QStringLiteral("soubor kvartet nejde přečíst: ") + deck.reason);
+                return;
+            }
+            bytes = std::move(deck.bytes);
+        }
+        checkDeckBytes(bytes);
     }
+
+private:
+    struct Where
+    {
+        QString file;
+        int line = 0;
+        int column = 0;
+    };
+
+    void report(const Where &where, const QString &message)
+    {
+        m_problems.append({where.file, where.line, where.column, message});
+    }
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    const PictureInfo &pictureInfo(const QString &relative)
+    {
+        auto it = m_pictures.find(relative);
+        if (it != m_pictures.end())
+            return *it;
+        PictureInfo info;
+        const QFileInfo fi(path(relative));
+        // Read as the game reads it: only a regular file of sane size, never
+        // more than MaxPictureSide a side decoded.
+        const content::ReadResult file = content::readRegularFile(fi.filePath(), content::MaxPictureBytes);
+        info.exists = file.status != content::ReadStatus::Missing;
+        if (file.status == content::ReadStatus::Ok) {
+            QBuffer buffer;
+            buffer.setData(file.bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            info.format = reader.format();
+            const QSize claimed = reader.size();
+            if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
+                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 px na stranu)")
+                                    .arg(sizeText(claimed)).arg(content::MaxPictureSide);
+            } else {
+                const QImage image = reader.read();
+                info.decodes = !image.isNull();
+                info.size = image.size();
+            }
+        } else if (info.exists) {
+            info.unusable = file.reason;
+        } else {
+            // Name the file a teacher probably meant: same name, other case.
+            const QDir folder = fi.dir();
+            for (const QString &entry : folder.entryList(QDir::Files))
+                if (entry.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+                    info.otherCase = QFileInfo(relative).path() + u'/' + entry;
+        }
+        return *m_pictures.insert(relative, info);
+    }
+
+    // Checks one picture file. `where` is the deck cell that names it, or
+    // empty for the fixed files (the problem is then the file's own).
+    void checkPicture(const QString &relative, const QByteArray &format, std::optional<QSize> size,
+                      std::optional<Where> where, const QString &role = {})
+    {
+        const Where at = where.value_or(Where{relative});
+        const QString subject = where ? QStringLiteral("obrázek %1: ").arg(relative) : QString();
+        const PictureInfo &info = pictureInfo(relative);
+        if (!info.exists) {
+            QString message = where ? subject + QStringLiteral("soubor %1 chybí").arg(relative) : QStringLiteral("soubor chybí");
+            if (!info.otherCase.isEmpty())
+                message += QStringLiteral(" (je tu %1 – záleží na velkých a malých písmenech)").arg(info.otherCase);
+            report(at, message);
+            return;
+        }
+        if (!info.unusable.isEmpty()) {
+            report(at, subject + QStringLiteral("soubor %1 nejde použít: %2").arg(relative, info.unusable));
+            return;
+        }
+        if (!info.decodes) {
+            report(at, subject + QStringLiteral("soubor %1 nejde přečíst jako obrázek").arg(relative));
+            return;
+        }
+        if (info.format != format) {
+            report(at, subject + QStringLiteral("soubor %1 má být %2, je to %3")
+                               .arg(relative, QString::fromLatin1(format).toUpper(),
+                                    QString::fromLatin1(info.format).toUpper()));
+        }
+        if (size && info.size != *size) {
+            report(at, subject + QStringLiteral("%1 má %2, %3 musí mít %4")
+                               .arg(relative, sizeText(info.size),
+                                    role.isEmpty() ? QStringLiteral("obrázek") : role, sizeText(*size)));
+        }
+    }
+
+    void checkSound(const QString &relative)
+    {
+        // The game's own reader: a FIFO, a device or a file over the size the
+        // game plays is reported with what is wrong.
+        const content::WavReading wav = content::readWavFile(path(relative));
+        if (wav.missing)
+            report({relative}, QStringLiteral("zvuk chybí"));
+        else if (!wav.playable())
+            report({relative}, QStringLiteral("není přehratelný soubor WAV: ") + wav.problem);
+    }
+
+    void checkHelpPage(const QString &relative)
+    {
+        const content::ReadResult page = content::readRegularFile(path(relative), content::MaxHelpPageBytes);
+        if (page.status == content::ReadStatus::Missing) {
+            report({relative}, QStringLiteral("stránka chybí"));
+            return;
+        }
+        if (page.status != content::ReadStatus::Ok) {
+            report({relative}, QStringLiteral("stránka nejde přečíst: ") + page.reason);
+            return;
+        }
+        const QByteArray &bytes = page.bytes;
+        static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+        const auto match = charsetPattern.match(QString::fromLatin1(bytes.left(4096)));
+        const QString charset = match.hasMatch() ? match.captured(1).toLower() : QString();
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (charset.isEmpty()) {
+            if (!ascii)
+                report({relative}, QStringLiteral("neuvádí kódování (meta charset); prohlížeč může české znaky zkomolit"));
+            return;
+        }
+        if (ascii)
+            return;
+        const bool utf8 = codepage::looksLikeUtf8(bytes);
+        if ((charset == u"utf-8" || charset == u"utf8") && !utf8)
+            report({relative}, QStringLiteral("uvádí kódování %1, ale není v něm uložená").arg(charset));
+        else if ((charset == u"windows-1250" || charset == u"cp1250") && utf8)
+            report({relative}, QStringLiteral("uvádí kódování %1, ale je uložená v UTF-8").arg(charset));
+    }
+
+    // Column (1-based, ";"-separated) of the byte at offset in a line.
+    static int columnOf(QByteArrayView line, qsizetype offset)
+    {
+        int column = 1;
+        for (qsizetype i = 0; i < offset && i < line.size(); ++i)
+            if (line[i] == ';')
+                ++column;
+        return std::min(column, DeckColumns);
+    }
+
+    void checkDeckBytes(QByteArray bytes)
+    {
+        const QString deckName = content::DeckFile;
+        if (const qsizetype end = bytes.indexOf(CtrlZ); end >= 0)
+            bytes.truncate(end);
+
+        // The lines, cut as the game cuts them: CR LF, a lone CR or a lone LF.
+        QList<QByteArrayView> lines;
+        for (qsizetype pos = 0; pos < bytes.size();) {
+            qsizetype end = pos;
+            while (end < bytes.size() && bytes[end] != CR && bytes[end] != LF)
+                ++end;
+            lines.append(QByteArrayView(bytes).sliced(pos, end - pos));
+            pos = end;
+            if (pos < bytes.size())
+                pos += (bytes[pos] == CR && pos + 1 < bytes.size() && bytes[pos + 1] == LF) ? 2 : 1;
+        }
+
+        // Encoding: the game reads windows-1250. A deck saved as UTF-8 shows
+        // its Czech letters garbled.
+        const bool bom = bytes.startsWith("\xef\xbb\xbf");
+        if (bom || codepage::looksLikeUtf8(bytes)) {
+            Where at{deckName, 1, 1};
+            for (int k = 0; k < lines.size(); ++k) {
+                const QByteArrayView line = lines[k];
+                const qsizetype i = std::find_if(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; })
+                    - line.begin();
+                if (i < line.size()) {
+                    at = {deckName, k + 1, columnOf(line, i)};
+                    break;
+                }
+            }
+            report(at, QStringLiteral("soubor je uložen v kódování UTF-8, hra čte windows-1250 – uložte ho "
+                                      "v kódování windows-1250 (v Poznámkovém bloku „ANSI“)"));
+        } else {
+            for (int k = 0; k < lines.size() && k < DeckSize; ++k) {
+                const QByteArrayView line = lines[k];
+                if (const qsizetype i = firstBadByte(line); i >= 0) {
+                    report({deckName, k + 1, columnOf(line, i)},
+                           QStringLiteral("bajt 0x%1 není znak kódování windows-1250")
+                               .arg(uchar(line[i]), 2, 16, QLatin1Char('0')));
+                }
+            }
+        }
+
+        if (lines.size() < DeckSize) {
+            report({deckName, int(lines.size()) + 1},
+                   QStringLiteral("soubor má jen %1 řádků, hra čte %2 kvartet").arg(lines.size()).arg(DeckSize));
+        }
+        for (qsizetype k = DeckSize; k < lines.size(); ++k) {
+            if (!lines[k].trimmed().isEmpty()) {
+                report({deckName, int(k) + 1},
+                       QStringLiteral("hra čte jen prvních %1 řádků, tento a další se nepoužijí").arg(DeckSize));
+                break;
+            }
+        }
+
+        Deck deck;
+        parseDeck(bytes, deck);
+        for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
+            checkDeckLine(k, lines[k - 1], deck[k]);
+    }
+
+    void checkDeckLine(int k, QByteArrayView raw, const TKvar &record)
+    {
+        const QString deckName = content::DeckFile;
+        const int fields = int(raw.count(';')) + 1;
+        if (raw.isEmpty()) {
+            report({deckName, k}, QStringLiteral("prázdný řádek – kvarteto chybí"));
+            return;
+        }
+        if (fields != DeckColumns) {
+            report({deckName, k, std::min(fields, DeckColumns)},
+                   QStringLiteral("řádek má %1 %2 oddělených „;“, kvarteto jich potřebuje %3")
+                       .arg(fields)
+                       .arg(fields >= 2 && fields <= 4 ? QStringLiteral("sloupce") : QStringLiteral("sloupců"))
+                       .arg(DeckColumns));
+            return;
+        }
+        checkQuartetFields(k, record);
+    }
+
+    // The picture names and files, the captions and the candidates of one quartet.
+    void checkQuartetFields(int k, const TKvar &record)
+    {
+        const QString deckName = content::DeckFile;
+        const bool measure = haveGuiApplication();
+        for (int c = 0; c < 5; ++c) {
+            const int pictureColumn = 2 * c + 1;
+            const QString &name = record.Pictures[c];
+            const Where at{deckName, k, pictureColumn};
+            if (name.isEmpty()) {
+                report(at, QStringLiteral("chybí název obrázku"));
+            } else if (!content::isSafePictureName(name)) {
+                report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
+            } else if (deckFieldProblem(name).isEmpty()) {
+                checkPicture(content::pictureFile(name), "jpeg", content::deckPictureSize(c), at,
+                             c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek kandidáta"));
+            }
+            const QString &caption = record.Captions[c];
+            if (caption.trimmed().isEmpty()) {
+                report({deckName, k, pictureColumn + 1}, QStringLiteral("chybí popisek"));
+            } else if (measure) {
+                // As the game screen draws it, in the fonts it bundles.
+                const int width = content::captionWidth(c, caption);
+                const int room = content::captionLabel(c).width;
+                if (width > room)
+                    report({deckName, k, pictureColumn + 1},
+                           QStringLiteral("popisek „%1“ je široký %2 px, na obrazovku se vejde jen %3 px")
+                               .arg(caption).arg(width).arg(room));
+            }
+        }
+        for (int c = 2; c < 5; ++c) {
+            if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
+                report({deckName, k, 2 * c + 1},
+                       QStringLiteral("špatný kandidát „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
+                           .arg(record.Pictures[c]));
+        }
+    }
+
+    QDir m_dir;
+    QList<Problem> m_problems;
+    QHash<QString, PictureInfo> m_pictures;
+};
+
+ContentChecker::ContentChecker(const QString &folder)
+    : m_checker(std::make_unique<Checker>(folder))
+{
+}
+
+ContentChecker::~ContentChecker() = default;
+
+QList<Problem> ContentChecker::checkFolder()
+{
+    m_checker->run();
+    return m_checker->take();
+}
+
+QList<Problem> ContentChecker::checkDeckFile()
+{
+    m_checker->checkDeck();
+    return m_checker->take();
+}
+
+QList<Problem> ContentChecker::checkDeckBytes(const QByteArray &bytes)
+{
+    m_checker->checkDeck(&bytes);
+    return m_checker->take();
+}
+
+QList<Problem> ContentChecker::checkDeckLine(int line, QByteArrayView raw)
+{
+    m_checker->checkLine(line, raw);
+    return m_checker->take();
+}
+
+QList<Problem> ContentChecker::checkQuartet(int line, const TKvar &quartet)
+{
+    m_checker->checkQuartet(line, quartet);
+    return m_checker->take();
+}
+
+QList<Problem> ContentChecker::checkFile(const content::ContentFile &file)
+{
+    m_checker->checkFile(file);
+    return m_checker->take();
+}
+
+void ContentChecker::forgetFiles()
+{
+    m_checker->forgetFiles();
 }
 
 QList<Problem> checkContentFolder(const QString &folder)

@@ -4,13 +4,10 @@
 #include "content/Deck.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QHash>
 #include <QList>
-#include <QSize>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 namespace mapovnik::check {
 
@@ -28,6 +25,8 @@ struct Problem
     QString toString() const;
     bool operator==(const Problem &) const = default;
 };
+
+class Checker;
 
 // The rules a content folder keeps so that the game shows it as meant, each
 // usable on its own: for the whole folder, the deck file, one deck line, one
@@ -61,42 +60,14 @@ public:
     // One of the files of content::contentFiles().
     QList<Problem> checkFile(const content::ContentFile &file);
 
-    void forgetFiles() { m_pictures.clear(); }
+    void forgetFiles();
+
+    ContentChecker(const ContentChecker &) = delete;
+    ContentChecker &operator=(const ContentChecker &) = delete;
+    ~ContentChecker();
 
 private:
-    struct Where
-    {
-        QString file;
-        int line = 0;
-        int column = 0;
-    };
-    // What a picture file turned out to be.
-    struct PictureInfo
-    {
-        bool exists = false;
-        bool decodes = false;
-        QByteArray format;  // "jpeg", "bmp", ...
-        QSize size;
-        QString otherCase;  // a file of the same name in other letter case
-        QString unusable;   // why a file that is there cannot be used
-    };
-
-    void report(const Where &where, const QString &message);
-    QString path(const QString &relative) const { return m_dir.filePath(relative); }
-    const PictureInfo &pictureInfo(const QString &relative);
-    void checkPicture(const QString &relative, const QByteArray &format, std::optional<QSize> size,
-                      std::optional<Where> where, const QString &role = {});
-    void checkSound(const QString &relative);
-    void checkHelpPage(const QString &relative);
-    void checkDeck(const QByteArray *bytes);
-    bool checkLineShape(int k, QByteArrayView raw);
-    void checkQuartetInto(int k, const TKvar &record, bool fromFile);
-    void checkFileInto(const content::ContentFile &file);
-    QList<Problem> take();
-
-    QDir m_dir;
-    QList<Problem> m_problems;
-    QHash<QString, PictureInfo> m_pictures;
+    std::unique_ptr<Checker> m_checker;
 };
 
 // Checks the whole content folder (ContentChecker::checkFolder()).

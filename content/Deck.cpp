@@ -6,8 +6,6 @@
 #include "content/Error.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QStringList>
 
 namespace mapovnik {
 
@@ -80,62 +78,6 @@ void loadDeck(const QString &path, Deck &deck)
     if (file.status != content::ReadStatus::Ok)
         throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, file.reason));
     parseDeck(file.bytes, deck);
-}
-
-QString deckLine(const TKvar &quartet)
-{
-    QStringList fields;
-    for (std::size_t c = 0; c < quartet.Pictures.size(); ++c)
-        fields << quartet.Pictures[c] << quartet.Captions[c];
-    return fields.join(QLatin1Char(';'));
-}
-
-QString deckFieldProblem(const QString &text)
-{
-    if (text.contains(QLatin1Char(';')))
-        return QStringLiteral("obsahuje „;“, který v souboru kvartet odděluje sloupce");
-    if (text.contains(QChar(CR)) || text.contains(QChar(LF)))
-        return QStringLiteral("obsahuje konec řádku");
-    if (text.contains(QChar(char16_t(CtrlZ))))
-        return QStringLiteral("obsahuje znak Ctrl+Z, který ukončuje soubor");
-    return {};
-}
-
-QByteArray deckFileBytes(std::span<const TKvar> quartets)
-{
-    QString text;
-    for (std::size_t k = 0; k < quartets.size(); ++k) {
-        const TKvar &quartet = quartets[k];
-        for (int column = 1; column <= 10; ++column) {
-            const std::size_t c = std::size_t(column - 1) / 2;
-            const QString &field = column % 2 == 1 ? quartet.Pictures[c] : quartet.Captions[c];
-            QString why = deckFieldProblem(field);
-            if (why.isEmpty()) {
-                QStringList missing;
-                for (char32_t character : codepage::unencodable(field))
-                    missing << codepage::describeCharacter(character);
-                if (!missing.isEmpty())
-                    why = (missing.size() == 1 ? QStringLiteral("obsahuje znak %1, který kódování windows-1250 nemá")
-                                               : QStringLiteral("obsahuje znaky %1, které kódování windows-1250 nemá"))
-                              .arg(missing.join(QStringLiteral(", ")));
-            }
-            if (!why.isEmpty())
-                throw Error(QStringLiteral("Kvarteto %1, sloupec %2: text \u201E%3\u201C %4.")
-                                .arg(k + 1).arg(column).arg(field, why));
-        }
-        text += deckLine(quartet) + QStringLiteral("\r\n");
-    }
-    return codepage::encode(text);
-}
-
-void saveDeck(const QString &path, std::span<const TKvar> quartets)
-{
-    const QByteArray bytes = deckFileBytes(quartets);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze uložit: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze uložit: %2").arg(path, file.errorString()));
 }
 
 } // namespace mapovnik

@@ -134,13 +134,6 @@ void ImageControl::loadPicture(const QString &path)
     update();
 }
 
-void ImageControl::clearPicture()
-{
-    m_picture = QPixmap();
-    m_file.clear();
-    update();
-}
-
 void ImageControl::setHandPointer(bool hand)
 {
     if (hand)

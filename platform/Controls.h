@@ -24,7 +24,6 @@ public:
     // when the file is missing or cannot be decoded; the previous picture
     // stays.
     void loadPicture(const QString &path);
-    void clearPicture();
     const QPixmap &picture() const { return m_picture; }
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
@@ -76,7 +75,6 @@ public:
     QColor background() const { return m_background; }
     // Keeps the label's size fitted to its text (for a label sized to its text).
     void setAutoSize(bool autoSize);
-    Align alignment() const { return m_align; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,8 +1,8 @@
 #include "platform/Screen.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/Workarounds.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -52,15 +52,8 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
 void Screen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // On X11 the display server keeps what an owner covered by this screen
-    // showed, so the owner needs no copy of its own until it is uncovered:
-    // its backing store is emptied, and Qt paints the owner afresh into a
-    // new one when it is exposed again or asks for an update.
-    auto *owner = qobject_cast<Screen *>(parentWidget());
-    if (!owner || QGuiApplication::platformName() != u"xcb" || !geometry().contains(owner->geometry()))
-        return;
-    if (QBackingStore *store = owner->backingStore())
-        store->resize(QSize());
+    if (auto *owner = qobject_cast<Screen *>(parentWidget()))
+        workaround::releaseCoveredBackingStore(*this, *owner);
 }
 
 void Screen::closeEvent(QCloseEvent *event)

@@ -45,7 +45,6 @@ protected:
     // Marks this screen as the application's main form: closing it ends the
     // application once the events already queued are handled.
     void setMainForm(bool mainForm) { m_mainForm = mainForm; }
-    bool isMainForm() const { return m_mainForm; }
 
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of

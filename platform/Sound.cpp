@@ -41,17 +41,6 @@ SoundPlayer &SoundPlayer::instance()
 SoundPlayer::SoundPlayer(QObject *parent)
     : QObject(parent)
 {
-    // A sink whose sound has ended keeps its stream to the audio server
-    // open, and the server's client library goes on waking the program for
-    // timing updates. A second after the last samples went out (long after
-    // the 200 ms buffer has played) the stream is closed; the next sound
-    // opens it again.
-    m_release.setSingleShot(true);
-    m_release.setInterval(1000);
-    connect(&m_release, &QTimer::timeout, this, [this] {
-        if (m_sink && m_sink->state() == QAudio::IdleState)
-            m_sink->stop();
-    });
 }
 
 SoundPlayer::~SoundPlayer()
@@ -63,7 +52,7 @@ SoundPlayer::~SoundPlayer()
 
 void SoundPlayer::stop()
 {
-    m_release.stop();
+    m_release.cancel();
     if (m_sink)
         m_sink->stop();
     m_buffer.close();
@@ -101,20 +90,13 @@ void SoundPlayer::start(const QString &path)
         m_sink.reset();
         m_sink = std::make_unique<QAudioSink>(device, format);
         m_format = format;
-        connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::IdleState)
-                m_release.start();
-        });
+        m_release.watch(m_sink.get());
     }
     m_samples = std::move(wav.samples);
     m_buffer.setData(m_samples);
     if (!m_buffer.open(QIODevice::ReadOnly))
         return;
-    // The PulseAudio sink asks the server again for the buffer it was given
-    // last time, and the server grants a little less each time: after eight
-    // or so sounds it is too small to play anything. Asking anew for 200 ms
-    // on every start keeps every sound audible.
-    m_sink->setBufferSize(m_format.bytesForDuration(200000));
+    workaround::askForFreshAudioBuffer(*m_sink, m_format);
     m_sink->start(&m_buffer);
     if (m_sink->error() != QAudio::NoError) {
         m_sink->stop();

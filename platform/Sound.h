@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Workarounds.h"
+
 #include <QAudioFormat>
 #include <QBuffer>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -49,8 +50,8 @@ private:
     QBuffer m_buffer;
     QString m_file;
     QString m_requested;
-    // Closes the stream of a sound that has ended (see the constructor).
-    QTimer m_release;
+    // Closes the stream of a sound that has ended.
+    workaround::IdleAudioStreamCloser m_release;
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).

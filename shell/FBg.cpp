@@ -1,6 +1,7 @@
 #include "shell/FBg.h"
 
 #include "platform/ErrorGuard.h"
+#include "platform/Workarounds.h"
 #include "shell/FUvod.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
-
-#include <xcb/xcb.h>
 
 namespace mapovnik {
 
@@ -44,19 +43,9 @@ TFormBg::TFormBg()
 
 void TFormBg::paintByXServer()
 {
-    // On X11 the window gets a black background, which the X server paints
-    // on every exposure, and the widget itself never paints: Qt then keeps
-    // no client-side image of the whole work area just to show black.
     // Elsewhere the widget paints its black palette as any screen does.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != u"xcb" || !x11 || !x11->connection())
-        return;
     // Black is pixel 0 in the true-colour visuals Qt paints on.
-    const uint32_t blackPixel = 0;
-    xcb_change_window_attributes(x11->connection(), static_cast<xcb_window_t>(winId()),
-                                 XCB_CW_BACK_PIXEL, &blackPixel);
-    xcb_flush(x11->connection());
-    setUpdatesEnabled(false);
+    workaround::paintBackgroundByXServer(*this, 0);
 }
 
 void TFormBg::followWorkArea(QScreen *screen)

@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++             # the build
     qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
-    libxcb1-dev                       # the backdrop's X background (also comes with qt6-base-dev)
+    libxcb1-dev                       # the backdrop's X background on X11 (optional; comes with qt6-base-dev)
     qt6-multimedia-dev                # QAudioSink for the sounds
     qt6-svg-dev                       # SVG rendering in the content generator
     fonts-liberation2                 # Arial and Courier New stand-ins

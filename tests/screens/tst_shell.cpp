@@ -1,5 +1,5 @@
-// The shell: backdrop, start-up timer, intro screen, the screen chain and
-// the end of the program.
+// The shell: backdrop, start-up timer, intro screen and the screen chain.
+// The end of the program is tested in tst_shellending.cpp.
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
@@ -50,15 +50,7 @@ private Q_SLOTS:
     void introButtons();
     void exitQuestionAnsweredNoKeepsIntro();
 
-    // Each of these ends the application, after which no event loop of this
-    // process runs again: CTest runs each one in a process of its own.
-    void exitQuestionAnsweredYesEndsProgram();
-    void closeRequestToApplicationEndsWithoutQuestion();
-
 private:
-    // Runs the application's event loop until the application quits; false
-    // when it was not within two seconds.
-    static bool applicationQuits();
     void scriptDraws(std::initializer_list<int> draws);
 
     QTemporaryDir m_content;
@@ -89,13 +81,6 @@ void TestShell::scriptDraws(std::initializer_list<int> draws)
         values->pop_front();
         return v % n;
     });
-}
-
-bool TestShell::applicationQuits()
-{
-    // The application's own loop, as in the program: quitting ends only that.
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); });
-    return QCoreApplication::exec() == 0;
 }
 
 void TestShell::backdrop()
@@ -259,44 +244,6 @@ void TestShell::exitQuestionAnsweredNoKeepsIntro()
     QVERIFY(intro->sessionMayEnd());
     QCOMPARE(watcher.texts(), QStringList(3, QStringLiteral("Ukončit program?")));
     QVERIFY(intro->isVisible());
-}
-
-void TestShell::exitQuestionAnsweredYesEndsProgram()
-{
-    // "Ano" (Enter) closes the intro and the backdrop, which ends the application.
-    auto bg = std::make_unique<TFormBg>();
-    bg->Go->stop();
-    bg->show();
-    QPointer<TFormUvod> intro = new TFormUvod(bg.get());
-    FormUvod = intro;
-    ModalWatcher watcher([](QMessageBox *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
-    QTimer::singleShot(0, intro, [&] { QTest::mouseClick(intro->BClose, Qt::LeftButton); });
-    QVERIFY(applicationQuits());
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Ukončit program?")});
-    QVERIFY(!FormUvod);
-    QVERIFY(!FormBg);
-    QVERIFY(!intro); // freed after its close handler
-}
-
-void TestShell::closeRequestToApplicationEndsWithoutQuestion()
-{
-    // A close request to the application closes the backdrop directly: no exit question, no close handler of the screens above.
-    auto bg = std::make_unique<TFormBg>();
-    bg->Go->stop();
-    bg->show();
-    FormUvod = new TFormUvod(bg.get());
-    QTest::mouseClick(FormUvod->BStart, Qt::LeftButton);
-    QVERIFY(FKvarteto);
-    ModalWatcher watcher;
-    QTimer::singleShot(0, bg.get(), [&] { bg->close(); });
-    QVERIFY(applicationQuits());
-    QVERIFY(watcher.boxes.isEmpty());
-    QVERIFY(!FormBg);
-    QVERIFY(FormUvod);   // their close handlers did not run
-    QVERIFY(FKvarteto);
-    bg.reset();          // the end of the main block destroys them with their owner
-    QVERIFY(!FormUvod);
-    QVERIFY(!FKvarteto);
 }
 
 QTEST_MAIN(TestShell)
