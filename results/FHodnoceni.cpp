@@ -57,8 +57,19 @@ TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
     Jmeno = new QLineEdit(this);
     Jmeno->setGeometry(351, 374, 321, 24);
     Jmeno->setFrame(false);
-    Jmeno->setMaxLength(30);
+    // At most 30 characters; the field's own limit counts UTF-16 units, so
+    // it only stops a paste of absurd length, and cleanPlayerName() keeps
+    // whole characters (an emoji counts once) without controls.
+    Jmeno->setMaxLength(2 * MaxNameLength);
     Jmeno->setText(QStringLiteral("Jan Novák"));
+    connect(Jmeno, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString clean = cleanPlayerName(text);
+        if (clean == text)
+            return;
+        const int cursor = Jmeno->cursorPosition();
+        Jmeno->setText(clean);
+        Jmeno->setCursorPosition(std::min<int>(cursor, int(clean.size())));
+    });
 
     htm = new HtmlViewer(this);
     htm->setGeometry(212, 55, 600, 603);
@@ -109,7 +120,7 @@ void TFormHodnoceni::BNextClick()
     if (!isNumber)
         throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
 
-    WriteResultsPage(Jmeno->text(), score, random(content::ResultPictureCount) + 1,
+    WriteResultsPage(cleanPlayerName(Jmeno->text()), score, random(content::ResultPictureCount) + 1,
                      programFolder());
     htm->loadFile(TempFolder() + QStringLiteral("0.htm"));
     Shape2->show();

@@ -93,6 +93,33 @@ QStringList gradeRows(int score)
 
 } // namespace
 
+QString cleanPlayerName(const QString &name)
+{
+    QString clean;
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size() && characters < MaxNameLength; ++i) {
+        char32_t c = name[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= name.size() || !QChar::isLowSurrogate(name[i + 1].unicode()))
+                continue;
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            units = 2;
+        } else if (QChar::isLowSurrogate(c)) {
+            continue;
+        }
+        const bool control = QChar::category(c) == QChar::Other_Control;
+        const bool bidi = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+                          || c == 0x200E || c == 0x200F || c == 0x061C;
+        if (!control && !bidi) {
+            clean += name.sliced(i, units);
+            ++characters;
+        }
+        i += units - 1;
+    }
+    return clean;
+}
+
 QString TempFolder()
 {
     const QString folder = privateFolderPath();

@@ -12,6 +12,16 @@ namespace mapovnik {
 // folder, not owned by the user or open to others, or cannot be created.
 QString TempFolder();
 
+// The longest name, in characters (not UTF-16 units: an emoji is one).
+inline constexpr int MaxNameLength = 30;
+
+// The name as the page may show it: control characters (line breaks, NUL,
+// ...) and the invisible bidirectional controls that reorder what follows
+// them (U+202E shows "evil" as "live") are dropped, a lone half of a
+// surrogate pair too, and the rest is cut to MaxNameLength characters
+// without splitting a pair.
+QString cleanPlayerName(const QString &name);
+
 // The bytes of the results page (windows-1250, CR LF after every line).
 // score is 0..40, pictureNumber 1..10, programFolder ends in "/".
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,

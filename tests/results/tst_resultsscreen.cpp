@@ -101,7 +101,14 @@ void TestResultsScreen::layoutOnCreation()
     QCOMPARE(screen->Shape2->penColor(), QColor(Qt::black));
 
     QVERIFY(!screen->Jmeno->hasFrame());
-    QCOMPARE(screen->Jmeno->maxLength(), 30);
+    // 30 characters, however many UTF-16 units they take; no controls.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    screen->Jmeno->setText(emoji.repeated(31));
+    QCOMPARE(screen->Jmeno->text(), emoji.repeated(30));
+    screen->Jmeno->setText(QString::fromUtf8("\u202Eevil\n"));
+    QCOMPARE(screen->Jmeno->text(), QStringLiteral("evil"));
+    screen->Jmeno->setText(QStringLiteral("Jan Novák"));
+    screen->Jmeno->selectAll();
     QCOMPARE(screen->Jmeno->text(), QStringLiteral("Jan Novák"));
     QCOMPARE(screen->Jmeno->selectedText(), QStringLiteral("Jan Novák"));
     QVERIFY(QTest::qWaitForWindowActive(screen));

@@ -207,6 +207,45 @@ private Q_SLOTS:
         QCOMPARE(folder, tmp.filePath(QStringLiteral("mapovnik-%1/").arg(::geteuid())));
         QVERIFY(QFileInfo(folder).isDir());
     }
+
+    void playerName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        const QString letters29 = QString(29, u'a');
+        QTest::newRow("plain Czech name") << "Žofie Nováková" << "Žofie Nováková";
+        QTest::newRow("30 letters") << QString(30, u'x') << QString(30, u'x');
+        QTest::newRow("31 letters cut to 30") << QString(31, u'x') << QString(30, u'x');
+        QTest::newRow("29 letters and an emoji: the emoji whole")
+            << letters29 + emoji + "b" << letters29 + emoji;
+        QTest::newRow("30 letters and an emoji: no half emoji") << QString(30, u'a') + emoji << QString(30, u'a');
+        QTest::newRow("30 emoji kept, 31st cut") << emoji.repeated(31) << emoji.repeated(30);
+        QTest::newRow("lone high surrogate dropped") << "ab" + QString(QChar(0xD83D)) + "c" << "abc";
+        QTest::newRow("lone low surrogate dropped") << "ab" + QString(QChar(0xDE00)) << "ab";
+        QTest::newRow("right-to-left override dropped") << QString::fromUtf8("\u202Eevil") << "evil";
+        QTest::newRow("bidi isolates and marks dropped")
+            << QString::fromUtf8("a\u2066b\u2069c\u200Fd\u202Ae") << "abcde";
+        QTest::newRow("control characters dropped")
+            << QStringLiteral("Jan\tNo\nv\r") + QChar(0) + QChar(0x7f) + QChar(0x85) + QStringLiteral("ák")
+            << "JanNovák";
+        QTest::newRow("controls do not count towards 30")
+            << QString(10, u'\n') + QString(30, u'y') << QString(30, u'y');
+        QTest::newRow("empty") << "" << "";
+    }
+
+    // The name counts characters, not UTF-16 units, never keeps half a
+    // pair, and loses controls and bidi overrides.
+    void playerName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(cleanPlayerName(typed), kept);
+        // The page then holds no character reference to half a pair.
+        const QByteArray page = resultsPageBytes(cleanPlayerName(typed), 7, 1, "/p/");
+        QVERIFY(!page.contains("&#55"));
+        QVERIFY(!page.contains("&#56"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ResultsPageTest)
