@@ -2,6 +2,7 @@
 
 #include "platform/Workarounds.h"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QBuffer>
 #include <QByteArray>
@@ -42,10 +43,12 @@ public:
 private:
     explicit SoundPlayer(QObject *parent);
     void start(const QString &path);
+    void replaceSink(const QAudioDevice &device, const QAudioFormat &format);
     ~SoundPlayer() override;
 
     std::unique_ptr<QAudioSink> m_sink;
     QAudioFormat m_format;
+    QAudioDevice m_device;
     QByteArray m_samples;
     QBuffer m_buffer;
     QString m_file;
