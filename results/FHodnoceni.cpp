@@ -120,9 +120,21 @@ void TFormHodnoceni::BNextClick()
     if (!isNumber)
         throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
 
-    WriteResultsPage(cleanPlayerName(Jmeno->text()), score, random(content::ResultPictureCount) + 1,
-                     programFolder());
-    htm->loadFile(TempFolder() + QStringLiteral("0.htm"));
+    const QByteArray page = resultsPageBytes(cleanPlayerName(Jmeno->text()), score,
+                                             random(content::ResultPictureCount) + 1, programFolder());
+    QString written;
+    try {
+        written = writeResultsPageBytes(page);
+    } catch (const Error &error) {
+        // No page file could be written anywhere: the player is told, and
+        // still gets the same page, shown from memory, with the print
+        // button and the music; the result is not lost.
+        showErrorBox(this, error.message());
+    }
+    if (written.isEmpty())
+        htm->showPage(page, QCoreApplication::applicationDirPath());
+    else
+        htm->loadFile(written);
     Shape2->show();
     htm->show();
     if (score != 0)

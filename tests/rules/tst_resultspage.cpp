@@ -169,13 +169,15 @@ private Q_SLOTS:
         QTest::newRow("open to others") << "open";
     }
 
-    // A results folder that others could reach into is refused with an error
-    // and nothing is written.
+    // A results folder that others could reach into is not used: the page
+    // goes to a fresh private folder instead; with no such folder to be had
+    // either, the error names the refused folder and nothing is written.
     void unsafeFolders()
     {
         QFETCH(QString, kind);
         const QString folder = m_runtime.filePath("mapovnik");
         QTemporaryDir elsewhere;
+        QTemporaryDir tmp;
         if (kind == "symlink") {
             QVERIFY(QFile::link(elsewhere.path(), folder));
         } else if (kind == "file") {
@@ -185,12 +187,24 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(folder));
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         }
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString written = writeResultsPageBytes(resultsPageBytes("Eva", 3, 2, "/a/"));
+        QCOMPARE(QFileInfo(written).dir().dirName().left(9), QString("mapovnik-"));
+        QCOMPARE(QFileInfo(QFileInfo(written).path()).path(), tmp.path());
+        struct stat status{};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(written).path()).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+        QCOMPARE(readFile(written), resultsPageBytes("Eva", 3, 2, "/a/"));
+
+        qputenv("TMPDIR", "/proc"); // no folder can be made there, not even by root
         try {
             WriteResultsPage("Eva", 3, 2, "/a/");
             QFAIL("an unsafe folder was used");
         } catch (const Error &error) {
             QVERIFY2(error.message().contains(folder), qPrintable(error.message()));
         }
+        qunsetenv("TMPDIR");
         QVERIFY(!QFile::exists(elsewhere.filePath("0.htm")));
         QVERIFY(!QFile::exists(folder + "/0.htm"));
     }
