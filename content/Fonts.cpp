@@ -43,6 +43,7 @@ int captionWidth(int candidate, const QString &text)
     QFont font(label.face);
     font.setPixelSize(label.pixelHeight);
     font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting); // as the labels draw
     return QFontMetrics(font).horizontalAdvance(text);
 }
 

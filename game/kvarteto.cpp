@@ -1,11 +1,14 @@
 #include "game/kvarteto.h"
 
 #include "content/ContentFiles.h"
-#include "platform/Desktop.h"
+#include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
 
 #include <QCursor>
+#include <QKeyEvent>
+
+#include <optional>
 
 namespace mapovnik {
 
@@ -28,6 +31,46 @@ ImageControl *candidate(QWidget *parent, const QRect &geometry)
     auto *picture = new ImageControl(parent, geometry);
     picture->setHandPointer(true);
     return picture;
+}
+
+// The control a key clicks on the game screen, or none. Digits count from
+// the top row and from the keypad, with Num Lock on or off. On a Czech
+// keyboard the top row gives "+ěščř" without Shift, so those letters stand
+// for 1 to 5 as well.
+std::optional<GameControl> keyTarget(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_1: return slotPicture(1);
+    case Qt::Key_2: return slotPicture(2);
+    case Qt::Key_3: return slotPicture(3);
+    case Qt::Key_4: return slotPicture(4);
+    case Qt::Key_5:
+    case Qt::Key_H: return GameControl::BTxHlp;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return GameControl::BNext;
+    case Qt::Key_F1: return GameControl::BHelp;
+    default: break;
+    }
+    if (event.modifiers() & Qt::KeypadModifier) {
+        // The keypad's digits with Num Lock off.
+        switch (event.key()) {
+        case Qt::Key_End: return slotPicture(1);
+        case Qt::Key_Down: return slotPicture(2);
+        case Qt::Key_PageDown: return slotPicture(3);
+        case Qt::Key_Left: return slotPicture(4);
+        case Qt::Key_Clear: return GameControl::BTxHlp;
+        default: return std::nullopt;
+        }
+    }
+    if (event.text().size() != 1)
+        return std::nullopt;
+    const qsizetype n = QStringLiteral("+ěščř").indexOf(event.text().toLower());
+    if (n < 0)
+        return std::nullopt;
+    return n < 4 ? slotPicture(int(n) + 1) : GameControl::BTxHlp;
 }
 
 } // namespace
@@ -83,6 +126,10 @@ TFKvarteto::TFKvarteto(QWidget *owner)
     BTxHlp = imageButton(this, {480, 445, 65, 65}, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
         P[k - 1] = new ImageControl(this, pipRect(k));
+
+    BHelp->setKeyName(QStringLiteral("F1"));
+    BNext->setKeyName(QStringLiteral("Enter"));
+    BTxHlp->setKeyName(QStringLiteral("5 nebo H"));
 
     connect(BClose, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BCloseClick));
     connect(BHelp, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BHelpClick));
@@ -147,7 +194,7 @@ void TFKvarteto::BCloseClick()
 
 void TFKvarteto::BHelpClick()
 {
-    OpenDocument(content::HelpPage);
+    OpenPage(this, content::HelpPage);
 }
 
 void TFKvarteto::BNextClick()
@@ -168,6 +215,20 @@ void TFKvarteto::Kv4Click() { m_game.KvClick(4); }
 void TFKvarteto::FormClose()
 {
     FKvarteto = nullptr;
+}
+
+void TFKvarteto::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<GameControl> target = keyTarget(*event);
+    if (!target) {
+        Screen::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key answers once: its repeats would run on into the next
+    // quartet or the results screen.
+    if (!event->isAutoRepeat())
+        image(*target)->click();
 }
 
 void TFKvarteto::loadPicture(GameControl c, const QString &path)

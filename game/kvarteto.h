@@ -77,6 +77,10 @@ Q_SIGNALS:
 
 protected:
     void FormClose() override;
+    // The keyboard plays as the mouse does: 1 to 4 click the candidates in
+    // reading order, Enter or Space the next button, 5 or H the 50:50 help,
+    // F1 the help button, each only when its control would take a click.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ImageControl *image(GameControl control) const;

@@ -110,6 +110,9 @@ QFont screenFont(const QString &face, int pixelHeight)
     font.setPixelSize(pixelHeight);
     font.setBold(true);
     font.setStyleStrategy(QFont::PreferAntialias);
+    // Unhinted: the autohinter would lift the accents of capitals above the
+    // line, where a label one line tall cuts them off (a háček read as a dot).
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -140,6 +143,34 @@ void ImageControl::setHandPointer(bool hand)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
+}
+
+void ImageControl::setHint(const QString &hint)
+{
+    m_hint = hint;
+    updateToolTip();
+}
+
+void ImageControl::setKeyName(const QString &key)
+{
+    m_keyName = key;
+    updateToolTip();
+}
+
+void ImageControl::updateToolTip()
+{
+    if (m_keyName.isEmpty() || m_hint.isEmpty())
+        setToolTip(m_hint);
+    else
+        setToolTip(m_hint + QStringLiteral(" (") + m_keyName + u')');
+}
+
+bool ImageControl::click()
+{
+    if (!isVisible() || !isEnabled())
+        return false;
+    Q_EMIT clicked();
+    return true;
 }
 
 ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint)

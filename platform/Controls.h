@@ -30,8 +30,15 @@ public:
 
     // Hand pointer and tooltip, as the image buttons and candidates have.
     void setHandPointer(bool hand);
-    void setHint(const QString &hint) { setToolTip(hint); }
-    QString hint() const { return toolTip(); }
+    void setHint(const QString &hint);
+    const QString &hint() const { return m_hint; }
+    // The key that clicks this control, named in the tooltip after the hint:
+    // "Pokračovat (Enter)".
+    void setKeyName(const QString &key);
+
+    // A click from the keyboard: emits clicked() exactly when a mouse click
+    // would be taken, i.e. the control is shown and enabled. True when it was.
+    bool click();
 
 Q_SIGNALS:
     // A left click: pressed and released over the enabled, visible control
@@ -46,9 +53,12 @@ protected:
 
 private:
     bool onTopScreen() const;
+    void updateToolTip();
 
     QPixmap m_picture;
     QString m_file;
+    QString m_hint;
+    QString m_keyName;
     bool m_pressed = false;
 };
 

@@ -19,6 +19,8 @@ namespace {
 constexpr int MarginWidth = 10;  // left and right, pixels
 constexpr int MarginHeight = 5;  // top and bottom, pixels
 constexpr int DefaultPointSize = 12;
+constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
+constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -56,9 +58,13 @@ void HtmlViewer::loadFile(const QString &path)
     QFile file(path);
     if (!file.exists())
         throw Error(QStringLiteral("Can't locate file: ") + path);
+    // Only a plain file of page size: a FIFO or a device would never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxPageBytes)
+        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(MaxPageBytes);
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
     file.close();
@@ -72,6 +78,17 @@ void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
     setHtml(html);
     applyPageMargins();
     clearHistory();
+}
+
+QVariant HtmlViewer::loadResource(int type, const QUrl &name)
+{
+    // A page's pictures are read whole: only plain files of picture size.
+    if (name.isLocalFile() || name.scheme().isEmpty()) {
+        const QFileInfo info(name.isLocalFile() ? name.toLocalFile() : name.path());
+        if (!info.isFile() || info.size() > MaxPictureBytes)
+            return {};
+    }
+    return QTextBrowser::loadResource(type, name);
 }
 
 // setHtml() resets the root frame, so the margins are set again after each load.

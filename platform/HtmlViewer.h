@@ -29,6 +29,9 @@ public:
     // resolving against `folder`.
     void showPage(const QByteArray &bytes, const QString &folder);
 
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void applyPageMargins();
 };

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -53,6 +54,7 @@ TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
     BPrint = imageButton(this, {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
     BPrint->hide();
     BNext = imageButton(this, {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
+    BNext->setKeyName(QStringLiteral("Enter"));
 
     Jmeno = new QLineEdit(this);
     Jmeno->setGeometry(351, 374, 321, 24);
@@ -70,6 +72,7 @@ TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
         Jmeno->setText(clean);
         Jmeno->setCursorPosition(std::min<int>(cursor, int(clean.size())));
     });
+    Jmeno->installEventFilter(this);
 
     htm = new HtmlViewer(this);
     htm->setGeometry(212, 55, 600, 603);
@@ -171,6 +174,21 @@ void TFormHodnoceni::BPrintClick()
         return;
     }
     BClose->show();
+}
+
+bool TFormHodnoceni::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Jmeno && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The repeats of an Enter held since the game screen's last
+            // answer do not skip the name.
+            if (!key->isAutoRepeat())
+                BNext->click();
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void TFormHodnoceni::FormClose()

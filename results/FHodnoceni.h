@@ -46,6 +46,8 @@ public:
 
 protected:
     void FormClose() override;
+    // Enter in the name field is a click on the next button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<TFKvarteto> m_game;

@@ -4,6 +4,7 @@
 #include "game/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Desktop.h"
+#include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
 #include "shell/FBg.h"
 #include "shell/Screens.h"
@@ -78,12 +79,12 @@ void TFormUvod::BStartClick()
 
 void TFormUvod::BHelpClick()
 {
-    OpenDocument(content::HelpPage);
+    OpenPage(this, content::HelpPage);
 }
 
 void TFormUvod::BInfoClick()
 {
-    OpenDocument(content::InfoPage);
+    OpenPage(this, content::InfoPage);
 }
 
 void TFormUvod::BCloseClick()

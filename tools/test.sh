@@ -2,8 +2,10 @@
 # Builds Mapovník and runs every test:
 #  1. the normal build and all its tests (rules, screens, results, content,
 #     end-to-end on a virtual display),
-#  2. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-#  3. a one-minute libFuzzer run of the deck reader.
+#  2. the unit tests of the window-free libraries (content, rules) again under
+#     AddressSanitizer + UndefinedBehaviorSanitizer,
+#  3. a one-minute libFuzzer run each of the deck reader and the WAV reader.
+# Every build treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -12,25 +14,28 @@ jobs=2
 fuzz_seconds=${MAPOVNIK_FUZZ_SECONDS:-60}
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --timeout 600
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
-    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_RULES_ONLY=ON
+    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_RULES_ONLY=ON -DMAPOVNIK_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure
 
-echo "== fuzzing the deck reader for ${fuzz_seconds} s"
+echo "== fuzzing the deck reader and the WAV reader for ${fuzz_seconds} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DMAPOVNIK_FUZZ=ON -DMAPOVNIK_RULES_ONLY=ON -DBUILD_TESTING=OFF
+    -DMAPOVNIK_FUZZ=ON -DMAPOVNIK_RULES_ONLY=ON -DBUILD_TESTING=OFF -DMAPOVNIK_WERROR=ON
 cmake --build build-fuzz -j"$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/seeds/* "$corpus"/ 2>/dev/null || true
-build-fuzz/fuzz_deck -max_total_time="$fuzz_seconds" -max_len=8192 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/ "$corpus"
+for reader in deck wav; do
+    mkdir -p "$corpus/$reader"
+    cp tests/fuzz/seeds/"$reader"/* "$corpus/$reader"/
+    build-fuzz/fuzz_"$reader" -max_total_time="$fuzz_seconds" -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/"$reader"- "$corpus/$reader"
+done
 
 echo "== all tests passed"

@@ -4,7 +4,8 @@
 
 Loaded side by side, the "latin" and "latin-ext" subsets let some Czech
 letters fall back to another font; merged into one TTF per weight, every
-letter comes from Gelasio.
+letter comes from Gelasio. The accents of the capitals are then fitted under
+the screens' line height (fit_accents.py).
 
     npm pack @fontsource/gelasio && tar xzf fontsource-gelasio-*.tgz
     /usr/bin/python3 merge-gelasio.py package/files
@@ -17,6 +18,8 @@ import tempfile
 
 from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
+
+from fit_accents import fit
 
 CZECH = "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ–"
 
@@ -35,8 +38,9 @@ def merge(files, weight, style, out):
     missing = [c for c in CZECH if ord(c) not in cmap]
     if missing:
         sys.exit(f"{out}: no glyph for {''.join(missing)}")
+    fitted = fit(merged)
     merged.save(out)
-    print(out, style, len(cmap), "characters")
+    print(out, style, len(cmap), "characters,", fitted, "accents fitted")
 
 
 if __name__ == "__main__":

@@ -449,6 +449,11 @@ void TestContentCheck::oneFileOrLineIsChecked()
     QVERIFY2(line.size() == 1 && line[0].line == 4 && line[0].column == 9, qPrintable(describe(line)));
     QVERIFY(checker.checkDeckLine(4, cp1250(deckLine(4))).isEmpty());
 
+    // Deck bytes not yet saved get the file's rules.
+    QVERIFY(checker.checkDeckBytes(deckBytes(cleanDeckLines())).isEmpty());
+    const QList<Problem> shortDeck = checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 88)));
+    QVERIFY2(shortDeck.size() == 1 && shortDeck[0].line == 89, qPrintable(describe(shortDeck)));
+
     const auto &files = mapovnik::content::contentFiles();
     const auto button = std::find_if(files.begin(), files.end(), [](const auto &f) { return f.path == "img/b50.bmp"; });
     QVERIFY(button != files.end());

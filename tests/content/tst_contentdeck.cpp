@@ -88,6 +88,12 @@ void TestContentDeck::shippedDeckIsFair()
         bigPictures.insert(q.Pictures[0]);
     }
     QCOMPARE(bigPictures.size(), 89);
+    // The big caption (a capital) never begins with the first four letters of
+    // the answer, diacritics and case aside: "Lucemburk" would give
+    // "Lucembursko" away.
+    for (int k = 1; k <= mapovnik::DeckSize; ++k)
+        QVERIFY2(!captionsShareOpening(deck[k].Captions[0], deck[k].Captions[1]),
+                 qPrintable(deck[k].Captions[0] + " – " + deck[k].Captions[1]));
     QCOMPARE(deck[10].Captions[0] + " – " + deck[10].Captions[1], QStringLiteral("Praha – Česko"));
 
     const QStringList problems = checkDeckPlan(shippedPlan());
@@ -97,30 +103,47 @@ void TestContentDeck::shippedDeckIsFair()
 void TestContentDeck::planRulesCatchUnfairQuartets_data()
 {
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("bigCaption");  // replaces the answer's map caption unless null
     QTest::addColumn<QString>("problem");
-    QTest::newRow("look-alike flag") << "ROU: TCD MDA BEL" << "looks the same";
-    QTest::newRow("look-alike flag, other order") << "MCO: POL IDN MLT" << "looks the same";
-    QTest::newRow("candidate twice") << "CZE: SVK SVK POL" << "twice";
-    QTest::newRow("answer among the wrong ones") << "CZE: SVK CZE POL" << "twice";
-    QTest::newRow("unknown country") << "CZE: SVK QQQ POL" << "QQQ is not in countries.txt";
+    QTest::newRow("look-alike flag") << "ROU: TCD MDA BEL" << QString() << "looks the same";
+    QTest::newRow("look-alike flag, other order") << "NLD: FRA LUX BEL" << QString() << "looks the same";
+    QTest::newRow("flags apart by a small emblem") << "EGY: IRQ YEM SDN" << QString() << "looks the same";
+    QTest::newRow("candidate twice") << "CZE: SVK SVK POL" << QString() << "twice";
+    QTest::newRow("answer among the wrong ones") << "CZE: SVK CZE POL" << QString() << "twice";
+    QTest::newRow("unknown country") << "CZE: SVK QQQ POL" << QString() << "QQQ is not in countries.txt";
+    QTest::newRow("territory among the candidates") << "CUB: PRI CZE PHL" << QString() << "PRI is no state";
+    QTest::newRow("no big caption") << "CZE: SVK POL PHL" << "" << "has no map caption";
+    QTest::newRow("big caption is the answer") << "CZE: SVK POL PHL" << "Česko" << "gives the answer";
+    QTest::newRow("big caption begins like the answer") << "ECU: COL VEN PER" << "Ekvádorské Andy" << "gives the answer";
+    QTest::newRow("same opening, diacritics aside") << "CZE: SVK POL PHL" << "Cesky Krumlov" << "gives the answer";
+    QTest::newRow("same opening, case aside") << "AGO: COD NAM ZWE" << "ANGOLSKÁ LUANDA" << "gives the answer";
 }
 
 void TestContentDeck::planRulesCatchUnfairQuartets()
 {
     // The generator refuses a plan that would offer an unfair or broken quartet.
     QFETCH(QString, line);
+    QFETCH(QString, bigCaption);
     QFETCH(QString, problem);
     DeckPlan plan = shippedPlan();
     plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}});
+    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}});
     QuartetPlan q;
     const QStringList parts = line.split(QRegularExpression("[: ]+"));
     q.answer = parts[0];
     q.wrong = {parts[1], parts[2], parts[3]};
     q.sourceLine = 999;
+    if (!bigCaption.isNull())
+        plan.countries[q.answer].mapCaption = bigCaption;
     // Replace the quartet of the same answer so that only the new fault shows.
-    for (QuartetPlan &existing : plan.quartets)
-        if (existing.answer == q.answer)
+    bool replaced = false;
+    for (QuartetPlan &existing : plan.quartets) {
+        if (existing.answer == q.answer) {
             existing = q;
+            replaced = true;
+        }
+    }
+    QVERIFY2(replaced, "the row must name an answer of the shipped deck");
     // The replaced quartet may leave a country in no quartet; that is all
     // that may be reported besides the fault itself.
     const QStringList problems = checkDeckPlan(plan);

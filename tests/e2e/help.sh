@@ -2,15 +2,19 @@
 # Help and information open the right pages in the desktop's viewer: a fake
 # xdg-open first on PATH logs what the program hands it. The program lives
 # in a folder whose name has a space and a Czech letter, as a teacher's
-# folder may.
+# folder may. When the launcher reports that no application opens the page,
+# the program shows the page in its own window.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$E2E_TMP/bin"
 OPEN_LOG="$E2E_TMP/xdg-open.log"
 : >"$OPEN_LOG"
+FAILING="$E2E_TMP/launcher-fails"
 cat >"$E2E_TMP/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$*" >>"$OPEN_LOG"
+# As xdg-open says it when no application is registered for the type.
+if [ -e "$FAILING" ]; then echo "xdg-open: no method available for opening '\$1'" >&2; exit 3; fi
 EOF
 chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
@@ -48,4 +52,39 @@ quartet_waiting || fail "the game screen changed after opening the help"
 sleep 0.5
 (($(wc -l <"$OPEN_LOG") == 3)) || fail "more pages opened than clicked: $(cat "$OPEN_LOG")"
 [ -f "$APP_DIR/help/help.htm" ] && [ -f "$APP_DIR/help/info.htm" ] || fail "the pages are not where the URLs point"
+window_shown help.htm && fail "the program's own page window opened although the desktop opened the page"
+
+log "no application for the page: the program's own window, over the game and then the intro"
+touch "$FAILING"
+# The test content's pages have no title of their own: the window is named
+# after the file.
+PAGE_TITLE=help.htm
+page_window_shown() {
+    window_shown "$PAGE_TITLE" && shot && near "$(pixel 984 40)" "$COLOUR_CLOSE" &&
+        (($(ink 32 83 960 667) > 40)) && (($(ink 32 32 900 25) > 40))
+}
+expect_opened 4 ${HELP_POINT/,/ } help/help.htm
+wait_for 10 page_window_shown || fail "the page was not shown in the program's own window"
+window_origin "$PAGE_TITLE"
+[ "$OX $OY $WIDTH $HEIGHT" = "128 128 1024 768" ] || fail "page window at ($OX,$OY) ${WIDTH}x$HEIGHT"
+[ "$(shown_screens)" = "FormBg FUvod FKvarteto" ] || fail "screens shown with the page: $(shown_screens)"
+click ${CLOSE_POINT/,/ }
+wait_window_gone "$PAGE_TITLE"
+quartet_waiting || fail "the game screen changed under the page window"
+# F1 asks for the same page; Esc closes its window.
+press F1
+wait_for 10 opened 5 || fail "F1 did not ask for the help"
+wait_for 10 page_window_shown || fail "F1: the page was not shown in the program's own window"
+press Escape
+wait_window_gone "$PAGE_TITLE"
+window_shown FKvarteto || fail "Esc closed the game screen"
+click ${CLOSE_POINT/,/ }
+wait_window_gone FKvarteto
+window_origin FUvod
+PAGE_TITLE=info.htm
+expect_opened 6 ${INFO_POINT/,/ } help/info.htm
+wait_for 10 page_window_shown || fail "the information page was not shown in the program's own window"
+click ${CLOSE_POINT/,/ }
+wait_window_gone "$PAGE_TITLE"
+[ "$(shown_screens)" = "FormBg FUvod" ] || fail "after closing the page window: $(shown_screens)"
 log "passed"

@@ -235,6 +235,12 @@ click() {
     park_pointer
 }
 
+# Presses a key (an xdotool key name) on the window with the keyboard focus.
+press() {
+    xdotool key "$1"
+    sleep 0.05
+}
+
 # --- reading the screen -------------------------------------------------------
 
 # Uncompressed, so taking and reading it is quick.

@@ -4,6 +4,7 @@
 # shows (right, wrong and one after the 50:50 help), the score in pips, the
 # results screen with a typed Czech name, the page file byte for byte, the
 # print button, the closing music, back to the intro, and the exit question.
+# The second game is played by keys alone.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -179,23 +180,38 @@ check_music() {
 }
 check_music "$TONE_SONG_HIGH" "$TONE_SONG_LOW" "$runs"
 
-log "game 2: every answer wrong, the default name"
+log "game 2 by keys: every answer wrong, the 50:50 help by H, next by Enter and Space, the default name by Enter"
 click ${START_POINT/,/ }
 wait_window FKvarteto
 window_origin FKvarteto
 wait_quartet
+# The keypad's digits as Num Lock off gives them: End, Down, Page Down, Left.
+KEYPAD=(- KP_End KP_Down KP_Next KP_Left)
 for ((q = 1; q <= 20; q++)); do
-    click ${CANDIDATE_POINT[$(wrong_slot)]/,/ }
+    if ((q == 3)); then
+        press h
+        fifty_by_key() {
+            read_game
+            near "$FIFTY" "$WHITE" && (($(for s in 1 2 3 4; do near "${CANDIDATE[s]}" "$WHITE" && echo; done | wc -l) == 2))
+        }
+        wait_for 5 fifty_by_key || fail "game 2: H did not use the 50:50 help"
+    fi
+    slot=$(wrong_slot)
+    if ((q % 2)); then press "$slot"; else press "${KEYPAD[slot]}"; fi
     wait_answered
     near "$WRONG_LABEL" "$RED" || fail "game 2, quartet $q: no \"Špatně\""
+    near "${FRAME[slot]}" "$RED" 40 || fail "game 2, quartet $q: key $slot did not answer slot $slot"
     expect_pips 0
-    if ((q < 20)); then next_quartet; fi
+    if ((q < 20)); then
+        if ((q % 2)); then press Return; else press space; fi
+        wait_quartet
+    fi
 done
-click ${NEXT_POINT/,/ }
+press Return
 wait_window FHra
 wait_for 10 name_entry_shown || fail "the name entry was not shown"
 record_start "$E2E_TMP/song0.wav"
-click 732 384
+press Return
 wait_for 10 page_shown || fail "the results page was not shown"
 "$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 0 "$APP_DIR/" >/dev/null ||
     fail "the results page is not the page for \"Jan Novák\" with 0 points"

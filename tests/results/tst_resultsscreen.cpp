@@ -9,6 +9,7 @@
 #include "results/ResultsPage.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <sys/stat.h>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void pageThatCannotBeWritten_data();
     void pageThatCannotBeWritten();
     void missingButtonPicture();
+    void enterInNameFieldIsNext();
 
 private:
     ResultsFixture m_fixture;
@@ -303,6 +305,36 @@ void TestResultsScreen::missingButtonPicture()
     QVERIFY(screen->htm->isVisible());
     QVERIFY(screen->BPrint->isVisible());
     QCOMPARE(boxes.boxes.size(), 1);
+}
+
+
+void TestResultsScreen::enterInNameFieldIsNext()
+{
+    // Enter in the name field does what the next button does; a held Enter coming from the game screen does not.
+    QPointer<TFormHodnoceni> screen = m_fixture.openResults(17, 4);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QCOMPARE(screen->BNext->toolTip(), QStringLiteral("Pokračovat (Enter)"));
+    typeText(QApplication::focusWidget(), QStringLiteral("Ťapka"));
+
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(screen->Jmeno, &held);
+    QVERIFY(screen->Jmeno->isVisible());
+    QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!screen->Jmeno->isVisible());
+    QVERIFY(!screen->BNext->isVisible());
+    QVERIFY(screen->htm->isVisible());
+    QVERIFY(screen->BPrint->isVisible());
+    QCOMPARE(readFile(m_fixture.pageFile()),
+             resultsPageBytes(QStringLiteral("Ťapka"), 17, 4, ResultsFixture::programFolder()));
+    QCOMPARE(SoundPlayer::instance().lastRequested(), content::LowScoreSong);
+
+    // The name entry is gone for good: Enter writes no second page.
+    QFile::remove(m_fixture.pageFile());
+    QTest::keyClick(screen, Qt::Key_Return);
+    QTest::keyClick(screen->Jmeno, Qt::Key_Return);
+    QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
 }
 
 QTEST_MAIN(TestResultsScreen)

@@ -13,7 +13,10 @@
 #include "shell/Screens.h"
 
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -107,6 +110,26 @@ bool near(const QColor &a, const QColor &b)
            && std::abs(a.blue() - b.blue()) <= 6;
 }
 
+// Records the documents handed to the desktop.
+class OpenRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Presses and releases a key on the screen, as the keyboard delivers it.
+void pressKey(QWidget *screen, int key, Qt::KeyboardModifiers modifiers, const QString &text,
+              bool autoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(screen, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(screen, &release);
+}
+
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 const QColor Black(0, 0, 0);
@@ -127,6 +150,10 @@ private Q_SLOTS:
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
     void captionsRenderInBundledFaces();
+    void keyboardPlay_data();
+    void keyboardPlay();
+    void hacekReadsAsHacek_data();
+    void hacekReadsAsHacek();
 
 private:
     // Creates the game screen as the intro's start button does.
@@ -435,6 +462,251 @@ void TestGameScreen::captionsRenderInBundledFaces()
         QCOMPARE(captions[c]->width(), content::captionLabel(c).width);
         QCOMPARE(content::captionWidth(c, text), QFontMetrics(captions[c]->font()).horizontalAdvance(text));
     }
+}
+
+void TestGameScreen::keyboardPlay_data()
+{
+    // Quartet 7 is dealt with its partner in slot 3. Before the key: nothing,
+    // "answered" (a click on slot 1), or "50:50" (slots 1 and 2 removed).
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<QString>("after");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const QString waiting = QStringLiteral("quartet 7, answered 0, score 0, 50:50 shown, next hidden, help 0");
+    const QString fifty = QStringLiteral("quartet 7, answered 0, score 0, 50:50 hidden, next hidden, help 0");
+    const QString wrong1 = QStringLiteral("quartet 7, answered 1 (slot 1), score 0, 50:50 hidden, next shown, help 0");
+    const QString nextDealt = QStringLiteral("quartet 8, answered 1, score 0, 50:50 shown, next hidden, help 0");
+
+    QTest::newRow("1: top left, wrong") << "" << int(Qt::Key_1) << none << "1" << false << wrong1;
+    QTest::newRow("3: bottom left, right") << "" << int(Qt::Key_3) << none << "3" << false
+        << "quartet 7, answered 1 (slot 3), score 2, 50:50 hidden, next shown, help 0";
+    QTest::newRow("keypad 2: top right") << "" << int(Qt::Key_2) << keypad << "2" << false
+        << "quartet 7, answered 1 (slot 2), score 0, 50:50 hidden, next shown, help 0";
+    QTest::newRow("keypad 4: bottom right") << "" << int(Qt::Key_4) << keypad << "4" << false
+        << "quartet 7, answered 1 (slot 4), score 0, 50:50 hidden, next shown, help 0";
+    QTest::newRow("keypad 3 without Num Lock") << "" << int(Qt::Key_PageDown) << keypad << "" << false
+        << "quartet 7, answered 1 (slot 3), score 2, 50:50 hidden, next shown, help 0";
+    QTest::newRow("Page Down is no candidate") << "" << int(Qt::Key_PageDown) << none << "" << false << waiting;
+    QTest::newRow("Czech top row + is 1") << "" << int(Qt::Key_Plus) << none << "+" << false << wrong1;
+    QTest::newRow("Czech top row š is 3") << "" << int(0x160) << none << "š" << false
+        << "quartet 7, answered 1 (slot 3), score 2, 50:50 hidden, next shown, help 0";
+    QTest::newRow("keypad + is no candidate") << "" << int(Qt::Key_Plus) << keypad << "+" << false << waiting;
+    QTest::newRow("Ctrl+1 is no answer") << "" << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << false << waiting;
+    QTest::newRow("6 is nothing") << "" << int(Qt::Key_6) << none << "6" << false << waiting;
+    QTest::newRow("1 after the answer") << "answered" << int(Qt::Key_1) << none << "1" << false << wrong1;
+    QTest::newRow("3 after the answer") << "answered" << int(Qt::Key_3) << none << "3" << false << wrong1;
+    QTest::newRow("1 on a removed candidate") << "50:50" << int(Qt::Key_1) << none << "1" << false << fifty;
+    QTest::newRow("2 on a removed candidate") << "50:50" << int(Qt::Key_2) << keypad << "2" << false << fifty;
+    QTest::newRow("4 after 50:50, wrong") << "50:50" << int(Qt::Key_4) << none << "4" << false
+        << "quartet 7, answered 1 (slot 4), score 0, 50:50 hidden, next shown, help 0";
+    QTest::newRow("3 after 50:50, right") << "50:50" << int(Qt::Key_3) << none << "3" << false
+        << "quartet 7, answered 1 (slot 3), score 1, 50:50 hidden, next shown, help 0";
+    QTest::newRow("5 is 50:50") << "" << int(Qt::Key_5) << none << "5" << false << fifty;
+    QTest::newRow("keypad 5 is 50:50") << "" << int(Qt::Key_5) << keypad << "5" << false << fifty;
+    QTest::newRow("keypad 5 without Num Lock") << "" << int(Qt::Key_Clear) << keypad << "" << false << fifty;
+    QTest::newRow("H is 50:50") << "" << int(Qt::Key_H) << none << "h" << false << fifty;
+    QTest::newRow("Czech top row ř is 50:50") << "" << int(0x158) << none << "ř" << false << fifty;
+    QTest::newRow("5 after 50:50") << "50:50" << int(Qt::Key_5) << none << "5" << false << fifty;
+    QTest::newRow("H after the answer") << "answered" << int(Qt::Key_H) << none << "h" << false << wrong1;
+    QTest::newRow("Enter before the answer") << "" << int(Qt::Key_Return) << none << "\r" << false << waiting;
+    QTest::newRow("Space before the answer") << "" << int(Qt::Key_Space) << none << " " << false << waiting;
+    QTest::newRow("Enter: next") << "answered" << int(Qt::Key_Return) << none << "\r" << false << nextDealt;
+    QTest::newRow("keypad Enter: next") << "answered" << int(Qt::Key_Enter) << keypad << "\r" << false << nextDealt;
+    QTest::newRow("Space: next") << "answered" << int(Qt::Key_Space) << none << " " << false << nextDealt;
+    QTest::newRow("held Enter does not repeat") << "answered" << int(Qt::Key_Return) << none << "\r" << true << wrong1;
+    QTest::newRow("F1: help") << "" << int(Qt::Key_F1) << none << "" << false
+        << "quartet 7, answered 0, score 0, 50:50 shown, next hidden, help 1";
+    QTest::newRow("Esc closes nothing") << "" << int(Qt::Key_Escape) << none << "\x1b" << false << waiting;
+}
+
+void TestGameScreen::keyboardPlay()
+{
+    // Keys click the candidates, 50:50, next and help exactly when the mouse could, through the same handlers.
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, autoRepeat);
+    QFETCH(QString, after);
+
+    script->deal(7, 3);
+    QPointer<TFKvarteto> screen = startGame();
+    QCOMPARE(screen->BNext->toolTip(), QStringLiteral("Pokračovat (Enter)"));
+    QCOMPARE(screen->BTxHlp->toolTip(), QStringLiteral("Nápověda 50:50 (5 nebo H)"));
+    QCOMPARE(screen->BHelp->toolTip(), QStringLiteral("Nápověda (F1)"));
+    QCOMPARE(screen->BClose->toolTip(), QStringLiteral("Přerušit hru"));
+
+    if (before == u"answered")
+        QTest::mouseClick(screen->Kv1, Qt::LeftButton);
+    if (before == u"50:50") {
+        script->values.push_back(1 - 1);
+        script->values.push_back(2 - 1);
+        QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
+    }
+    const bool deals = after.startsWith(u"quartet 8");
+    const bool fiftyDraws = !before.isEmpty() ? false : after.contains(u"50:50 hidden, next hidden");
+    if (deals)
+        script->deal(8, 1);
+    if (fiftyDraws) {
+        script->values.push_back(1 - 1);
+        script->values.push_back(2 - 1);
+    }
+
+    OpenRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    ModalWatcher boxes;
+    pressKey(screen, key, modifiers, text, autoRepeat);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QVERIFY(screen);
+    QVERIFY(screen->isVisible());
+    QVERIFY(boxes.boxes.isEmpty());
+    const GameState &state = gameState();
+    const QString quartet = screen->Tx0->text() == testcontent::caption(7, 0) ? QStringLiteral("7")
+                            : screen->Tx0->text() == testcontent::caption(8, 0) ? QStringLiteral("8")
+                                                                                 : screen->Tx0->text();
+    QString answered = QString::number(state.AnsweredCount);
+    if (screen->BNext->isVisible())
+        answered += QStringLiteral(" (slot %1)").arg(state.ChosenSlot);
+    const QString seen = QStringLiteral("quartet %1, answered %2, score %3, 50:50 %4, next %5, help %6")
+                             .arg(quartet, answered, screen->TxBodu->text(),
+                                  screen->BTxHlp->isVisible() ? u"shown" : u"hidden",
+                                  screen->BNext->isVisible() ? u"shown" : u"hidden")
+                             .arg(opened.urls.size());
+    QCOMPARE(seen, after);
+    if (!opened.urls.isEmpty())
+        QCOMPARE(opened.urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/help.htm"))));
+}
+
+namespace {
+
+// The accent of a capital as the label shows it: the rows above the bare
+// letter's top, ink measured against the label's background (black text, so
+// the red channel tells it on white and on red).
+struct Accent
+{
+    QImage shot;
+    int rows = 0;        // height of the accent area
+    int width = 0;       // columns with clear ink
+    bool dips = false;   // its top row is darker towards both ends than between
+};
+
+double ink(const QImage &image, int x, int y, const QColor &background)
+{
+    return double(background.red() - image.pixelColor(x, y).red()) / background.red();
+}
+
+Accent accentOf(Label *label, const QString &letter, const QString &bare)
+{
+    label->setText(bare);
+    const QImage bareShot = label->grab().toImage();
+    label->setText(letter);
+    Accent accent;
+    accent.shot = label->grab().toImage();
+    const QColor background = label->background();
+    constexpr double Clear = 0.3;
+    const auto rowInked = [&](const QImage &image, int y) {
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(image, x, y, background) >= Clear)
+                return true;
+        return false;
+    };
+    while (accent.rows < bareShot.height() && !rowInked(bareShot, accent.rows))
+        ++accent.rows;
+    for (int x = 0; x < accent.shot.width(); ++x)
+        for (int y = 0; y < accent.rows; ++y)
+            if (ink(accent.shot, x, y, background) >= Clear) {
+                ++accent.width;
+                break;
+            }
+    int top = 0;
+    while (top < accent.rows && !rowInked(accent.shot, top))
+        ++top;
+    if (top < accent.rows) {
+        // The darkest column of each half of the top row's inked span, and
+        // something clearly lighter between them.
+        const auto at = [&](int x) { return ink(accent.shot, x, top, background); };
+        int left = 0;
+        int right = accent.shot.width() - 1;
+        while (at(left) < Clear)
+            ++left;
+        while (at(right) < Clear)
+            --right;
+        int a = left;
+        int b = right;
+        for (int x = left; 2 * x <= left + right; ++x)
+            if (at(x) > at(a))
+                a = x;
+        for (int x = right; 2 * x > left + right; --x)
+            if (at(x) > at(b))
+                b = x;
+        for (int x = a + 1; x < b; ++x)
+            accent.dips |= at(x) < std::min(at(a), at(b)) - 0.1;
+    }
+    return accent;
+}
+
+} // namespace
+
+void TestGameScreen::hacekReadsAsHacek_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("hacek");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("bare");
+    const char *labels[] = {"Tx1", "Vysv", "LSpatne", "Tx0", "Label1"};
+    const char *letters[][3] = {{"Č", "Ċ", "C"}, {"Ď", "Ḋ", "D"}, {"Ě", "Ė", "E"}, {"Ň", "Ṅ", "N"},
+                                {"Ř", "Ṙ", "R"}, {"Š", "Ṡ", "S"}, {"Ť", "Ṫ", "T"}, {"Ž", "Ż", "Z"}};
+    for (const char *label : labels)
+        for (const auto &letter : letters)
+            QTest::addRow("%s %s", label, letter[0])
+                << QString::fromLatin1(label) << QString::fromUtf8(letter[0]) << QString::fromUtf8(letter[1])
+                << QString::fromUtf8(letter[2]);
+}
+
+void TestGameScreen::hacekReadsAsHacek()
+{
+    // In every caption face and size a capital's háček shows whole: wider than the dot above its twin, dipping in the middle.
+    QFETCH(QString, label);
+    QFETCH(QString, hacek);
+    QFETCH(QString, dot);
+    QFETCH(QString, bare);
+    script->deal(1, 1);
+    QPointer<TFKvarteto> screen = startGame();
+    const QMap<QString, Label *> labels = {{QStringLiteral("Tx1"), screen->Tx1}, {QStringLiteral("Vysv"), screen->Vysv},
+                                           {QStringLiteral("LSpatne"), screen->LSpatne}, {QStringLiteral("Tx0"), screen->Tx0},
+                                           {QStringLiteral("Label1"), screen->Label1}};
+    Label *control = labels.value(label);
+    QVERIFY(control);
+    control->show();
+    const QRawFont raw = QRawFont::fromFont(control->font());
+    QVERIFY(raw.supportsCharacter(hacek.at(0)) && raw.supportsCharacter(dot.at(0)));
+
+    const Accent withHacek = accentOf(control, hacek, bare);
+    const Accent withDot = accentOf(control, dot, bare);
+    if (const QByteArray folder = qgetenv("ACCENT_SHOTS"); !folder.isEmpty()) {
+        // A zoomed picture of the pair, around the centred letters, to look at.
+        const int h = withHacek.shot.height();
+        const QRect letter(withHacek.shot.width() / 2 - h, 0, 2 * h, h);
+        QImage pair(4 * h + 2, h, QImage::Format_RGB32);
+        pair.fill(Qt::blue);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, withHacek.shot.copy(letter));
+        painter.drawImage(2 * h + 2, 0, withDot.shot.copy(letter));
+        painter.end();
+        pair.scaled(pair.size() * 8).save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(folder), label, bare));
+    }
+    const QString seen = QStringLiteral("háček %1 px wide%2, dot %3 px wide, accent area %4 rows")
+                             .arg(withHacek.width).arg(withHacek.dips ? QStringLiteral(", dipping") : QString())
+                             .arg(withDot.width).arg(withHacek.rows);
+    QVERIFY2(withHacek.width > withDot.width, qPrintable(seen));
+    QVERIFY2(withHacek.dips, qPrintable(seen));
+    QVERIFY2(!withDot.dips, qPrintable(seen));
 }
 
 QTEST_MAIN(TestGameScreen)

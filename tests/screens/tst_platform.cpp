@@ -4,12 +4,14 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
+#include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Error.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorGuard.h"
+#include "platform/PageWindow.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
 
@@ -19,6 +21,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,7 +36,7 @@ using namespace mapovnik;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeHostileFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -113,6 +118,10 @@ private Q_SLOTS:
     void askDialog_data();
     void askDialog();
     void openDocumentHandsOverAbsoluteFileUrl();
+    void openPageFallsBackToOwnWindow();
+    void pageWindowLinks_data();
+    void pageWindowLinks();
+    void pageWindowClosesByButtonOrEsc();
 
 private:
     QTemporaryDir m_dir;
@@ -292,9 +301,9 @@ void TestPlatform::pictureByExtension()
         QCOMPARE(::mkfifo("fifo.jpg", 0600), 0);
     QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("zero.bmp"));
     QDir().mkpath(QStringLiteral("folder.jpg"));
-    writeFile(QStringLiteral("huge.bmp"), testcontent::hugeRleBmp(5600, 5600));
-    writeFile(QStringLiteral("huge.jpg"), testcontent::claimedSizeJpeg(5700, 5700));
-    writeFile(QStringLiteral("large.jpg"), testcontent::claimedSizeJpeg(3000, 2000));
+    writeHostileFile(QStringLiteral("huge.bmp"), testcontent::hugeRleBmp(5600, 5600));
+    writeHostileFile(QStringLiteral("huge.jpg"), testcontent::claimedSizeJpeg(5700, 5700));
+    writeHostileFile(QStringLiteral("large.jpg"), testcontent::claimedSizeJpeg(3000, 2000));
 
     QWidget parent;
     ImageControl image(&parent, {0, 0, 400, 300});
@@ -474,6 +483,168 @@ void TestPlatform::openDocumentHandsOverAbsoluteFileUrl()
     QCOMPARE(recorder.urls.size(), 2);
     QCOMPARE(recorder.urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/help.htm"))));
     QCOMPARE(recorder.urls[1].toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("help/none.htm")));
+}
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A help folder of pages linking to each other, a subfolder, the outside
+// and the web; "long" scrolls.
+QString writePages(const QString &root)
+{
+    const auto write = [&](const QString &name, const QString &title, const QString &body) {
+        return writeFile(root + u'/' + name,
+                         codepage::encodeForHtml(QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>\r\n")
+                                                            .arg(title, body)));
+    };
+    QDir(root).mkpath(QStringLiteral("pages/sub"));
+    QString filler;
+    for (int i = 0; i < 200; ++i)
+        filler += QStringLiteral("<p>Řádek %1 nápovědy, šťastný Žďár.</p>").arg(i);
+    bool ok = write(QStringLiteral("pages/a.htm"), QStringLiteral("Stránka A"),
+                    QStringLiteral("<p><a href=\"b.htm\">dál na B</a> <a href=\"sub/c.htm\">do C</a> "
+                                   "<a href=\"#konec\">na konec</a> <a href=\"../outside.htm\">ven</a> "
+                                   "<a href=\"https://example.org/mapy\">na web</a> <a href=\"b.txt\">text</a></p>")
+                        + filler + QStringLiteral("<p><a name=\"konec\"></a>Konec.</p>"));
+    ok &= write(QStringLiteral("pages/b.htm"), QStringLiteral("Stránka B"), QStringLiteral("<p>Tady je B.</p>"));
+    ok &= write(QStringLiteral("pages/sub/c.htm"), QStringLiteral("Stránka C"), QStringLiteral("<p>Tady je C.</p>"));
+    ok &= write(QStringLiteral("outside.htm"), QStringLiteral("Venku"), QStringLiteral("<p>Venku.</p>"));
+    ok &= writeFile(root + QStringLiteral("/pages/b.txt"), "text");
+    return ok ? root + QStringLiteral("/pages/a.htm") : QString();
+}
+
+// Clicks the link whose text is `text` in the page window's viewer.
+void clickLink(PageWindow &window, const QString &text)
+{
+    QTextCursor found = window.htm->document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    found.setPosition(found.selectionStart() + 1);
+    window.htm->ensureCursorVisible();
+    const QPoint at = window.htm->cursorRect(found).center();
+    QTest::mouseClick(window.htm->viewport(), Qt::LeftButton, {}, at);
+}
+
+PageWindow *pageWindowOf(QWidget &owner)
+{
+    return owner.findChild<PageWindow *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void TestPlatform::openPageFallsBackToOwnWindow()
+{
+    // A page the desktop opens stays with the desktop; one it cannot open shows in the program's own window, once.
+    ProbeScreen owner(nullptr);
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    OpenPage(&owner, content::HelpPage);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::HelpPage))});
+    QVERIFY(!pageWindowOf(owner));
+
+    // The offscreen platform has no desktop to hand the page to.
+    ModalWatcher boxes;
+    OpenPage(&owner, content::HelpPage);
+    QPointer<PageWindow> window = pageWindowOf(owner);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->size(), QSize(1024, 768));
+    QCOMPARE(window->Title->text(), QStringLiteral("Nápověda"));
+    QVERIFY(window->htm->toPlainText().contains(QStringLiteral("Nápověda ke hře.")));
+    QCOMPARE(window->BClose->pictureFile(), content::CloseButton);
+    QCOMPARE(window->BClose->toolTip(), QStringLiteral("Zavřít (Esc)"));
+    QCOMPARE(window->htm->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(window->Shape1->geometry().adjusted(2, 2, -2, -2), window->htm->geometry());
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // Asked again, the window already open shows the page.
+    OpenPage(&owner, content::InfoPage);
+    QCOMPARE(owner.findChildren<PageWindow *>().size(), 1);
+    QCOMPARE(window->htm->document()->baseUrl(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/"))));
+
+    // A page that cannot be read gives the error box and no window.
+    ProbeScreen other(nullptr);
+    OpenPage(&other, QStringLiteral("help/none.htm"));
+    QVERIFY(!pageWindowOf(other));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("help/none.htm")), qPrintable(boxes.boxes[0].text));
+}
+
+void TestPlatform::pageWindowLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");        // of the page shown after the click
+    QTest::addColumn<QString>("handedOver");   // the URL the desktop got, relative to the temporary root
+    QTest::newRow("next page of the folder") << "dál na B" << "Stránka B" << "";
+    QTest::newRow("page of a subfolder") << "do C" << "Stránka C" << "";
+    QTest::newRow("anchor on the page") << "na konec" << "Stránka A" << "";
+    QTest::newRow("page outside the folder") << "ven" << "Stránka A" << "outside.htm";
+    QTest::newRow("web") << "na web" << "Stránka A" << "https://example.org/mapy";
+    QTest::newRow("no page") << "text" << "Stránka A" << "pages/b.txt";
+}
+
+void TestPlatform::pageWindowLinks()
+{
+    // Links to pages of the help folder open in the window; anchors scroll; everything else goes to the desktop.
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QString, handedOver);
+    QTemporaryDir root;
+    const QString first = writePages(root.path());
+    QVERIFY(!first.isEmpty());
+    ProbeScreen owner(nullptr);
+    PageWindow window(&owner, first);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.Title->text(), QStringLiteral("Stránka A"));
+    QVERIFY(window.htm->verticalScrollBar()->isVisible());
+    QCOMPARE(window.htm->verticalScrollBar()->value(), 0);
+
+    UrlRecorder desktop;
+    for (const char *scheme : {"file", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+    ModalWatcher boxes;
+    clickLink(window, link);
+    for (const char *scheme : {"file", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(window.Title->text(), title);
+    if (handedOver.isEmpty()) {
+        QCOMPARE(desktop.urls, QList<QUrl>());
+    } else {
+        const QUrl expected = handedOver.startsWith(u"https:") ? QUrl(handedOver)
+                                                               : QUrl::fromLocalFile(root.filePath(handedOver));
+        QCOMPARE(desktop.urls, QList<QUrl>{expected});
+    }
+    if (link == u"na konec")
+        QVERIFY(window.htm->verticalScrollBar()->value() > 0);
+    if (title == u"Stránka B")
+        QVERIFY(window.htm->toPlainText().contains(QStringLiteral("Tady je B.")));
+}
+
+void TestPlatform::pageWindowClosesByButtonOrEsc()
+{
+    // The close button and Esc close the page window and leave the screen beneath as it was.
+    ProbeScreen owner(nullptr);
+    for (const bool byEsc : {false, true}) {
+        QPointer<PageWindow> window = new PageWindow(&owner, content::HelpPage);
+        QVERIFY(window->isVisible());
+        if (byEsc)
+            QTest::keyClick(window->htm, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window->BClose, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+        QVERIFY(owner.isVisible());
+        QCOMPARE(owner.closeHandlerRuns, 0);
+    }
 }
 
 QTEST_MAIN(TestPlatform)

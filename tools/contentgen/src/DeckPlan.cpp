@@ -98,6 +98,18 @@ DeckPlan loadDeckPlan(const QString &dir)
     return plan;
 }
 
+bool captionsShareOpening(const QString &a, const QString &b)
+{
+    auto opening = [](const QString &text) {
+        QString plain;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                plain.append(c);
+        return plain.toCaseFolded().left(4);
+    };
+    return opening(a) == opening(b);
+}
+
 bool hasSquareFlag(const QString &alpha3)
 {
     return alpha3 == u"CHE" || alpha3 == u"VAT";
@@ -130,8 +142,32 @@ const QList<std::pair<QString, QString>> &sameLookingFlags()
         {QStringLiteral("NZL"), QStringLiteral("HMD")},
         {QStringLiteral("NOR"), QStringLiteral("SJM")},
         {QStringLiteral("FRA"), QStringLiteral("MAF")},
+        {QStringLiteral("EGY"), QStringLiteral("YEM")},
     };
     return pairs;
+}
+
+bool isTerritory(const QString &alpha3)
+{
+    // ISO 3166 codes of dependent or disputed territories, lands of no one
+    // and parts of states: every code but those of the states of the world.
+    static const QSet<QString> territories = {
+        QStringLiteral("ABW"), QStringLiteral("AIA"), QStringLiteral("ALA"), QStringLiteral("ASM"),
+        QStringLiteral("ATA"), QStringLiteral("ATF"), QStringLiteral("BES"), QStringLiteral("BLM"),
+        QStringLiteral("BMU"), QStringLiteral("BVT"), QStringLiteral("CCK"), QStringLiteral("COK"),
+        QStringLiteral("CUW"), QStringLiteral("CXR"), QStringLiteral("CYM"), QStringLiteral("ESH"),
+        QStringLiteral("FLK"), QStringLiteral("FRO"), QStringLiteral("GGY"), QStringLiteral("GIB"),
+        QStringLiteral("GLP"), QStringLiteral("GRL"), QStringLiteral("GUF"), QStringLiteral("GUM"),
+        QStringLiteral("HKG"), QStringLiteral("HMD"), QStringLiteral("IMN"), QStringLiteral("IOT"),
+        QStringLiteral("JEY"), QStringLiteral("MAC"), QStringLiteral("MAF"), QStringLiteral("MNP"),
+        QStringLiteral("MSR"), QStringLiteral("MTQ"), QStringLiteral("MYT"), QStringLiteral("NCL"),
+        QStringLiteral("NFK"), QStringLiteral("NIU"), QStringLiteral("PCN"), QStringLiteral("PRI"),
+        QStringLiteral("PYF"), QStringLiteral("REU"), QStringLiteral("SGS"), QStringLiteral("SHN"),
+        QStringLiteral("SJM"), QStringLiteral("SPM"), QStringLiteral("SXM"), QStringLiteral("TCA"),
+        QStringLiteral("TKL"), QStringLiteral("TWN"), QStringLiteral("UMI"), QStringLiteral("VGB"),
+        QStringLiteral("VIR"), QStringLiteral("WLF"),
+    };
+    return territories.contains(alpha3);
 }
 
 QStringList checkDeckPlan(const DeckPlan &plan)
@@ -162,10 +198,15 @@ QStringList checkDeckPlan(const DeckPlan &plan)
         answers.insert(q.answer);
         if (country->mapCaption.isEmpty())
             report(q.sourceLine, q.answer + QStringLiteral(" has no map caption"));
-        if (country->mapCaption == country->name)
-            report(q.sourceLine, q.answer + QStringLiteral(": the map caption gives the answer away"));
+        else if (captionsShareOpening(country->mapCaption, country->name))
+            report(q.sourceLine, QStringLiteral("%1: the map caption \"%2\" gives the answer \"%3\" away")
+                                     .arg(q.answer, country->mapCaption, country->name));
+        if (isTerritory(q.answer))
+            report(q.sourceLine, q.answer + QStringLiteral(" is no state"));
         QSet<QString> seen{q.answer};
         for (const QString &w : q.wrong) {
+            if (isTerritory(w))
+                report(q.sourceLine, w + QStringLiteral(" is no state"));
             if (!plan.countries.contains(w))
                 report(q.sourceLine, w + QStringLiteral(" is not in countries.txt"));
             if (seen.contains(w))

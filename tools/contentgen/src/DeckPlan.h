@@ -46,6 +46,15 @@ struct DeckPlan
 // the file and line of the first malformed entry.
 DeckPlan loadDeckPlan(const QString &dir);
 
+// Whether two captions begin with the same four letters, diacritics and case
+// aside ("Lucemburk" and "Lucembursko"): a map caption that does gives the
+// answer away.
+bool captionsShareOpening(const QString &a, const QString &b);
+
+// Whether the code names a territory that is no state (Puerto Rico,
+// Greenland, Hong Kong …): the deck offers states only.
+bool isTerritory(const QString &alpha3);
+
 // Flags square by law; they get a square tile picture.
 bool hasSquareFlag(const QString &alpha3);
 

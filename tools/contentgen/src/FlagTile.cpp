@@ -65,9 +65,17 @@ QImage flagTile(const QImage &flag, bool square)
     QPainter p(&tile);
     const QRect r = flagRect(square);
     p.drawImage(r.topLeft(), flag);
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(-1, -1, 0, 0));
+    // A flag that is no rectangle (Nepal's pennant) leaves corners of its
+    // picture transparent; a frame would draw a rectangle it does not have.
+    const QRect inFlag = flag.rect();
+    bool rectangular = true;
+    for (const QPoint corner : {inFlag.topLeft(), inFlag.topRight(), inFlag.bottomLeft(), inFlag.bottomRight()})
+        rectangular = rectangular && qAlpha(flag.pixel(corner)) > 0;
+    if (rectangular) {
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(-1, -1, 0, 0));
+    }
     return tile;
 }
 

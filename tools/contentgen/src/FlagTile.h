@@ -6,7 +6,8 @@
 
 namespace contentgen {
 
-// A flag tile: the flag on a white 200 x 200 card, framed by a thin grey line.
+// A flag tile: the flag on a white 200 x 200 card, framed by a thin grey line
+// unless the flag is no rectangle.
 inline constexpr int TileSize = 200;
 
 // Where the flag sits on its tile: 4:3 flags fill the width, square flags

@@ -44,6 +44,8 @@ void drawLabel(QPainter &p, const QString &label, QSize size)
     font.setBold(true);
     const QFontMetrics fm(font);
     const int w = fm.horizontalAdvance(label) + 20;
+    if (w > size.width() - 16)
+        throw std::runtime_error(QStringLiteral("teaser label \"%1\" is wider than the picture").arg(label).toStdString());
     const QRectF box(8, size.height() - 8 - 30, w, 30);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x40, 0x50, 0x60, 120), 1));
@@ -53,6 +55,11 @@ void drawLabel(QPainter &p, const QString &label, QSize size)
     p.setPen(QColor(0x1a, 0x2a, 0x44));
     p.drawText(box, Qt::AlignCenter, label);
 }
+
+constexpr QSize TeaserSize(400, 300);
+constexpr int GlobeDiameter = 280;
+// Where the globe sits in the night sky of its teaser.
+constexpr QPoint globeOrigin((TeaserSize.width() - GlobeDiameter) / 2, (TeaserSize.height() - GlobeDiameter) / 2);
 
 } // namespace
 
@@ -94,9 +101,35 @@ QList<TeaserPlan> loadTeaserPlan(const QString &path)
     return plans;
 }
 
+MapView teaserView(const TeaserPlan &plan)
+{
+    if (plan.kind == TeaserPlan::Kind::Box) {
+        MapView view = boxView(plan.box, TeaserSize);
+        if (!plan.highlighted.isEmpty()) {
+            // Room around the highlighted countries for their neighbours.
+            const QPointF c = view.frame.center();
+            const QSizeF s = view.frame.size() * 1.4;
+            view.frame = QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
+        }
+        return view;
+    }
+    MapView view;
+    view.projection = Projection(plan.centre.x(), plan.centre.y(), true);
+    view.size = QSize(GlobeDiameter, GlobeDiameter);
+    const double r = view.projection.hemisphereRadius() * GlobeDiameter / (GlobeDiameter - 3.0);
+    view.frame = QRectF(-r, -r, 2 * r, 2 * r);
+    return view;
+}
+
+QPointF teaserPixel(const TeaserPlan &plan, QPointF lonLat)
+{
+    const QPointF at = teaserView(plan).toPixel(lonLat);
+    return plan.kind == TeaserPlan::Kind::Box ? at : at + globeOrigin;
+}
+
 QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
 {
-    const QSize size(400, 300);
+    const QSize size = TeaserSize;
     for (const QString &code : plan.highlighted)
         if (!atlas.find(code))
             throw std::runtime_error(QStringLiteral("teaser line %1: no outline for %2")
@@ -106,14 +139,11 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
     MapStyle style;
     style.highlighted = plan.highlighted;
     style.political = plan.highlighted.isEmpty();
+    // Only countries too small to see get a ring on a teaser: most of them
+    // show several countries, and a ring over a country one can see hides it.
+    style.ringBelow = 10;
+    const MapView view = teaserView(plan);
     if (plan.kind == TeaserPlan::Kind::Box) {
-        MapView view = boxView(plan.box, size);
-        if (!plan.highlighted.isEmpty()) {
-            // Room around the highlighted countries for their neighbours.
-            const QPointF c = view.frame.center();
-            const QSizeF s = view.frame.size() * 1.4;
-            view.frame = QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
-        }
         const double widthDegrees = view.frame.width() * 180 / M_PI;
         style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
         drawMap(p, atlas, view, style);
@@ -131,12 +161,7 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
             p.setBrush(QColor(255, 255, 255, 90 + stars.bounded(140)));
             p.drawEllipse(at, 0.6 + stars.bounded(10) / 10.0, 0.6 + stars.bounded(10) / 10.0);
         }
-        const int d = 280;
-        MapView view;
-        view.projection = Projection(plan.centre.x(), plan.centre.y(), true);
-        view.size = QSize(d, d);
-        const double r = view.projection.hemisphereRadius() * d / (d - 3.0);
-        view.frame = QRectF(-r, -r, 2 * r, 2 * r);
+        const int d = view.size.width();
         style.globe = true;
         style.graticuleStep = 15;
         QImage globe(d, d, QImage::Format_ARGB32_Premultiplied);
@@ -145,10 +170,27 @@ QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
             QPainter g(&globe);
             drawMap(g, atlas, view, style);
         }
-        p.drawImage(QPoint((size.width() - d) / 2, (size.height() - d) / 2), globe);
+        p.drawImage(globeOrigin, globe);
     }
     drawLabel(p, plan.label, size);
     return image;
+}
+
+const QList<MapInset> &mapInsets(const QString &alpha3)
+{
+    static const QList<MapInset> none;
+    // The United States: Alaska and Hawaii in the lower left corner, over
+    // the Pacific and Mexico.
+    static const QList<MapInset> usa = {
+        {QRectF(QPointF(-171, 51), QPointF(-129, 72)), QRect(4, 214, 112, 82)},
+        {QRectF(QPointF(-160.5, 18.5), QPointF(-154.5, 22.5)), QRect(120, 250, 64, 46)},
+    };
+    return alpha3 == u"USA" ? usa : none;
+}
+
+MapView insetView(const MapInset &inset)
+{
+    return boxView(inset.lonLatBox, inset.pixels.size());
 }
 
 QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame)
@@ -165,7 +207,38 @@ QImage countryMap(const Atlas &atlas, const QString &alpha3, const std::optional
     const double widthDegrees = view.frame.width() * 180 / M_PI;
     style.graticuleStep = widthDegrees > 60 ? 15 : widthDegrees > 25 ? 10 : 5;
     drawMap(p, atlas, view, style);
+
+    for (const MapInset &inset : mapInsets(alpha3)) {
+        QImage small(inset.pixels.size(), QImage::Format_RGB32);
+        {
+            QPainter s(&small);
+            MapStyle insetStyle = style;
+            insetStyle.graticuleStep = 10;
+            drawMap(s, atlas, insetView(inset), insetStyle);
+        }
+        p.drawImage(inset.pixels.topLeft(), small);
+        // A white edge, then a thin dark frame, so that the inset stands
+        // apart from the map under it.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(inset.pixels.adjusted(-2, -2, 1, 1));
+        p.setPen(QPen(QColor(0x40, 0x50, 0x60), 1));
+        p.drawRect(inset.pixels.adjusted(-1, -1, 0, 0));
+    }
     return image;
+}
+
+QPointF countryMapPixel(const Atlas &atlas, const QString &alpha3, const std::optional<QRectF> &frame,
+                        QPointF lonLat)
+{
+    for (const MapInset &inset : mapInsets(alpha3))
+        if (inset.lonLatBox.contains(lonLat))
+            return insetView(inset).toPixel(lonLat) + inset.pixels.topLeft();
+    const Country *c = atlas.find(alpha3);
+    if (!c)
+        throw std::runtime_error("no outline for " + alpha3.toStdString());
+    return countryView(*c, QSize(400, 300), frame).toPixel(lonLat);
 }
 
 } // namespace contentgen
