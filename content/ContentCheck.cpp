@@ -1,9 +1,11 @@
 #include "content/ContentCheck.h"
 
 #include "content/Codepage.h"
+#include "content/ContentRead.h"
 #include "content/Fonts.h"
 #include "content/Wav.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,17 @@ QString Problem::toString() const
         where += u':' + QString::number(line);
     if (column > 0)
         where += u':' + QString::number(column);
-    return where + QStringLiteral(": ") + message;
+    // A control character (a NUL in a picture name, say) is shown as \xNN,
+    // so the line is printed whole and reads the same in any terminal.
+    const QString whole = where + QStringLiteral(": ") + message;
+    QString line;
+    for (const QChar c : whole) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
 }
 
 namespace {
@@ -66,6 +78,7 @@ struct PictureInfo
     QByteArray format;  // "jpeg", "bmp", ...
     QSize size;
     QString otherCase;  // a file of the same name in other letter case
+    QString unusable;   // why a file that is there cannot be used
 };
 
 } // namespace
@@ -141,16 +154,16 @@ public:
         if (given) {
             bytes = *given;
         } else {
-            QFile f(path(deckName));
-            if (!f.exists()) {
+            content::ReadResult deck = content::readRegularFile(path(deckName), content::MaxDeckBytes);
+            if (deck.status == content::ReadStatus::Missing) {
                 report({deckName}, QStringLiteral("soubor kvartet chybí"));
                 return;
             }
-            if (!f.open(QIODevice::ReadOnly)) {
-                report({deckName}, QStringLiteral("soubor kvartet nejde otevřít: ") + f.errorString());
+            if (deck.status != content::ReadStatus::Ok) {
+                report({deckName}, QStringLiteral("soubor kvartet nejde přečíst: ") + deck.reason);
                 return;
             }
-            bytes = f.readAll();
+            bytes = std::move(deck.bytes);
         }
         checkDeckBytes(bytes);
     }
@@ -177,13 +190,27 @@ private:
             return *it;
         PictureInfo info;
         const QFileInfo fi(path(relative));
-        info.exists = fi.isFile();
-        if (info.exists) {
-            QImageReader reader(fi.filePath());
+        // Read as the game reads it: only a regular file of sane size, never
+        // more than MaxPictureSide a side decoded.
+        const content::ReadResult file = content::readRegularFile(fi.filePath(), content::MaxPictureBytes);
+        info.exists = file.status != content::ReadStatus::Missing;
+        if (file.status == content::ReadStatus::Ok) {
+            QBuffer buffer;
+            buffer.setData(file.bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
             info.format = reader.format();
-            const QImage image = reader.read();
-            info.decodes = !image.isNull();
-            info.size = image.size();
+            const QSize claimed = reader.size();
+            if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
+                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 px na stranu)")
+                                    .arg(sizeText(claimed)).arg(content::MaxPictureSide);
+            } else {
+                const QImage image = reader.read();
+                info.decodes = !image.isNull();
+                info.size = image.size();
+            }
+        } else if (info.exists) {
+            info.unusable = file.reason;
         } else {
             // Name the file a teacher probably meant: same name, other case.
             const QDir folder = fi.dir();
@@ -209,6 +236,10 @@ private:
             report(at, message);
             return;
         }
+        if (!info.unusable.isEmpty()) {
+            report(at, subject + QStringLiteral("soubor %1 nejde použít: %2").arg(relative, info.unusable));
+            return;
+        }
         if (!info.decodes) {
             report(at, subject + QStringLiteral("soubor %1 nejde přečíst jako obrázek").arg(relative));
             return;
@@ -227,32 +258,27 @@ private:
 
     void checkSound(const QString &relative)
     {
-        QFile f(path(relative));
-        if (!f.exists()) {
+        // The game's own reader: a FIFO, a device or a file over the size the
+        // game plays is reported with what is wrong.
+        const content::WavReading wav = content::readWavFile(path(relative));
+        if (wav.missing)
             report({relative}, QStringLiteral("zvuk chybí"));
-            return;
-        }
-        if (!f.open(QIODevice::ReadOnly)) {
-            report({relative}, QStringLiteral("zvuk nejde otevřít: ") + f.errorString());
-            return;
-        }
-        const content::WavReading wav = content::readWav(f.readAll());
-        if (!wav.playable())
+        else if (!wav.playable())
             report({relative}, QStringLiteral("není přehratelný soubor WAV: ") + wav.problem);
     }
 
     void checkHelpPage(const QString &relative)
     {
-        QFile f(path(relative));
-        if (!f.exists()) {
+        const content::ReadResult page = content::readRegularFile(path(relative), content::MaxHelpPageBytes);
+        if (page.status == content::ReadStatus::Missing) {
             report({relative}, QStringLiteral("stránka chybí"));
             return;
         }
-        if (!f.open(QIODevice::ReadOnly)) {
-            report({relative}, QStringLiteral("stránka nejde otevřít: ") + f.errorString());
+        if (page.status != content::ReadStatus::Ok) {
+            report({relative}, QStringLiteral("stránka nejde přečíst: ") + page.reason);
             return;
         }
-        const QByteArray bytes = f.readAll();
+        const QByteArray &bytes = page.bytes;
         static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
                                                         QRegularExpression::CaseInsensitiveOption);
         const auto match = charsetPattern.match(QString::fromLatin1(bytes.left(4096)));

@@ -1,5 +1,7 @@
 #include "content/Deck.h"
 
+#include "content/ContentRead.h"
+
 #include "content/Codepage.h"
 #include "content/Error.h"
 
@@ -68,13 +70,14 @@ void parseDeck(const QByteArray &bytes, Deck &deck)
 
 void loadDeck(const QString &path, Deck &deck)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze otevřít: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2").arg(path, file.errorString()));
-    parseDeck(bytes, deck);
+    // The 89 lines of a deck come nowhere near the bound; a FIFO, a device
+    // or a huge file is refused rather than waited for or read whole.
+    content::ReadResult file = content::readRegularFile(path, content::MaxDeckBytes);
+    if (file.status == content::ReadStatus::Missing)
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze otevřít: %2.").arg(path, file.reason));
+    if (file.status != content::ReadStatus::Ok)
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, file.reason));
+    parseDeck(file.bytes, deck);
 }
 
 } // namespace mapovnik

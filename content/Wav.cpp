@@ -1,5 +1,7 @@
 #include "content/Wav.h"
 
+#include "content/ContentRead.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -85,6 +87,17 @@ WavReading readWav(const QByteArray &bytes)
         pos = body + size + (size & 1);
     }
     return refused(format ? QStringLiteral("chybí blok „data“") : QStringLiteral("chybí blok „fmt “"));
+}
+
+WavReading readWavFile(const QString &path)
+{
+    const ReadResult file = readRegularFile(path, MaxSoundBytes);
+    if (file.status != ReadStatus::Ok) {
+        WavReading reading = refused(file.reason);
+        reading.missing = file.status == ReadStatus::Missing;
+        return reading;
+    }
+    return readWav(file.bytes);
 }
 
 } // namespace mapovnik::content

@@ -28,6 +28,8 @@ struct WavReading
     std::optional<WavFormat> format;
     QByteArray samples;
     QString problem;
+    // readWavFile() only: there is no file at that path.
+    bool missing = false;
 
     bool playable() const { return format.has_value(); }
 };
@@ -38,5 +40,10 @@ struct WavReading
 // whole frame; a data chunk cut short by the end of the file plays what it
 // holds. Any bytes at all are safe to pass.
 WavReading readWav(const QByteArray &bytes);
+
+// Reads the WAV file at path. Only a regular file (a link to one counts) of
+// at most MaxSoundBytes is read: a FIFO, a device or a larger file is
+// refused with the reason, without blocking and without reading it all.
+WavReading readWavFile(const QString &path);
 
 } // namespace mapovnik::content

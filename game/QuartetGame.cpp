@@ -1,7 +1,10 @@
 #include "game/QuartetGame.h"
 
 #include "content/ContentFiles.h"
+#include "content/Error.h"
 #include "game/Random.h"
+
+#include <algorithm>
 
 namespace mapovnik {
 
@@ -39,21 +42,25 @@ void QuartetGame::FormCreate()
 {
     randomize();
 
+    // The counters, the used flags and the labels that show the counters
+    // start afresh before anything that can fail: a game whose start stops
+    // at a missing file must not carry on the previous game's score and
+    // count, nor show the layout's sample score.
+    m_state.QuartetUsed.fill(false);
+    m_state.Score = 0;
+    m_state.QuestionValue = FullValue;
+    m_state.AnsweredCount = 0;
+    m_screen.setCaption(GameControl::TxBodu, QString::number(m_state.Score));
+    m_screen.setCaption(GameControl::TxZbyva, remainingText(m_state.AnsweredCount));
+
     m_screen.loadPicture(GameControl::BClose, content::CloseButton);
     m_screen.loadPicture(GameControl::BHelp, content::HelpButton);
     m_screen.loadPicture(GameControl::BNext, content::NextButton);
     m_screen.loadPicture(GameControl::BTxHlp, content::FiftyFiftyButton);
 
-    m_state.QuartetUsed.fill(false);
     loadDeck(content::DeckFile, m_state.QuartetDeck);
     DealQuartet();
     DrawBody(0);
-
-    m_state.Score = 0;
-    m_screen.setCaption(GameControl::TxBodu, QString::number(m_state.Score));
-    m_state.QuestionValue = FullValue;
-    m_state.AnsweredCount = 0;
-    m_screen.setCaption(GameControl::TxZbyva, remainingText(m_state.AnsweredCount));
 }
 
 void QuartetGame::BNextClick()
@@ -94,6 +101,10 @@ void QuartetGame::KvClick(int slot)
 
 void QuartetGame::DealQuartet()
 {
+    // Draw until an unused quartet comes up; with none left the draw could
+    // never end, so the deal refuses instead.
+    if (std::all_of(m_state.QuartetUsed.begin() + 1, m_state.QuartetUsed.end(), [](bool used) { return used; }))
+        throw Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
     int current = random(DeckSize) + 1;
     while (m_state.QuartetUsed[current])
         current = random(DeckSize) + 1;

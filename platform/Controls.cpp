@@ -1,13 +1,20 @@
 #include "platform/Controls.h"
 
 #include "content/ContentFiles.h"
+#include "content/ContentRead.h"
 #include "content/Error.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <deque>
 
 namespace mapovnik {
 
@@ -22,6 +29,77 @@ QByteArray pictureFormat(const QString &path)
     if (suffix == u"jpg" || suffix == u"jpeg")
         return "jpeg";
     return {};
+}
+
+// The few pictures decoded last, by their bytes and the part shown: the 40
+// score pips show one of two small files and are redrawn after every right
+// answer, so each file is decoded once and its pixmap shared.
+struct DecodedPicture
+{
+    QByteArray bytes;
+    QByteArray format;
+    QSize shown;
+    QPixmap pixmap;
+};
+
+constexpr qsizetype MaxSharedBytes = 64 * 1024;
+constexpr int SharedPictures = 4;
+
+std::deque<DecodedPicture> &sharedPictures()
+{
+    static std::deque<DecodedPicture> pictures;
+    static const bool releasedWithApplication = [] {
+        // Pixmaps go before the application object that they belong to.
+        qAddPostRoutine([] { sharedPictures().clear(); });
+        return true;
+    }();
+    Q_UNUSED(releasedWithApplication);
+    return pictures;
+}
+
+// Decodes no more of the picture than a control of size `shown` shows: a
+// picture is drawn unscaled from the corner and cut at the control's edges.
+// A picture claiming more than MaxPictureSide on a side is refused before
+// anything is decoded, so a tiny file cannot make the program allocate
+// gigabytes.
+QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteArray &format,
+                      QSize shown)
+{
+    const bool shareable = bytes.size() <= MaxSharedBytes;
+    auto &shared = sharedPictures();
+    if (shareable) {
+        for (auto it = shared.begin(); it != shared.end(); ++it) {
+            if (it->shown == shown && it->format == format && it->bytes == bytes) {
+                std::rotate(shared.begin(), it, it + 1);
+                return shared.front().pixmap;
+            }
+        }
+    }
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.width() > content::MaxPictureSide
+        || full.height() > content::MaxPictureSide)
+        throw Error(content::pictureLoadMessage(path));
+    const QRect visible = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), shown));
+    if (!visible.isEmpty() && visible.size() != full)
+        reader.setClipRect(visible);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Error(content::pictureLoadMessage(path));
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+
+    if (shareable) {
+        shared.push_front({bytes, format, shown, pixmap});
+        if (shared.size() > SharedPictures)
+            shared.pop_back();
+    }
+    return pixmap;
 }
 
 } // namespace
@@ -49,16 +127,12 @@ ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
 void ImageControl::loadPicture(const QString &path)
 {
     const QByteArray format = pictureFormat(path);
-    QImage image;
-    if (!format.isEmpty()) {
-        QImageReader reader(path, format);
-        reader.setDecideFormatFromContent(false);
-        reader.setAutoTransform(false);
-        image = reader.read();
-    }
-    if (image.isNull())
+    if (format.isEmpty())
         throw Error(content::pictureLoadMessage(path));
-    m_picture = QPixmap::fromImage(std::move(image));
+    const content::ReadResult file = content::readRegularFile(path, content::MaxPictureBytes);
+    if (file.status != content::ReadStatus::Ok)
+        throw Error(content::pictureLoadMessage(path));
+    m_picture = decodePicture(path, file.bytes, format, size());
     m_file = path;
     update();
 }
@@ -122,10 +196,36 @@ void ImageControl::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+void ImageControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Every button acts once per click. The second press of a double click
+    // is no new click: it would start a second game or results screen, or
+    // land on the button of the screen that the first click uncovered.
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    event->accept();
+}
+
+bool ImageControl::onTopScreen() const
+{
+    // A screen covered by a screen it owns takes no clicks; the clicks
+    // queued for it before the new screen came up are dropped here.
+    const QWidget *screen = window();
+    for (const QObject *child : screen->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget && widget->isWindow() && widget->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void ImageControl::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A click queued for a button that its own handler (or an earlier
+    // click) has hidden or disabled in the meantime does nothing.
     const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+                       && rect().contains(event->position().toPoint()) && isVisible()
+                       && isEnabled() && onTopScreen();
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
     event->accept();

@@ -41,15 +41,18 @@ public:
     bool click();
 
 Q_SIGNALS:
-    // A left click: pressed and released over the enabled control.
+    // A left click: pressed and released over the enabled, visible control
+    // of the topmost screen. The second press of a double click is no click.
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    bool onTopScreen() const;
     void updateToolTip();
 
     QPixmap m_picture;

@@ -68,10 +68,13 @@ void HtmlViewer::loadFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
     file.close();
+    showPage(bytes, QFileInfo(path).absolutePath());
+}
 
+void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
+{
     const QString html = codepage::decode(bytes);
-
-    document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + u'/'));
+    document()->setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
     setHtml(html);
     applyPageMargins();
     clearHistory();

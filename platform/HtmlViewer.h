@@ -25,6 +25,9 @@ public:
     // and Error naming the file when it cannot be read; the shown page is then
     // left as it was.
     void loadFile(const QString &path);
+    // Shows page bytes held in memory the same way, relative picture names
+    // resolving against `folder`.
+    void showPage(const QByteArray &bytes, const QString &folder);
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;

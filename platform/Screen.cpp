@@ -49,13 +49,6 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
     activateWindow();
 }
 
-void Screen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (auto *owner = qobject_cast<Screen *>(parentWidget()))
-        workaround::releaseCoveredBackingStore(*this, *owner);
-}
-
 void Screen::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;

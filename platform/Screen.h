@@ -53,9 +53,6 @@ protected:
     void finishCreation(const std::function<void()> &formCreate);
 
     void closeEvent(QCloseEvent *event) override;
-    // A screen shown over the whole of its owner lets the owner's backing
-    // store go while it covers it.
-    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_mainForm = false;

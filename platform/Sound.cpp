@@ -59,16 +59,24 @@ void SoundPlayer::stop()
     m_file.clear();
 }
 
-void SoundPlayer::play(const QString &path)
+void SoundPlayer::play(const QString &path) noexcept
+{
+    // A sound never breaks off the handler that asked for it: whatever goes
+    // wrong (even running out of memory) is silence.
+    try {
+        start(path);
+    } catch (...) {
+        stop();
+    }
+}
+
+void SoundPlayer::start(const QString &path)
 {
     // Whatever comes of the new file, the sound playing now ends.
     stop();
     m_requested = path;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    content::WavReading wav = content::readWav(file.readAll());
+    content::WavReading wav = content::readWavFile(path);
     if (!wav.playable())
         return;
     const QAudioFormat format = audioFormat(*wav.format);
@@ -76,29 +84,43 @@ void SoundPlayer::play(const QString &path)
     if (device.isNull())
         return;
 
-    // A sink is kept while the format stays the same; only a sink that was
-    // never stopped on idle plays its sound to the very end.
-    if (!m_sink || format != m_format) {
-        m_sink.reset();
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_format = format;
-        m_release.watch(m_sink.get());
-    }
+    // A sink is kept while the format and the output stay the same; only a
+    // sink that was never stopped on idle plays its sound to the very end.
+    // A sink in an error state (the audio server went away and came back,
+    // say) is replaced, so sound comes back with the next one.
+    if (!m_sink || format != m_format || device != m_device || m_sink->error() != QAudio::NoError)
+        replaceSink(device, format);
     m_samples = std::move(wav.samples);
     m_buffer.setData(m_samples);
     if (!m_buffer.open(QIODevice::ReadOnly))
         return;
-    workaround::askForFreshAudioBuffer(*m_sink, m_format);
-    m_sink->start(&m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
+    for (int attempt = 0;; ++attempt) {
+        workaround::askForFreshAudioBuffer(*m_sink, m_format);
+        m_sink->start(&m_buffer);
+        if (m_sink->error() == QAudio::NoError)
+            break;
         m_sink->stop();
-        m_buffer.close();
-        return;
+        if (attempt > 0) {
+            m_buffer.close();
+            return;
+        }
+        // A kept sink that no longer works: once more with a new one.
+        replaceSink(device, format);
+        m_buffer.seek(0);
     }
     m_file = path;
 }
 
-void playSound(const QString &path)
+void SoundPlayer::replaceSink(const QAudioDevice &device, const QAudioFormat &format)
+{
+    m_sink.reset();
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    m_format = format;
+    m_device = device;
+    m_release.watch(m_sink.get());
+}
+
+void playSound(const QString &path) noexcept
 {
     SoundPlayer::instance().play(path);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Workarounds.h"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QBuffer>
 #include <QByteArray>
@@ -30,7 +31,7 @@ public:
     // The program's one player, owned by the application object.
     static SoundPlayer &instance();
 
-    void play(const QString &path);
+    void play(const QString &path) noexcept;
     void stop();
 
     // The file whose samples were last handed to the audio output, empty
@@ -41,10 +42,13 @@ public:
 
 private:
     explicit SoundPlayer(QObject *parent);
+    void start(const QString &path);
+    void replaceSink(const QAudioDevice &device, const QAudioFormat &format);
     ~SoundPlayer() override;
 
     std::unique_ptr<QAudioSink> m_sink;
     QAudioFormat m_format;
+    QAudioDevice m_device;
     QByteArray m_samples;
     QBuffer m_buffer;
     QString m_file;
@@ -54,6 +58,6 @@ private:
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).
-void playSound(const QString &path);
+void playSound(const QString &path) noexcept;
 
 } // namespace mapovnik

@@ -2,7 +2,6 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBackingStore>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -38,14 +37,6 @@ bool paintBackgroundByXServer(QWidget &window, quint32 pixel)
     Q_UNUSED(pixel)
     return false;
 #endif
-}
-
-void releaseCoveredBackingStore(const QWidget &cover, QWidget &owner)
-{
-    if (!onX11() || !cover.geometry().contains(owner.geometry()))
-        return;
-    if (QBackingStore *store = owner.backingStore())
-        store->resize(QSize());
 }
 
 void askForFreshAudioBuffer(QAudioSink &sink, const QAudioFormat &format)

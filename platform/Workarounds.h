@@ -28,16 +28,6 @@ namespace mapovnik::workaround {
 // a full-size image), or Qt offers a server-painted window background.
 bool paintBackgroundByXServer(QWidget &window, quint32 pixel);
 
-// Qt: a top-level widget keeps its backing store while another window covers
-// it entirely, although on X11 nothing of it is visible until it is exposed
-// again, when Qt repaints it anyway.
-// Done: when `cover` is shown over the whole of `owner` on X11, the owner's
-// backing store is emptied; Qt paints it afresh into a new one when it is
-// exposed again or asks for an update.
-// No longer needed when: bench/run.sh shows the same peak memory during a
-// game without this, i.e. Qt itself drops the store of a covered window.
-void releaseCoveredBackingStore(const QWidget &cover, QWidget &owner);
-
 // Qt: the PulseAudio sink (QAudioSink) asks the server again for the buffer
 // it was given last time, and the server grants a little less each time:
 // after eight or so sounds the buffer is too small to play anything.

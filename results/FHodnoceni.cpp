@@ -59,8 +59,19 @@ TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
     Jmeno = new QLineEdit(this);
     Jmeno->setGeometry(351, 374, 321, 24);
     Jmeno->setFrame(false);
-    Jmeno->setMaxLength(30);
+    // At most 30 characters; the field's own limit counts UTF-16 units, so
+    // it only stops a paste of absurd length, and cleanPlayerName() keeps
+    // whole characters (an emoji counts once) without controls.
+    Jmeno->setMaxLength(2 * MaxNameLength);
     Jmeno->setText(QStringLiteral("Jan Novák"));
+    connect(Jmeno, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString clean = cleanPlayerName(text);
+        if (clean == text)
+            return;
+        const int cursor = Jmeno->cursorPosition();
+        Jmeno->setText(clean);
+        Jmeno->setCursorPosition(std::min<int>(cursor, int(clean.size())));
+    });
     Jmeno->installEventFilter(this);
 
     htm = new HtmlViewer(this);
@@ -112,9 +123,21 @@ void TFormHodnoceni::BNextClick()
     if (!isNumber)
         throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
 
-    WriteResultsPage(Jmeno->text(), score, random(content::ResultPictureCount) + 1,
-                     programFolder());
-    htm->loadFile(TempFolder() + QStringLiteral("0.htm"));
+    const QByteArray page = resultsPageBytes(cleanPlayerName(Jmeno->text()), score,
+                                             random(content::ResultPictureCount) + 1, programFolder());
+    QString written;
+    try {
+        written = writeResultsPageBytes(page);
+    } catch (const Error &error) {
+        // No page file could be written anywhere: the player is told, and
+        // still gets the same page, shown from memory, with the print
+        // button and the music; the result is not lost.
+        showErrorBox(this, error.message());
+    }
+    if (written.isEmpty())
+        htm->showPage(page, QCoreApplication::applicationDirPath());
+    else
+        htm->loadFile(written);
     Shape2->show();
     htm->show();
     if (score != 0)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,11 +94,49 @@ QStringList gradeRows(int score)
 
 } // namespace
 
+QString cleanPlayerName(const QString &name)
+{
+    QString clean;
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size() && characters < MaxNameLength; ++i) {
+        char32_t c = name[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= name.size() || !QChar::isLowSurrogate(name[i + 1].unicode()))
+                continue;
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            units = 2;
+        } else if (QChar::isLowSurrogate(c)) {
+            continue;
+        }
+        const bool control = QChar::category(c) == QChar::Other_Control;
+        const bool bidi = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+                          || c == 0x200E || c == 0x200F || c == 0x061C;
+        if (!control && !bidi) {
+            clean += name.sliced(i, units);
+            ++characters;
+        }
+        i += units - 1;
+    }
+    return clean;
+}
+
 QString TempFolder()
 {
     const QString folder = privateFolderPath();
-    ensurePrivateFolder(folder);
-    return folder + QLatin1Char('/');
+    try {
+        ensurePrivateFolder(folder);
+        return folder + QLatin1Char('/');
+    } catch (const Error &) {
+        // mkdtemp makes a new folder of a name nobody can have taken, open
+        // to this user alone.
+        QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-XXXXXX")));
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw;
+        const QString fresh = QFile::decodeName(pattern);
+        ensurePrivateFolder(fresh);
+        return fresh + QLatin1Char('/');
+    }
 }
 
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
@@ -130,9 +169,13 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
 void WriteResultsPage(const QString &name, int score, int pictureNumber,
                       const QString &programFolder)
 {
+    writeResultsPageBytes(resultsPageBytes(name, score, pictureNumber, programFolder));
+}
+
+QString writeResultsPageBytes(const QByteArray &bytes)
+{
     const QString folder = TempFolder();
     const QString target = folder + PageFileName;
-    const QByteArray bytes = resultsPageBytes(name, score, pictureNumber, programFolder);
 
     // A new file beside the old one, renamed over it: a link planted at the
     // page's name is replaced, never followed, and a failed write leaves the
@@ -145,6 +188,7 @@ void WriteResultsPage(const QString &name, int score, int pictureNumber,
                     QFile::encodeName(target).constData()) != 0)
         throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze zapsat: %2").arg(target, systemError()));
     file.setAutoRemove(false);
+    return target;
 }
 
 } // namespace mapovnik

@@ -8,9 +8,22 @@ namespace mapovnik {
 // The user's private folder for the results page, ending in "/":
 // $XDG_RUNTIME_DIR/mapovnik/ when that variable names a usable folder,
 // otherwise <system temporary folder>/mapovnik-<uid>/. The folder is created
-// with mode 0700 when missing. Throws Error when it is a symlink, not a
-// folder, not owned by the user or open to others, or cannot be created.
+// with mode 0700 when missing. When it cannot be used (a symlink, not a
+// folder, not owned by the user, open to others, not creatable) a fresh
+// private folder <system temporary folder>/mapovnik-XXXXXX/ is made instead
+// (each call that needs one makes a new one, so callers use the path they
+// got). Throws Error when neither can be had.
 QString TempFolder();
+
+// The longest name, in characters (not UTF-16 units: an emoji is one).
+inline constexpr int MaxNameLength = 30;
+
+// The name as the page may show it: control characters (line breaks, NUL,
+// ...) and the invisible bidirectional controls that reorder what follows
+// them (U+202E shows "evil" as "live") are dropped, a lone half of a
+// surrogate pair too, and the rest is cut to MaxNameLength characters
+// without splitting a pair.
+QString cleanPlayerName(const QString &name);
 
 // The bytes of the results page (windows-1250, CR LF after every line).
 // score is 0..40, pictureNumber 1..10, programFolder ends in "/".
@@ -21,5 +34,9 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
 // (without following a link planted at that name). Throws Error on failure.
 void WriteResultsPage(const QString &name, int score, int pictureNumber,
                       const QString &programFolder);
+
+// Writes page bytes to TempFolder() + "0.htm" the same way and returns the
+// path. Throws Error on failure.
+QString writeResultsPageBytes(const QByteArray &bytes);
 
 } // namespace mapovnik

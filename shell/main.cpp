@@ -7,6 +7,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -19,19 +20,42 @@ bool haveDisplay()
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+const char *const StartHint = "Start it from a desktop session, or on a virtual display with tools/play.sh.\n";
+
+// While the application object connects to the display, a fatal message
+// from Qt means there is no display to be had (set but unreachable, or a
+// platform that does not exist): Qt would abort with its advice to
+// reinstall. Say plainly what is wrong and end with status 2 instead.
+void displayFailure(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "mapovnik: no graphical display here (cannot open the display%s%s%s%s).\n",
+                 display.isEmpty() ? "" : " DISPLAY=", display.constData(),
+                 platform.isEmpty() ? "" : " with QT_QPA_PLATFORM=", platform.constData());
+    std::fputs(StartHint, stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (!haveDisplay()) {
-        std::fputs("mapovnik: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Start it from a desktop session, or on a virtual display with tools/play.sh.\n",
-                   stderr);
+        std::fputs("mapovnik: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n", stderr);
+        std::fputs(StartHint, stderr);
         return 2;
     }
 
     mapovnik::prepareDisplayScaling();
+    const QtMessageHandler previous = qInstallMessageHandler(displayFailure);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     mapovnik::setUpApplication();
 
     // Logging off asks the same exit question as the intro's close button;

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using mapovnik::check::Problem;
 using mapovnik::check::checkContentFolder;
 
@@ -298,6 +300,45 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("compressed WAV")
         << Mutation([](const QString &root) { writeBytes(root + "/snd/spatne.wav", wav(2)); })
         << QList<Expected>{{"snd/spatne.wav", 0, 0, "PCM"}};
+    // Special and huge files: reported with their path and what is wrong,
+    // never waited for, never read whole.
+    const auto fifo = [](const QString &relative) {
+        return Mutation([=](const QString &root) {
+            const QString path = root + u'/' + relative;
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        });
+    };
+    const auto zeroLink = [](const QString &relative) {
+        return Mutation([=](const QString &root) {
+            const QString path = root + u'/' + relative;
+            QFile::remove(path);
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        });
+    };
+    QTest::newRow("deck is a FIFO") << fifo(deck) << QList<Expected>{{deck, 0, 0, "FIFO"}};
+    QTest::newRow("deck is a link to /dev/zero") << zeroLink(deck) << QList<Expected>{{deck, 0, 0, "zařízení"}};
+    QTest::newRow("teaser is a FIFO") << fifo("obj/v07.jpg") << QList<Expected>{{"obj/v07.jpg", 0, 0, "FIFO"}};
+    QTest::newRow("sound is a FIFO") << fifo("snd/spravne.wav") << QList<Expected>{{"snd/spravne.wav", 0, 0, "FIFO"}};
+    QTest::newRow("sound is a link to /dev/zero")
+        << zeroLink("snd/empty.wav") << QList<Expected>{{"snd/empty.wav", 0, 0, "zařízení"}};
+    QTest::newRow("2 GiB WAV")
+        << Mutation([](const QString &root) {
+               QFile f(root + "/snd/song.wav");
+               QVERIFY(f.open(QIODevice::ReadWrite));
+               QVERIFY(f.resize(qint64(2) << 30)); // sparse
+           })
+        << QList<Expected>{{"snd/song.wav", 0, 0, "příliš velký"}};
+    QTest::newRow("BMP claiming 5600 × 5600")
+        << Mutation([](const QString &root) {
+               // A bitmap header of 5600 x 5600 with no pixels behind it.
+               QFile f(root + "/img/logo.bmp");
+               QVERIFY(f.open(QIODevice::ReadWrite));
+               QVERIFY(f.seek(18));
+               const char size[8] = {'\xe0', '\x15', 0, 0, '\xe0', '\x15', 0, 0};
+               QCOMPARE(f.write(size, 8), qint64(8));
+           })
+        << QList<Expected>{{"img/logo.bmp", 0, 0, "příliš velký"}};
     QTest::newRow("help page missing") << removeFile("help/info.htm") << QList<Expected>{{"help/info.htm", 0, 0, "chybí"}};
     QTest::newRow("help page in UTF-8 declaring windows-1250")
         << Mutation([](const QString &root) {
@@ -345,6 +386,14 @@ void TestContentCheck::commandLineListsProblemsAndFails()
     QVERIFY(lines[0].startsWith("obj/data.csv:5:9: "));
     QVERIFY(lines[1].startsWith("img/bhelp.bmp: "));
     QVERIFY(lines[2].contains(": 2"));
+
+    // A NUL in a picture name does not cut the output short.
+    replaceDeckLine(5, QStringLiteral("big;Praha;c1;Česko;c2;Slovensko;a") + QChar(0) + "b;Polsko;c4;Maďarsko")(dir.path());
+    check.start(MAPOVNIK_CHECK_EXE, {dir.path()});
+    QVERIFY(check.waitForFinished(60000));
+    const QString output = QString::fromUtf8(check.readAllStandardOutput());
+    QVERIFY2(output.contains(QStringLiteral("obj/a\\x00b.jpg chybí")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("img/bhelp.bmp: ")), qPrintable(output));
 
     check.start(MAPOVNIK_CHECK_EXE, {dir.path() + "/no-such-folder"});
     QVERIFY(check.waitForFinished(60000));

@@ -103,7 +103,14 @@ void TestResultsScreen::layoutOnCreation()
     QCOMPARE(screen->Shape2->penColor(), QColor(Qt::black));
 
     QVERIFY(!screen->Jmeno->hasFrame());
-    QCOMPARE(screen->Jmeno->maxLength(), 30);
+    // 30 characters, however many UTF-16 units they take; no controls.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    screen->Jmeno->setText(emoji.repeated(31));
+    QCOMPARE(screen->Jmeno->text(), emoji.repeated(30));
+    screen->Jmeno->setText(QString::fromUtf8("\u202Eevil\n"));
+    QCOMPARE(screen->Jmeno->text(), QStringLiteral("evil"));
+    screen->Jmeno->setText(QStringLiteral("Jan Novák"));
+    screen->Jmeno->selectAll();
     QCOMPARE(screen->Jmeno->text(), QStringLiteral("Jan Novák"));
     QCOMPARE(screen->Jmeno->selectedText(), QStringLiteral("Jan Novák"));
     QVERIFY(QTest::qWaitForWindowActive(screen));
@@ -211,16 +218,22 @@ void TestResultsScreen::closingBeforeNextWritesNoPage()
 void TestResultsScreen::pageThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("page folder is a link") << "link";
-    QTest::newRow("page folder open to others") << "open";
+    QTest::addColumn<bool>("writable"); // a fresh private folder can be made
+    QTest::newRow("page folder is a link") << "link" << true;
+    QTest::newRow("page folder open to others") << "open" << true;
+    QTest::newRow("link, and no temporary folder") << "link" << false;
+    QTest::newRow("open to others, and no temporary folder") << "open" << false;
 }
 
 void TestResultsScreen::pageThatCannotBeWritten()
 {
-    // A page folder that is not private stops the next click with the error box: no page, frame, viewer, print button or music; close still works.
+    // A page folder that is not private is not used: the page goes to a fresh private folder, or, when none can be
+    // made, the error box says so and the same page is shown from memory, with the print button and the music.
     QFETCH(QString, kind);
+    QFETCH(bool, writable);
     QTemporaryDir runtime;
     QTemporaryDir elsewhere;
+    QTemporaryDir tmp;
     const QString folder = runtime.filePath(QStringLiteral("mapovnik"));
     if (kind == u"link") {
         QVERIFY(QFile::link(elsewhere.path(), folder));
@@ -230,22 +243,35 @@ void TestResultsScreen::pageThatCannotBeWritten()
     }
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", saved); });
+    qputenv("TMPDIR", writable ? QFile::encodeName(tmp.path()) : QByteArray("/proc")); // nothing can be made there, not even by root
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", saved);
+        qunsetenv("TMPDIR");
+    });
 
     QPointer<TFormHodnoceni> screen = m_fixture.openResults(35);
     ModalWatcher boxes;
     QTest::mouseClick(screen->BNext, Qt::LeftButton);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
-    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes.boxes[0].text.contains(folder), qPrintable(boxes.boxes[0].text));
+    if (writable) {
+        QCOMPARE(boxes.texts(), QStringList());
+        const QStringList made = QDir(tmp.path()).entryList({QStringLiteral("mapovnik-*")}, QDir::Dirs);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(QFileInfo::exists(tmp.filePath(made[0] + QStringLiteral("/0.htm"))));
+    } else {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes.boxes[0].text.contains(folder), qPrintable(boxes.boxes[0].text));
+    }
 
+    // The result is not lost: page, frame, print button and music.
     QVERIFY(!screen->Jmeno->isVisible());
     QVERIFY(!screen->BNext->isVisible());
-    QVERIFY(!screen->Shape2->isVisible());
-    QVERIFY(!screen->htm->isVisible());
-    QVERIFY(!screen->BPrint->isVisible());
-    QVERIFY(SoundPlayer::instance().lastRequested().isEmpty());
+    QVERIFY(screen->Shape2->isVisible());
+    QVERIFY(screen->htm->isVisible());
+    QVERIFY2(screen->htm->toPlainText().contains(QStringLiteral("Získáváš 35 bodů.")), qPrintable(screen->htm->toPlainText()));
+    QVERIFY(screen->BPrint->isVisible());
+    QCOMPARE(SoundPlayer::instance().lastRequested(), content::HighScoreSong);
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/0.htm")));
 

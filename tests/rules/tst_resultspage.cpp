@@ -169,13 +169,15 @@ private Q_SLOTS:
         QTest::newRow("open to others") << "open";
     }
 
-    // A results folder that others could reach into is refused with an error
-    // and nothing is written.
+    // A results folder that others could reach into is not used: the page
+    // goes to a fresh private folder instead; with no such folder to be had
+    // either, the error names the refused folder and nothing is written.
     void unsafeFolders()
     {
         QFETCH(QString, kind);
         const QString folder = m_runtime.filePath("mapovnik");
         QTemporaryDir elsewhere;
+        QTemporaryDir tmp;
         if (kind == "symlink") {
             QVERIFY(QFile::link(elsewhere.path(), folder));
         } else if (kind == "file") {
@@ -185,12 +187,24 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(folder));
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         }
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString written = writeResultsPageBytes(resultsPageBytes("Eva", 3, 2, "/a/"));
+        QCOMPARE(QFileInfo(written).dir().dirName().left(9), QString("mapovnik-"));
+        QCOMPARE(QFileInfo(QFileInfo(written).path()).path(), tmp.path());
+        struct stat status{};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(written).path()).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+        QCOMPARE(readFile(written), resultsPageBytes("Eva", 3, 2, "/a/"));
+
+        qputenv("TMPDIR", "/proc"); // no folder can be made there, not even by root
         try {
             WriteResultsPage("Eva", 3, 2, "/a/");
             QFAIL("an unsafe folder was used");
         } catch (const Error &error) {
             QVERIFY2(error.message().contains(folder), qPrintable(error.message()));
         }
+        qunsetenv("TMPDIR");
         QVERIFY(!QFile::exists(elsewhere.filePath("0.htm")));
         QVERIFY(!QFile::exists(folder + "/0.htm"));
     }
@@ -206,6 +220,45 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
         QCOMPARE(folder, tmp.filePath(QStringLiteral("mapovnik-%1/").arg(::geteuid())));
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void playerName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        const QString letters29 = QString(29, u'a');
+        QTest::newRow("plain Czech name") << "Žofie Nováková" << "Žofie Nováková";
+        QTest::newRow("30 letters") << QString(30, u'x') << QString(30, u'x');
+        QTest::newRow("31 letters cut to 30") << QString(31, u'x') << QString(30, u'x');
+        QTest::newRow("29 letters and an emoji: the emoji whole")
+            << letters29 + emoji + "b" << letters29 + emoji;
+        QTest::newRow("30 letters and an emoji: no half emoji") << QString(30, u'a') + emoji << QString(30, u'a');
+        QTest::newRow("30 emoji kept, 31st cut") << emoji.repeated(31) << emoji.repeated(30);
+        QTest::newRow("lone high surrogate dropped") << "ab" + QString(QChar(0xD83D)) + "c" << "abc";
+        QTest::newRow("lone low surrogate dropped") << "ab" + QString(QChar(0xDE00)) << "ab";
+        QTest::newRow("right-to-left override dropped") << QString::fromUtf8("\u202Eevil") << "evil";
+        QTest::newRow("bidi isolates and marks dropped")
+            << QString::fromUtf8("a\u2066b\u2069c\u200Fd\u202Ae") << "abcde";
+        QTest::newRow("control characters dropped")
+            << QStringLiteral("Jan\tNo\nv\r") + QChar(0) + QChar(0x7f) + QChar(0x85) + QStringLiteral("ák")
+            << "JanNovák";
+        QTest::newRow("controls do not count towards 30")
+            << QString(10, u'\n') + QString(30, u'y') << QString(30, u'y');
+        QTest::newRow("empty") << "" << "";
+    }
+
+    // The name counts characters, not UTF-16 units, never keeps half a
+    // pair, and loses controls and bidi overrides.
+    void playerName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(cleanPlayerName(typed), kept);
+        // The page then holds no character reference to half a pair.
+        const QByteArray page = resultsPageBytes(cleanPlayerName(typed), 7, 1, "/p/");
+        QVERIFY(!page.contains("&#55"));
+        QVERIFY(!page.contains("&#56"));
     }
 };
 

@@ -100,8 +100,9 @@ private Q_SLOTS:
         m_draws.install();
     }
 
-    // Game start loads the buttons and the deck, deals, shows score 0 and 20
-    // to go, in that order; redraws of placed candidates are the only way on.
+    // Game start shows score 0 and 20 to go, then loads the buttons and the
+    // deck and deals, in that order; redraws of placed candidates are the
+    // only way on.
     void gameStartCalls()
     {
         RecordingScreen screen;
@@ -110,6 +111,7 @@ private Q_SLOTS:
         game.FormCreate();
 
         QStringList expected = {
+            "caption TxBodu 0", "caption TxZbyva Zbývá kvartet: 20",
             "load BClose img/bclose.bmp", "load BHelp img/bhelp.bmp",
             "load BNext img/bnext.bmp", "load BTxHlp img/b50.bmp",
             "load Kv0 obj/b5.jpg", "caption Tx0 Big 5",
@@ -119,7 +121,6 @@ private Q_SLOTS:
             "load Kv4 obj/w5a.jpg", "caption Tx4 Wrong 5a",
             "caption TxBodu 0"};
         expected += pipLoads("img/point0.bmp", 1, 40, 1);
-        expected += {"caption TxBodu 0", "caption TxZbyva Zbývá kvartet: 20"};
         QCOMPARE(screen.take(), expected);
         QCOMPARE(m_draws.bounds, QList<int>({89, 4, 4, 4, 4, 4, 4, 4, 4, 4}));
 
@@ -342,24 +343,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("lastCall");
-        QTest::addColumn<bool>("flagsCleared");
         QTest::addColumn<int>("used");        // quartet marked used, or 0
         QTest::addColumn<int>("correctSlot"); // expected CorrectSlot afterwards
 
-        QTest::newRow("button picture") << "img/bnext.bmp" << "load BNext img/bnext.bmp" << false << 0 << 3;
-        QTest::newRow("deck file") << "obj/data.csv" << "load BTxHlp img/b50.bmp" << true << 0 << 3;
-        QTest::newRow("big picture") << "obj/b5.jpg" << "load Kv0 obj/b5.jpg" << true << 5 << 3;
-        QTest::newRow("partner after placing") << "obj/w5c.jpg" << "load Kv3 obj/w5c.jpg" << true << 5 << 2;
-        QTest::newRow("partner's own picture") << "obj/c5.jpg" << "load Kv2 obj/c5.jpg" << true << 5 << 3;
+        QTest::newRow("button picture") << "img/bnext.bmp" << "load BNext img/bnext.bmp" << 0 << 3;
+        QTest::newRow("deck file") << "obj/data.csv" << "load BTxHlp img/b50.bmp" << 0 << 3;
+        QTest::newRow("big picture") << "obj/b5.jpg" << "load Kv0 obj/b5.jpg" << 5 << 3;
+        QTest::newRow("partner after placing") << "obj/w5c.jpg" << "load Kv3 obj/w5c.jpg" << 5 << 2;
+        QTest::newRow("partner's own picture") << "obj/c5.jpg" << "load Kv2 obj/c5.jpg" << 5 << 3;
     }
 
     // A failing load stops game start at that step: the steps before stay
-    // done, the counters and labels keep the previous game's values.
+    // done. The counters, the used flags and their labels are reset before
+    // the first load, so nothing of the previous game is left over.
     void gameStartFailures()
     {
         QFETCH(QString, missing);
         QFETCH(QString, lastCall);
-        QFETCH(bool, flagsCleared);
         QFETCH(int, used);
         QFETCH(int, correctSlot);
 
@@ -380,15 +380,66 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, game.FormCreate());
 
         QCOMPARE(screen.calls.last(), lastCall);
-        QCOMPARE(state.QuartetUsed[40], !flagsCleared);
+        QVERIFY(!state.QuartetUsed[40]);
+        QCOMPARE(std::count(state.QuartetUsed.begin(), state.QuartetUsed.end(), true), used ? 1 : 0);
         if (used)
             QVERIFY(state.QuartetUsed[used]);
         QCOMPARE(state.CorrectSlot, quint8(correctSlot));
-        QCOMPARE(state.Score, quint8(17));
-        QCOMPARE(state.QuestionValue, quint8(1));
-        QCOMPARE(state.AnsweredCount, quint8(20));
-        QVERIFY(!screen.captions.contains(GameControl::TxBodu));
-        QVERIFY(!screen.captions.contains(GameControl::TxZbyva));
+        QCOMPARE(state.Score, quint8(0));
+        QCOMPARE(state.QuestionValue, quint8(2));
+        QCOMPARE(state.AnsweredCount, quint8(0));
+        QCOMPARE(screen.captions.value(GameControl::TxBodu), QString("0"));
+        QCOMPARE(screen.captions.value(GameControl::TxZbyva), QString("Zbývá kvartet: 20"));
+    }
+
+    // A finished game, then a game whose start stops at a missing button
+    // picture, played on regardless: it counts down from 20 and ends at the
+    // 20th answer with the results, never going past it.
+    void failedStartThenPlay()
+    {
+        GameState &state = gameState();
+        {
+            RecordingScreen first;
+            QuartetGame game(state, first);
+            game.FormCreate();
+            for (int round = 1; round <= QuartetsPerGame; ++round) {
+                game.KvClick(state.CorrectSlot);
+                if (round < QuartetsPerGame)
+                    game.BNextClick();
+            }
+            QCOMPARE(state.Score, quint8(40));
+        }
+
+        RecordingScreen screen;
+        screen.missingFiles << "img/bnext.bmp";
+        QuartetGame game(state, screen);
+        QVERIFY_THROWS_EXCEPTION(Error, game.FormCreate());
+        QCOMPARE(screen.captions.value(GameControl::TxBodu), QString("0"));
+        for (int round = 1; round <= QuartetsPerGame; ++round) {
+            game.KvClick(1);
+            QCOMPARE(screen.captions.value(GameControl::TxZbyva),
+                     QStringLiteral("Zbývá kvartet: %1").arg(20 - round));
+            QVERIFY(state.Score <= 2 * round);
+            game.BNextClick();
+        }
+        QCOMPARE(screen.resultsScreens, 1);
+        QCOMPARE(std::count(state.QuartetUsed.begin(), state.QuartetUsed.end(), true), 19);
+    }
+
+    // With every quartet of the deck dealt, a deal fails with an error
+    // instead of drawing for ever.
+    void dealWithNothingLeftFails()
+    {
+        RecordingScreen screen;
+        QuartetGame game(gameState(), screen);
+        gameState().QuartetUsed.fill(true);
+        try {
+            game.DealQuartet();
+            QFAIL("the deal did not fail");
+        } catch (const Error &error) {
+            QVERIFY(!error.message().isEmpty());
+        }
+        QVERIFY(screen.calls.isEmpty());
     }
 
     // A picture of the next quartet missing: the resets are done and the new

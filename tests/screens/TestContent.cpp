@@ -4,6 +4,7 @@
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -155,6 +156,75 @@ bool write(const QString &folder)
         }
     }
     return ok;
+}
+
+QByteArray hugeRleBmp(int width, int height)
+{
+    QByteArray bytes;
+    const auto u16 = [&](quint16 v) { bytes.append(reinterpret_cast<const char *>(&v), 2); };
+    const auto u32 = [&](quint32 v) {
+        const quint32 le = qToLittleEndian(v);
+        bytes.append(reinterpret_cast<const char *>(&le), 4);
+    };
+    const quint32 paletteBytes = 256 * 4;
+    const QByteArray pixels("\x00\x01", 2); // end of bitmap at once
+    bytes += "BM";
+    u32(14 + 40 + paletteBytes + quint32(pixels.size()));
+    u32(0);
+    u32(14 + 40 + paletteBytes);
+    u32(40);
+    u32(quint32(width));
+    u32(quint32(height));
+    u16(qToLittleEndian<quint16>(1));
+    u16(qToLittleEndian<quint16>(8));
+    u32(1); // BI_RLE8
+    u32(quint32(pixels.size()));
+    u32(2835);
+    u32(2835);
+    u32(256);
+    u32(0);
+    for (int i = 0; i < 256; ++i)
+        u32(quint32(i * 0x010101));
+    return bytes + pixels;
+}
+
+QByteArray claimedSizeJpeg(int width, int height)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg", 50);
+    // The start-of-frame segment: FF C0, length, precision, height, width.
+    const qsizetype sof = bytes.indexOf(QByteArrayView("\xff\xc0", 2));
+    if (sof < 0)
+        return {};
+    qToBigEndian<quint16>(quint16(height), bytes.data() + sof + 5);
+    qToBigEndian<quint16>(quint16(width), bytes.data() + sof + 7);
+    return bytes;
+}
+
+bool writeSparseWav(const QString &path, qint64 bytes)
+{
+    QByteArray header;
+    const auto u16 = [&](quint16 v) { header.append(2, 0); qToLittleEndian(v, header.data() + header.size() - 2); };
+    const auto u32 = [&](quint32 v) { header.append(4, 0); qToLittleEndian(v, header.data() + header.size() - 4); };
+    header += "RIFF";
+    u32(quint32(std::min<qint64>(bytes - 8, 0xffffffff)));
+    header += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    header += "data";
+    u32(quint32(std::min<qint64>(bytes - 44, 0xfffffffe)));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(header) == header.size()
+        && file.resize(bytes);
 }
 
 } // namespace testcontent

@@ -31,4 +31,14 @@ bool write(const QString &folder);
 // Writes a mono 16-bit WAV tone of the given frequency and length.
 bool writeTone(const QString &path, int frequency, int milliseconds, int rate = 22050);
 
+// Hostile content: small files that claim to be huge.
+// An 8-bit RLE BMP of width x height whose pixels are all left undrawn: about
+// 1 kB, whatever the size it claims.
+QByteArray hugeRleBmp(int width, int height);
+// A small JPEG whose header claims width x height; its data ends early.
+QByteArray claimedSizeJpeg(int width, int height);
+// A WAV file of `bytes` bytes (sparse: only the header is written), 16-bit
+// mono 22050 Hz, all of it one data chunk.
+bool writeSparseWav(const QString &path, qint64 bytes);
+
 } // namespace testcontent

@@ -269,6 +269,9 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
     QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
     QCOMPARE(pipFiles(*screen), expectedPips(0));
+    // The 40 pips show one picture decoded once, not 40 copies of it.
+    for (ImageControl *pip : screen->P)
+        QCOMPARE(pip->picture().cacheKey(), screen->P[0]->picture().cacheKey());
     QCOMPARE(screen->Label2->width(), QFontMetrics(screen->Label2->font()).horizontalAdvance(QStringLiteral("Počet bodů:")));
 
     // What the screen shows: the big picture from its corner, the frame 2 px around it.

@@ -75,14 +75,14 @@ void TestMissingFiles::eachFileMissing_data()
 
     const auto picture = [](const char *file) { return content::pictureLoadMessage(QString::fromLatin1(file)); };
     // Game start stops at a button picture, the deck or the first deal: the
-    // score label keeps its layout caption "5".
-    QTest::newRow("game: close button") << "img/bclose.bmp" << "game" << picture("img/bclose.bmp") << "5" << -1;
-    QTest::newRow("game: help button") << "img/bhelp.bmp" << "game" << picture("img/bhelp.bmp") << "5" << -1;
-    QTest::newRow("game: next button") << "img/bnext.bmp" << "game" << picture("img/bnext.bmp") << "5" << -1;
-    QTest::newRow("game: 50:50 button") << "img/b50.bmp" << "game" << picture("img/b50.bmp") << "5" << -1;
-    QTest::newRow("game: deck") << "obj/data.csv" << "game" << "Soubor „obj/data.csv“ nelze otevřít" << "5" << -1;
-    QTest::newRow("game: big picture") << "obj/q01_0.jpg" << "game" << picture("obj/q01_0.jpg") << "5" << -1;
-    QTest::newRow("game: candidate") << "obj/q01_3.jpg" << "game" << picture("obj/q01_3.jpg") << "5" << -1;
+    // score label shows the new game's score, 0.
+    QTest::newRow("game: close button") << "img/bclose.bmp" << "game" << picture("img/bclose.bmp") << "0" << -1;
+    QTest::newRow("game: help button") << "img/bhelp.bmp" << "game" << picture("img/bhelp.bmp") << "0" << -1;
+    QTest::newRow("game: next button") << "img/bnext.bmp" << "game" << picture("img/bnext.bmp") << "0" << -1;
+    QTest::newRow("game: 50:50 button") << "img/b50.bmp" << "game" << picture("img/b50.bmp") << "0" << -1;
+    QTest::newRow("game: deck") << "obj/data.csv" << "game" << "Soubor „obj/data.csv“ nelze otevřít" << "0" << -1;
+    QTest::newRow("game: big picture") << "obj/q01_0.jpg" << "game" << picture("obj/q01_0.jpg") << "0" << -1;
+    QTest::newRow("game: candidate") << "obj/q01_3.jpg" << "game" << picture("obj/q01_3.jpg") << "0" << -1;
     // DrawBody writes the number before it loads the pips.
     QTest::newRow("game: pip not earned") << "img/point0.bmp" << "game" << picture("img/point0.bmp") << "0" << -1;
     QTest::newRow("right: pip earned") << "img/point1.bmp" << "right" << picture("img/point1.bmp") << "2" << -1;

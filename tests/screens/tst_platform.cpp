@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,9 +30,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mapovnik;
 
 namespace {
+
+void writeHostileFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 // A screen that counts its close handler runs and answers its close query
 // as told.
@@ -268,6 +278,12 @@ void TestPlatform::pictureByExtension_data()
     QTest::newRow("other extension") << QStringLiteral("picture.png") << false;
     QTest::newRow("missing") << QStringLiteral("obj/none.jpg") << false;
     QTest::newRow("empty file") << QStringLiteral("empty.bmp") << false;
+    QTest::newRow("FIFO") << QStringLiteral("fifo.jpg") << false;
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero.bmp") << false;
+    QTest::newRow("folder") << QStringLiteral("folder.jpg") << false;
+    QTest::newRow("RLE BMP claiming 5600 x 5600") << QStringLiteral("huge.bmp") << false;
+    QTest::newRow("JPEG claiming 5700 x 5700") << QStringLiteral("huge.jpg") << false;
+    QTest::newRow("JPEG claiming 3000 x 2000") << QStringLiteral("large.jpg") << true;
 }
 
 void TestPlatform::pictureByExtension()
@@ -281,6 +297,13 @@ void TestPlatform::pictureByExtension()
     QFile::copy(QStringLiteral("img/bnext.bmp"), QStringLiteral("bmp-inside.jpg"));
     QFile::copy(QStringLiteral("img/bnext.bmp"), QStringLiteral("picture.png"));
     QFile(QStringLiteral("empty.bmp")).open(QIODevice::WriteOnly);
+    if (!QFileInfo::exists(QStringLiteral("fifo.jpg")))
+        QCOMPARE(::mkfifo("fifo.jpg", 0600), 0);
+    QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("zero.bmp"));
+    QDir().mkpath(QStringLiteral("folder.jpg"));
+    writeHostileFile(QStringLiteral("huge.bmp"), testcontent::hugeRleBmp(5600, 5600));
+    writeHostileFile(QStringLiteral("huge.jpg"), testcontent::claimedSizeJpeg(5700, 5700));
+    writeHostileFile(QStringLiteral("large.jpg"), testcontent::claimedSizeJpeg(3000, 2000));
 
     QWidget parent;
     ImageControl image(&parent, {0, 0, 400, 300});
@@ -290,6 +313,8 @@ void TestPlatform::pictureByExtension()
         QVERIFY(loads);
         QCOMPARE(image.pictureFile(), file);
         QVERIFY(!image.picture().isNull());
+        // No more is decoded than the control shows.
+        QVERIFY(image.picture().width() <= 400 && image.picture().height() <= 300);
     } catch (const Error &error) {
         QVERIFY(!loads);
         QCOMPARE(error.message(), content::pictureLoadMessage(file));

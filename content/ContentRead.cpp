@@ -1,0 +1,108 @@
+#include "content/ContentRead.h"
+
+#include "content/Error.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mapovnik::content {
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 20))
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 kB").arg(bytes >> 10);
+}
+
+ReadResult failure(ReadStatus status, const QString &reason)
+{
+    return {status, {}, reason};
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+ReadResult readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0'))
+        return failure(ReadStatus::Missing, QStringLiteral("soubor neexistuje"));
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. What was opened
+    // is looked at through the descriptor, so nothing can be swapped in
+    // between the look and the read.
+    const Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return failure(ReadStatus::Missing, QStringLiteral("soubor neexistuje"));
+        return failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat status{};
+    if (::fstat(file.fd, &status) != 0)
+        return failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode)) {
+        const QString what = S_ISDIR(status.st_mode)    ? QStringLiteral("složka")
+                             : S_ISFIFO(status.st_mode) ? QStringLiteral("roura (FIFO)")
+                             : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)
+                                 ? QStringLiteral("zařízení")
+                                 : QStringLiteral("zvláštní soubor");
+        return failure(ReadStatus::NotRegular, QStringLiteral("není to obyčejný soubor, ale %1").arg(what));
+    }
+    if (status.st_size > maxBytes) {
+        return failure(ReadStatus::TooLarge, QStringLiteral("soubor je příliš velký (%1, nejvýš %2)")
+                                                 .arg(sizeText(status.st_size), sizeText(maxBytes)));
+    }
+    // Back to blocking reads: a regular file never waits.
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+
+    // The size may change while the file is read; never more than one byte
+    // past the bound is read, which tells a file that grew too large.
+    QByteArray bytes;
+    bytes.resize(qsizetype(status.st_size) + 1);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes)
+                return failure(ReadStatus::TooLarge, QStringLiteral("soubor je příliš velký (nejvýš %1)")
+                                                         .arg(sizeText(maxBytes)));
+            bytes.resize(std::min<qsizetype>(done * 2 + 4096, qsizetype(maxBytes) + 1));
+        }
+        const ssize_t got = ::read(file.fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return {ReadStatus::Ok, std::move(bytes), {}};
+}
+
+QByteArray readContentFile(const QString &path, qint64 maxBytes)
+{
+    ReadResult result = readRegularFile(path, maxBytes);
+    if (result.status != ReadStatus::Ok)
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, result.reason));
+    return std::move(result.bytes);
+}
+
+} // namespace mapovnik::content
