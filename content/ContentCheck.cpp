@@ -97,7 +97,7 @@ public:
     void forgetFiles() { m_pictures.clear(); }
     void assumePicture(const QString &relative, const QByteArray &format, QSize size)
     {
-        m_pictures.insert(relative, PictureInfo{true, true, format, size, {}});
+        m_pictures.insert(relative, PictureInfo{true, true, format, size, {}, {}});
     }
 
     void run()
