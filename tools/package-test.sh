@@ -260,7 +260,13 @@ quartet_shown() {
     read_game
     near "$RIGHT_LABEL" "$WHITE" && near "$WRONG_LABEL" "$WHITE"
 }
-wait_for 10 quartet_shown || fail "the first quartet was not shown"
+# The first game screen of a fresh installation has been seen to stay black
+# for many seconds now and then; give it time, and say what was on screen
+# when it never came.
+wait_for 30 quartet_shown || {
+    xwininfo -root -tree >&2 || true
+    fail "the first quartet was not shown"
+}
 click ${CANDIDATE_POINT[1]/,/ }
 answer_shown() {
     read_game
