@@ -25,10 +25,28 @@
 //       frequencies in each (or silence) and prints the runs as
 //       "<frequency|0> <start s> <end s>"; a gap of up to 100 ms inside a
 //       tone does not split it.
+//   e2e_tool hostile bmp|jpeg <file> <width> <height>
+//       Writes a small picture whose header claims the given size: an RLE
+//       BMP with nothing drawn, or a JPEG whose data ends early.
+//   e2e_tool hostile wav <file> <bytes>
+//       Writes a WAV file of that many bytes whose samples are a hole
+//       (sparse), so it takes no room on the disk.
+//   e2e_tool texts <window title>
+//       Prints the names (the texts) of everything inside the program's
+//       windows of that title, one a line, as the accessibility bus (AT-SPI)
+//       of the session shows them to a screen reader.
 #include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "results/ResultsPage.h"
+
+#include "TestContent.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -434,6 +452,120 @@ int tones(const QStringList &args)
     return 0;
 }
 
+int hostile(const QStringList &args)
+{
+    if (args.size() < 3)
+        die(QStringLiteral("hostile bmp|jpeg <file> <width> <height> | hostile wav <file> <bytes>"));
+    const QString &kind = args[0];
+    const QString &path = args[1];
+    if (kind == u"wav") {
+        bool ok = false;
+        const qint64 bytes = args[2].toLongLong(&ok);
+        if (!ok || bytes < 44 || !testcontent::writeSparseWav(path, bytes))
+            die(QStringLiteral("cannot write ") + path);
+        return 0;
+    }
+    const int width = args.value(2).toInt(), height = args.value(3).toInt();
+    if (width <= 0 || height <= 0)
+        die(QStringLiteral("bad size"));
+    QByteArray bytes;
+    if (kind == u"bmp")
+        bytes = testcontent::hugeRleBmp(width, height);
+    else if (kind == u"jpeg")
+        bytes = testcontent::claimedSizeJpeg(width, height);
+    else
+        die(QStringLiteral("unknown hostile file kind ") + kind);
+    if (bytes.isEmpty())
+        die(QStringLiteral("cannot make ") + path);
+    writeFile(path, bytes);
+    return 0;
+}
+
+// One object on the accessibility bus.
+struct Accessible
+{
+    QString service;
+    QString path;
+};
+
+QDBusMessage callAccessible(const QDBusConnection &bus, const Accessible &object, const QString &interface,
+                            const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
+    call.setArguments(arguments);
+    return bus.call(call, QDBus::Block, 5000);
+}
+
+QString accessibleName(const QDBusConnection &bus, const Accessible &object)
+{
+    const QDBusMessage reply = callAccessible(bus, object, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QStringLiteral("Get"),
+                                              {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+QList<Accessible> accessibleChildren(const QDBusConnection &bus, const Accessible &object)
+{
+    const QDBusMessage reply = callAccessible(bus, object, QStringLiteral("org.a11y.atspi.Accessible"),
+                                              QStringLiteral("GetChildren"));
+    QList<Accessible> children;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return children;
+    const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Accessible child;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> child.service >> path;
+        list.endStructure();
+        child.path = path.path();
+        children << child;
+    }
+    list.endArray();
+    return children;
+}
+
+void printNames(const QDBusConnection &bus, const Accessible &object, int depth)
+{
+    for (const Accessible &child : accessibleChildren(bus, object)) {
+        const QString name = accessibleName(bus, child);
+        if (!name.isEmpty())
+            std::printf("%s\n", name.toUtf8().constData());
+        if (depth < 8)
+            printNames(bus, child, depth + 1);
+    }
+}
+
+int texts(const QString &title)
+{
+    // The session bus names the accessibility bus; its registry lists the
+    // applications, each its windows.
+    const QDBusMessage address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 5000);
+    if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
+        die(QStringLiteral("no accessibility bus: ") + address.errorMessage());
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(address.arguments().constFirst().toString(), QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        die(QStringLiteral("cannot connect to the accessibility bus"));
+    const Accessible root{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")};
+    int found = 0;
+    for (const Accessible &application : accessibleChildren(bus, root)) {
+        for (const Accessible &window : accessibleChildren(bus, application)) {
+            if (accessibleName(bus, window) != title)
+                continue;
+            ++found;
+            printNames(bus, window, 0);
+        }
+    }
+    return found > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -460,6 +592,15 @@ int main(int argc, char *argv[])
         return page(args);
     if (command == u"tones")
         return tones(args);
-    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones ...\n");
+    if (command == u"hostile") {
+        // The JPEG is written by Qt's image plugin.
+        QCoreApplication app(argc, argv);
+        return hostile(args);
+    }
+    if (command == u"texts") {
+        QCoreApplication app(argc, argv);
+        return texts(args.value(0));
+    }
+    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts ...\n");
     return 2;
 }

@@ -118,6 +118,33 @@ start_pulse() {
     wait_for 10 pactl info >/dev/null 2>&1 || { cat "$dir/log" >&2; fail "PulseAudio did not start"; }
 }
 
+# A session bus of the test's own, with the accessibility bus (AT-SPI) it
+# starts on demand, through which `e2e_tool texts` reads what windows say.
+start_session_bus() {
+    local address_file="$E2E_TMP/session-bus"
+    : >"$address_file"
+    background dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file"
+    wait_for 10 test -s "$address_file" || fail "the session bus did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
+    # The accessibility bus is up before the program starts, and Qt's
+    # programs show themselves on it.
+    timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null || fail "the accessibility bus did not start"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The texts of the program's windows titled $1, one a line.
+window_texts() {
+    "$E2E_TOOL" texts "$1" 2>/dev/null
+}
+
+# True when a window titled $1 says exactly $2 (an extended regular
+# expression) on one line.
+window_says() {
+    window_texts "$1" | grep -qxE -- "$2"
+}
+
 RECORDER_PID=
 # Records what is played into the null sink, mono 44.1 kHz, into $1.
 record_start() {
@@ -155,14 +182,23 @@ make_app() {
 }
 
 # Starts the program from another working folder, with its own private
-# runtime folder for the results page.
+# runtime folder for the results page. Arguments, if any, are a command that
+# runs the program (e.g. prlimit with its limits), the program's path last.
 start_program() {
     mkdir -p "$E2E_TMP/elsewhere" "$E2E_TMP/runtime"
     chmod 700 "$E2E_TMP/runtime"
     RESULTS_PAGE="$E2E_TMP/runtime/mapovnik/0.htm"
     (cd "$E2E_TMP/elsewhere" && XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-        exec timeout -k 5 "$LIFETIME" "$APP_DIR/mapovnik") >"$E2E_TMP/program.log" 2>&1 &
+        exec timeout -k 5 "$LIFETIME" "$@" "$APP_DIR/mapovnik") >"$E2E_TMP/program.log" 2>&1 &
     PROGRAM_PID=$!
+}
+
+# The process id of the program itself (PROGRAM_PID is the timeout that runs
+# it); empty when it is not running.
+program_process() {
+    local children
+    children=$(cat "/proc/$PROGRAM_PID/task/$PROGRAM_PID/children" 2>/dev/null) || return 0
+    echo "${children%% *}"
 }
 
 # Waits up to $1 seconds for the program to end and sets PROGRAM_STATUS to
