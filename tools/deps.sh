@@ -25,6 +25,7 @@ test_packages=(
     xdotool                           # end-to-end clicks on the real program
     openbox                           # a window manager for the focus test
     pulseaudio pulseaudio-utils sox   # proving sounds are really heard
+    dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
     librsvg2-bin                      # independent flag rendering to check the content
     nodejs npm                        # the pinned map and flag data the content tests compare with (npm ci, below)

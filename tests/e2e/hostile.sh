@@ -1,0 +1,292 @@
+#!/usr/bin/env bash
+# Hostile content files on the real program. Each case copies a good content
+# folder, puts one kind of hostile file in place of one content file (or of
+# every file of one kind, so the random draw cannot miss it), starts the
+# program under a bound on its address space and its running time, and
+# checks what a player meets: an error box for a deck or a picture, silence
+# and a normal answer for a sound. In every case the program stays usable:
+# with the good file back a game starts, the program's resident memory stays
+# small, and it ends by the exit question with status 0.
+#
+# Then a game start that fails part-way (the deck gone, then a button
+# picture gone) between two games: the failed game screen and the good game
+# after it count from the beginning, and the good game takes all twenty
+# quartets to reach the results.
+source "$(dirname "$0")/lib.sh"
+
+# The program's address space is bounded, so a runaway read or decode fails
+# before it takes the machine's memory. The bound leaves room for the 2 GiB
+# sound to be read whole, so a program that tried would show it in its
+# resident peak, which must stay far below. Each case has this many seconds.
+ADDRESS_SPACE=$((5 << 30))
+RESIDENT_PEAK_KB=$((256 << 10))
+CASE_SECONDS=60
+
+# One case a line: name | content files replaced (globs) | hostile file |
+# outcome | the error box's text (an extended regular expression).
+#   start-error   starting a game shows the error box
+#   intro-error   the program's start shows the error box, then the intro
+#   deal-error    a deal of the game, at its start or later, shows the box
+#   silent        the answer whose sound the file is plays nothing
+CASES=(
+    "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
+    "deck linked to /dev/zero|obj/data.csv|zero|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale zařízení\."
+    "deck of 5 quartets|obj/data.csv|short-deck|deal-error|Obrázek „obj/\.jpg“ nelze načíst\."
+    "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\."
+    "candidate JPEGs claiming 5700 x 5700|obj/maly*.jpg|jpeg-5700|start-error|Obrázek „obj/maly[0-9]\.jpg“ nelze načíst\."
+    "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
+    "pip RLE BMP claiming 5600 x 5600|img/point0.bmp|bmp-5600|start-error|Obrázek „img/point0\.bmp“ nelze načíst\."
+    "wrong-answer sound FIFO|snd/spatne.wav|fifo|silent|"
+    "right-answer sound linked to /dev/zero|snd/spravne.wav|zero|silent|"
+    "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"
+)
+
+start_xvfb
+start_pulse
+start_session_bus
+make_app "$E2E_TMP/good"
+GOOD_DIR=$APP_DIR
+
+# Puts hostile files of kind $1 at the paths $2... of the case's folder.
+make_hostile() {
+    local kind=$1 path
+    shift
+    rm -f "$@"
+    case $kind in
+        fifo) mkfifo "$@" ;;
+        zero) for path; do ln -s /dev/zero "$path"; done ;;
+        jpeg-5700)
+            "$E2E_TOOL" hostile jpeg "$1" 5700 5700
+            for path in "${@:2}"; do cp "$1" "$path"; done
+            ;;
+        bmp-5600) "$E2E_TOOL" hostile bmp "$1" 5600 5600 ;;
+        # Only the header is written: the rest is a hole in the file.
+        wav-2g) "$E2E_TOOL" hostile wav "$1" $((2 << 30)) ;;
+        # The first five lines of the good deck, in its CR LF line ends.
+        short-deck) head -n 5 "$GOOD_DIR/obj/data.csv" >"$1" ;;
+        *) fail "unknown hostile file $kind" ;;
+    esac
+}
+
+# Starts the program of the case's folder with its bounds: the address
+# space, and $1 seconds to live.
+start_bounded() {
+    local lifetime=$LIFETIME
+    LIFETIME=$1
+    start_program prlimit --as="$ADDRESS_SPACE"
+    LIFETIME=$lifetime
+}
+
+# Checks that the error box is shown with the text $1 (an extended regular
+# expression for the whole line), then closes it by its OK button (Enter).
+expect_error_box() {
+    local pattern=$1
+    wait_window Mapovnik
+    wait_for 5 window_says Mapovnik "$pattern" ||
+        fail "the error box says: $(window_texts Mapovnik | tr '\n' '|'), expected: $pattern"
+    press Return
+    wait_window_gone Mapovnik
+}
+
+# Closes the game screen by its close button; the intro is left.
+close_game() {
+    window_origin FKvarteto
+    click ${CLOSE_POINT/,/ }
+    wait_window_gone FKvarteto
+    [ "$(shown_screens)" = "FormBg FUvod" ] || fail "after closing the game: $(shown_screens)"
+    window_origin FUvod
+}
+
+# Starts a game from the intro and waits for its first quartet.
+start_good_game() {
+    window_origin FUvod
+    click ${START_POINT/,/ }
+    wait_window FKvarteto
+    window_origin FKvarteto
+    wait_quartet
+    expect_pips 0
+}
+
+# Either the error box or a quartet waiting for its answer.
+box_or_quartet() {
+    window_shown Mapovnik || quartet_waiting
+}
+
+# Answers the quartet on screen, right (R) or wrong (W), while recording
+# for $2 seconds after the answer shows: sets HEARD to the tones heard,
+# "Hz from to" a line, silence left out.
+answer_recorded() {
+    local action=$1 slot
+    record_start "$E2E_TMP/answer.wav"
+    if [ "$action" = R ]; then slot=$CORRECT; else slot=$(wrong_slot); fi
+    click ${CANDIDATE_POINT[slot]/,/ }
+    wait_answered
+    sleep "$2"
+    record_stop
+    HEARD=$(tone_runs "$E2E_TMP/answer.wav" "$TONE_RIGHT" "$TONE_WRONG" | awk '$1 != 0 && $3 - $2 >= 0.1')
+    if [ "$action" = R ]; then
+        near "$RIGHT_LABEL" "$LIME" || fail "a right answer shows no \"Správně\" ($RIGHT_LABEL)"
+    else
+        near "$WRONG_LABEL" "$RED" || fail "a wrong answer shows no \"Špatně\" ($WRONG_LABEL)"
+    fi
+}
+
+# Ends the program by the exit question and checks its status.
+exit_program() {
+    window_origin FUvod
+    click ${CLOSE_POINT/,/ }
+    wait_window Dotaz
+    press Return
+    wait_program_exit 10
+    [ "$PROGRAM_STATUS" = 0 ] || fail "the program ended with status $PROGRAM_STATUS"
+}
+
+run_case() {
+    local name=$1 targets=$2 kind=$3 outcome=$4 message=$5
+    local dir="$E2E_TMP/case" path pid peak started=$SECONDS
+    rm -rf "$dir"
+    cp -a "$GOOD_DIR" "$dir"
+    APP_DIR=$dir
+    local replaced=()
+    for path in $dir/$targets; do
+        [ -e "$path" ] || fail "$name: no content file $targets"
+        replaced+=("${path#"$dir/"}")
+    done
+    (cd "$dir" && make_hostile "$kind" "${replaced[@]}")
+    start_bounded "$CASE_SECONDS"
+
+    if [ "$outcome" = intro-error ]; then
+        expect_error_box "$message"
+        wait_window FUvod
+    else
+        wait_window FUvod
+    fi
+    window_origin FUvod
+
+    case $outcome in
+        start-error | intro-error)
+            [ "$outcome" = intro-error ] || {
+                click ${START_POINT/,/ }
+                expect_error_box "$message"
+                # The game screen opens as far as it got; it closes as ever.
+                wait_window FKvarteto
+                close_game
+            }
+            ;;
+        deal-error)
+            # The game screen lies where the intro does; when the first deal
+            # fails, the box comes before the screen is shown.
+            click ${START_POINT/,/ }
+            local deals=0
+            # Five quartets are good, so the sixth deal at the latest fails.
+            while :; do
+                wait_for 10 box_or_quartet || fail "neither the error box nor a quartet"
+                window_shown Mapovnik && break
+                ((++deals <= 5)) || fail "$deals deals from a deck of five quartets"
+                click ${CANDIDATE_POINT[CORRECT]/,/ }
+                wait_answered
+                click ${NEXT_POINT/,/ }
+            done
+            expect_error_box "$message"
+            close_game
+            ;;
+        silent)
+            local hostile_answer=R other_answer=W other_tone=$TONE_WRONG
+            if [ "${replaced[0]}" = snd/spatne.wav ]; then
+                hostile_answer=W other_answer=R other_tone=$TONE_RIGHT
+            fi
+            start_good_game
+            answer_recorded "$hostile_answer" 1
+            [ -z "$HEARD" ] || fail "$name: heard (Hz from to) $(echo $HEARD) instead of silence"
+            window_shown Mapovnik && fail "$name: an error box for a sound"
+            # The other sound still plays.
+            next_quartet
+            answer_recorded "$other_answer" 0.7
+            awk -v tone="$other_tone" '$1 == tone { found = 1 } END { exit !found }' <<<"$HEARD" ||
+                fail "$name: the other answer's sound ($other_tone Hz) was not heard: $(echo $HEARD)"
+            close_game
+            ;;
+        *) fail "unknown outcome $outcome" ;;
+    esac
+
+    # With the good files back, a game starts as ever (after a sound, the
+    # game went on as ever).
+    if [ "$outcome" != silent ]; then
+        # Removed first: a FIFO would take the copy and block.
+        (cd "$GOOD_DIR" && cp --remove-destination --parents "${replaced[@]}" "$dir/")
+        start_good_game
+        close_game
+    fi
+
+    pid=$(program_process)
+    [ -n "$pid" ] || fail "$name: the program is gone"
+    peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    ((peak <= RESIDENT_PEAK_KB)) || fail "$name: resident memory peaked at $peak kB"
+    exit_program
+    log "$name: passed in $((SECONDS - started)) s, resident peak $((peak >> 10)) MB"
+}
+
+for line in "${CASES[@]}"; do
+    IFS='|' read -r name targets kind outcome message <<<"$line"
+    log "case: $name"
+    run_case "$name" "$targets" "$kind" "$outcome" "$message"
+done
+
+log "a game start that fails part-way, then a good game"
+APP_DIR=$GOOD_DIR
+start_bounded $((2 * CASE_SECONDS))
+wait_window FUvod
+start_good_game
+# The counters as a game starts ("Zbývá kvartet: 20", 0 points).
+REMAINING_RECT=(720 648 217 23)
+POINTS_RECT=(272 648 49 25)
+counters() {
+    shot
+    local rect
+    for rect in REMAINING_RECT POINTS_RECT; do
+        local -n r=$rect
+        convert "$SHOT" -crop "${r[2]}x${r[3]}+$((OX + r[0]))+$((OY + r[1]))" +repage rgb:- | md5sum
+    done
+}
+FRESH=$(counters)
+for q in 1 2 3; do
+    click ${CANDIDATE_POINT[CORRECT]/,/ }
+    wait_answered
+    next_quartet
+done
+[ "$(counters)" != "$FRESH" ] || fail "the counters look the same after three answers"
+close_game
+
+for missing in "obj/data.csv|Soubor „obj/data.csv“ nelze otevřít: soubor neexistuje\." \
+    "img/bnext.bmp|Obrázek „img/bnext\.bmp“ nelze načíst\."; do
+    IFS='|' read -r missing message <<<"$missing"
+    mv "$APP_DIR/$missing" "$E2E_TMP/aside"
+    click ${START_POINT/,/ }
+    expect_error_box "$message"
+    wait_window FKvarteto
+    window_origin FKvarteto
+    [ "$(counters)" = "$FRESH" ] || fail "without $missing: the game screen does not show 20 quartets to come and 0 points"
+    close_game
+    mv "$E2E_TMP/aside" "$APP_DIR/$missing"
+done
+
+start_good_game
+[ "$(counters)" = "$FRESH" ] || fail "the good game does not start at 20 quartets to come and 0 points"
+for ((q = 1; q <= 20; q++)); do
+    click ${CANDIDATE_POINT[CORRECT]/,/ }
+    wait_answered
+    expect_pips $((2 * q))
+    if ((q < 20)); then
+        click ${NEXT_POINT/,/ }
+        wait_for 10 quartet_waiting || fail "no quartet after $q answers (the results came early?)"
+        window_shown FHra && fail "the results after $q answers"
+    fi
+done
+click ${NEXT_POINT/,/ }
+wait_window FHra
+window_origin FHra
+click ${CLOSE_POINT/,/ }
+wait_window_gone FHra
+wait_window_gone FKvarteto
+exit_program
+log "passed"
