@@ -7,7 +7,9 @@
 #     played there and removed again,
 #  3. the unit tests of the window-free libraries (content, rules) again under
 #     AddressSanitizer + UndefinedBehaviorSanitizer,
-#  4. a one-minute libFuzzer run each of the deck reader and the WAV reader.
+#  4. the whole program under the same sanitizers, played end to end: two
+#     whole games on a virtual display, any finding (a leak included) fails,
+#  5. a one-minute libFuzzer run each of the deck reader and the WAV reader.
 # Every build treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,18 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure
+
+echo "== the whole program under AddressSanitizer + UndefinedBehaviorSanitizer: the end-to-end game"
+# Optimised, so the game keeps pace with the test's clicks; only the program
+# and the test's helper are built. Leaks of system libraries that Qt never
+# frees are listed, with their reasons, in tests/lsan.supp.
+cmake -S . -B build-asan-full -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_WERROR=ON
+cmake --build build-asan-full -j"$jobs" --target mapovnik e2e_tool
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan-full -R '^e2e_play$' --output-on-failure
 
 echo "== fuzzing the deck reader and the WAV reader for ${fuzz_seconds} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
