@@ -62,6 +62,12 @@ package_cleanup() {
     local status=$?
     # Everything below runs whatever fails, down to the e2e cleanup.
     set +e
+    # The screen as the failure left it, before the game is stopped (the
+    # common cleanup's screenshot comes after, on a screen without it).
+    if ((status != 0)) && [ -n "$GAME_PID" ] && [ -n "${DISPLAY:-}" ]; then
+        timeout 10 import -window root "$E2E_ARTIFACTS/e2e-$TEST_NAME-game.png" 2>/dev/null &&
+            echo "screen with the game at the failure: $E2E_ARTIFACTS/e2e-$TEST_NAME-game.png" >&2
+    fi
     if [ -n "$GAME_PID" ]; then
         kill -- "-$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
