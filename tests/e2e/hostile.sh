@@ -5,8 +5,9 @@
 # program under a bound on its address space and its running time, and
 # checks what a player meets: an error box for a deck or a picture, silence
 # and a normal answer for a sound. In every case the program stays usable:
-# with the good file back a game starts, the program's resident memory stays
-# small, and it ends by the exit question with status 0.
+# after an error box a game starts once the good file is back, after a silent
+# answer the game goes on and the other sound is heard; the program's
+# resident memory stays small, and it ends by the exit question with status 0.
 #
 # Then a game start that fails part-way (the deck gone, then a button
 # picture gone) between two games: the failed game screen and the good game
