@@ -1,9 +1,9 @@
 #include "platform/HtmlViewer.h"
 
 #include "content/Codepage.h"
+#include "content/ContentRead.h"
 #include "content/Error.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPalette>
@@ -55,20 +55,13 @@ HtmlViewer::HtmlViewer(QWidget *parent)
 
 void HtmlViewer::loadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw Error(QStringLiteral("Can't locate file: ") + path);
     // Only a plain file of page size: a FIFO or a device would never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxPageBytes)
+    const content::ReadResult page = content::readRegularFile(path, MaxPageBytes);
+    if (page.status == content::ReadStatus::Missing)
+        throw Error(QStringLiteral("Can't locate file: ") + path);
+    if (page.status != content::ReadStatus::Ok)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    const QByteArray bytes = file.read(MaxPageBytes);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    file.close();
-    showPage(bytes, QFileInfo(path).absolutePath());
+    showPage(page.bytes, QFileInfo(path).absolutePath());
 }
 
 void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
@@ -82,11 +75,14 @@ void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
 
 QVariant HtmlViewer::loadResource(int type, const QUrl &name)
 {
-    // A page's pictures are read whole: only plain files of picture size.
+    // What a page uses (pictures, style sheets) is read here, whole, and only
+    // from plain files of picture size; the document decodes the bytes.
     if (name.isLocalFile() || name.scheme().isEmpty()) {
-        const QFileInfo info(name.isLocalFile() ? name.toLocalFile() : name.path());
-        if (!info.isFile() || info.size() > MaxPictureBytes)
-            return {};
+        const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+        // A refused file is an empty picture, not no answer: given none, the
+        // document would open the file itself.
+        return content::readRegularFile(path, MaxPictureBytes).bytes;
     }
     return QTextBrowser::loadResource(type, name);
 }

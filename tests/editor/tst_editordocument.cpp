@@ -199,6 +199,8 @@ private Q_SLOTS:
         QTest::newRow("cut short") << readAll(sourceDir() + "/tests/editor/fixture/zelena.jpg").left(120)
                                    << "useknuty.jpg" << "nejde přečíst";
         QTest::newRow("missing") << QByteArray() << "" << "neexistuje";
+        // A FIFO would block the editor for ever.
+        QTest::newRow("FIFO") << QByteArray("fifo") << "roura.png" << "není soubor s obrázkem";
     }
     void badPictures()
     {
@@ -207,18 +209,25 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(name.isEmpty() ? "nic.png" : name);
-        if (!name.isEmpty()) {
+        if (bytes == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (!name.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
+        DeckDocument document;
+        document.open(deckOnlyFolder(dir));
+        const TKvar before = document.quartet(7);
         try {
-            readSourcePicture(path, CandidateSize, Fit::Crop);
+            document.setPicture(7, 2, path, Fit::Crop);
             QFAIL("the picture was read");
         } catch (const Error &error) {
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(error.message().contains(QFileInfo(path).fileName()), qPrintable(error.message()));
         }
+        QCOMPARE(document.quartet(7).Pictures, before.Pictures);
+        QVERIFY(!document.isModified());
     }
 
     // A caption the deck file cannot hold is refused, naming the character;
