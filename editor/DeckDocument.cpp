@@ -5,6 +5,7 @@
 #include "content/ContentRead.h"
 #include "content/Error.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,21 @@ namespace {
 constexpr qint64 MaxDeckFileBytes = 16 * 1024 * 1024;
 const QSize MaxContentPicture(4000, 4000);
 
+// Reads a picture of the content folder into bytes and points reader at it,
+// when it is a regular file of picture size whose size the reader can tell
+// and that is no larger than a content picture may be.
+bool openContentPicture(const QString &path, QBuffer &bytes, QImageReader &reader)
+{
+    content::ReadResult read = content::readRegularFile(path, content::MaxPictureBytes);
+    if (read.status != content::ReadStatus::Ok)
+        return false;
+    bytes.setData(std::move(read.bytes));
+    bytes.open(QIODevice::ReadOnly);
+    reader.setDevice(&bytes);
+    const QSize size = reader.size();
+    return size.isValid() && size.width() <= MaxContentPicture.width()
+        && size.height() <= MaxContentPicture.height();
+}
 } // namespace
 
 // One step of the history: some quartets before and after.
@@ -267,9 +283,9 @@ QImage DeckDocument::picture(int k, int slot) const
         return QImage::fromData(made->jpeg, "jpeg");
     if (!content::isSafePictureName(name))
         return {};
-    QImageReader reader(objPath(name));
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxContentPicture.width() || size.height() > MaxContentPicture.height())
+    QBuffer bytes;
+    QImageReader reader;
+    if (!openContentPicture(objPath(name), bytes, reader))
         return {};
     return reader.read();
 }
@@ -284,15 +300,12 @@ QImage DeckDocument::thumbnail(int k) const
     if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
         return *known;
     QImage thumb;
-    if (content::isSafePictureName(name)) {
-        QImageReader reader(objPath(name));
-        const QSize size = reader.size();
-        if (size.isValid() && size.width() <= MaxContentPicture.width()
-            && size.height() <= MaxContentPicture.height()) {
-            // The JPEG reader scales while it decodes.
-            reader.setScaledSize(size.scaled(80, 60, Qt::KeepAspectRatio));
-            thumb = reader.read();
-        }
+    QBuffer bytes;
+    QImageReader reader;
+    if (content::isSafePictureName(name) && openContentPicture(objPath(name), bytes, reader)) {
+        // The JPEG reader scales while it decodes.
+        reader.setScaledSize(reader.size().scaled(80, 60, Qt::KeepAspectRatio));
+        thumb = reader.read();
     }
     m_thumbnails.insert(name, thumb);
     return thumb;

@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 
 #include "content/ContentCheck.h"
+#include "content/ContentFiles.h"
 #include "content/Error.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
@@ -321,6 +322,28 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains("není obyčejný soubor"), qPrintable(error.message()));
         }
         QCOMPARE(document.quartet(1).Captions[0], before);
+    }
+
+    // A picture of the deck that is no plain file is shown as none: a FIFO
+    // would block the editor, /dev/zero would fill the memory.
+    void specialPictureFilesShowNothing()
+    {
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        QVERIFY(!folder.isEmpty());
+        DeckDocument document;
+        document.open(folder);
+        const TKvar q = document.quartet(1);
+        const auto file = [&](int slot) { return QDir(folder).filePath(content::pictureFile(q.Pictures[slot])); };
+        QVERIFY(QFile::remove(file(0)));
+        QCOMPARE(::mkfifo(QFile::encodeName(file(0)).constData(), 0600), 0);
+        QVERIFY(QFile::remove(file(1)));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file(1)));
+
+        QVERIFY(document.picture(1, 0).isNull());
+        QVERIFY(document.thumbnail(1).isNull());
+        QVERIFY(document.picture(1, 1).isNull());
+        QCOMPARE(document.picture(1, 2).size(), CandidateSize);
     }
 
     // A save into a folder that cannot be written fails with a message; the
