@@ -81,6 +81,10 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    // Only the decoder of the extension's format: with detection on, a BMP
+    // (decoded by Qt itself) would first have every picture plug-in loaded
+    // and asked whether it reads the file.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
     if (!full.isValid() || full.width() > content::MaxPictureSide

@@ -3,9 +3,13 @@
 #include "content/Codepage.h"
 #include "content/Error.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPalette>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -83,12 +87,33 @@ void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
 QVariant HtmlViewer::loadResource(int type, const QUrl &name)
 {
     // A page's pictures are read whole: only plain files of picture size.
+    QString suffix;
     if (name.isLocalFile() || name.scheme().isEmpty()) {
         const QFileInfo info(name.isLocalFile() ? name.toLocalFile() : name.path());
         if (!info.isFile() || info.size() > MaxPictureBytes)
             return {};
+        suffix = info.suffix().toLower();
     }
-    return QTextBrowser::loadResource(type, name);
+    QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::ImageResource || resource.userType() != QMetaType::QByteArray)
+        return resource;
+    // A picture of a format its extension names is decoded by that format's
+    // decoder alone. Left to the page, Qt would guess the format from the
+    // contents and load every picture plug-in there is to ask each one.
+    // Anything else (or a picture that its decoder refuses) is left to Qt.
+    // (Not QImageReader::supportedImageFormats(): that loads the plug-ins.)
+    const QByteArray format = suffix == u"jpg" ? QByteArray("jpeg") : suffix.toLatin1();
+    if (format != "jpeg" && format != "bmp" && format != "png")
+        return resource;
+    QBuffer buffer;
+    buffer.setData(resource.toByteArray());
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return resource;
+    return QPixmap::fromImage(image);
 }
 
 // setHtml() resets the root frame, so the margins are set again after each load.
