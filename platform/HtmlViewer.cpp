@@ -1,10 +1,10 @@
 #include "platform/HtmlViewer.h"
 
 #include "content/Codepage.h"
+#include "content/ContentRead.h"
 #include "content/Error.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -59,20 +59,14 @@ HtmlViewer::HtmlViewer(QWidget *parent)
 
 void HtmlViewer::loadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    // Only a plain file of page size, read into a buffer of its own size: a
+    // FIFO or a device would never end.
+    const content::ReadResult file = content::readRegularFile(path, MaxPageBytes);
+    if (file.status == content::ReadStatus::Missing)
         throw Error(QStringLiteral("Can't locate file: ") + path);
-    // Only a plain file of page size: a FIFO or a device would never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxPageBytes)
+    if (file.status != content::ReadStatus::Ok)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    const QByteArray bytes = file.read(MaxPageBytes);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    file.close();
-    showPage(bytes, QFileInfo(path).absolutePath());
+    showPage(file.bytes, QFileInfo(path).absolutePath());
 }
 
 void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
