@@ -22,7 +22,9 @@ QIcon builtInIcon()
 {
     QIcon icon;
     const QDir folder(QStringLiteral(":/icons"));
-    for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    // (No name filter: a wildcard would bring in the regular expression
+    // engine for nothing; the folder holds the PNGs only.)
+    for (const QString &name : folder.entryList(QDir::Files)) {
         QImageReader reader(folder.filePath(name), "png");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
