@@ -1,6 +1,7 @@
 #include "editor/CsvImport.h"
 
 #include "content/Codepage.h"
+#include "content/ContentRead.h"
 #include "content/Error.h"
 #include "editor/DeckDocument.h"
 
@@ -114,16 +115,20 @@ QList<QStringList> parseCsv(const QString &text)
 
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
 {
-    QFile file(csvPath);
-    const QFileInfo info(csvPath);
-    if (!info.isFile())
-        throw Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(QDir::toNativeSeparators(csvPath)));
-    if (info.size() > MaxSpreadsheetBytes)
-        throw Error(QStringLiteral("Tabulka %1 je příliš velká.").arg(QDir::toNativeSeparators(csvPath)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2")
-                        .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-    QByteArray bytes = file.read(MaxSpreadsheetBytes);
+    const QString shown = QDir::toNativeSeparators(csvPath);
+    content::ReadResult read = content::readRegularFile(csvPath, MaxSpreadsheetBytes);
+    switch (read.status) {
+    case content::ReadStatus::Ok:
+        break;
+    case content::ReadStatus::Missing:
+    case content::ReadStatus::NotRegular:
+        throw Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(shown));
+    case content::ReadStatus::TooLarge:
+        throw Error(QStringLiteral("Tabulka %1 je příliš velká.").arg(shown));
+    case content::ReadStatus::Failed:
+        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2").arg(shown, read.reason));
+    }
+    QByteArray bytes = std::move(read.bytes);
     if (bytes.startsWith("\xef\xbb\xbf"))
         bytes.remove(0, 3);
 
@@ -135,7 +140,7 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
         result.problems << ImportProblem{0, 0, QStringLiteral("tabulka není v UTF-8, čte se jako windows-1250")};
     }
 
-    const QDir beside = info.dir();
+    const QDir beside = QFileInfo(csvPath).dir();
     QList<QStringList> rows = parseCsv(text);
     int firstRow = 1;
     // A header names no picture file.

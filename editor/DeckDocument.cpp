@@ -2,8 +2,10 @@
 
 #include "content/Codepage.h"
 #include "content/ContentFiles.h"
+#include "content/ContentRead.h"
 #include "content/Error.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,21 @@ namespace {
 constexpr qint64 MaxDeckFileBytes = 16 * 1024 * 1024;
 const QSize MaxContentPicture(4000, 4000);
 
+// Reads a picture of the content folder into bytes and points reader at it,
+// when it is a regular file of picture size whose size the reader can tell
+// and that is no larger than a content picture may be.
+bool openContentPicture(const QString &path, QBuffer &bytes, QImageReader &reader)
+{
+    content::ReadResult read = content::readRegularFile(path, content::MaxPictureBytes);
+    if (read.status != content::ReadStatus::Ok)
+        return false;
+    bytes.setData(std::move(read.bytes));
+    bytes.open(QIODevice::ReadOnly);
+    reader.setDevice(&bytes);
+    const QSize size = reader.size();
+    return size.isValid() && size.width() <= MaxContentPicture.width()
+        && size.height() <= MaxContentPicture.height();
+}
 } // namespace
 
 // One step of the history: some quartets before and after.
@@ -68,24 +85,24 @@ QString DeckDocument::objPath(const QString &name) const
 void DeckDocument::open(const QString &folder)
 {
     const QString path = QDir(folder).filePath(content::DeckFile);
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Only a regular file of deck size is read: a FIFO or a device as
+    // data.csv would never end.
+    const QString shown = QDir::toNativeSeparators(path);
+    content::ReadResult read = content::readRegularFile(path, MaxDeckFileBytes);
+    switch (read.status) {
+    case content::ReadStatus::Ok:
+        break;
+    case content::ReadStatus::Missing:
         throw Error(QStringLiteral("Ve složce %1 není soubor kvartet obj/data.csv.")
                         .arg(QDir::toNativeSeparators(folder)));
-    if (!info.isFile())
-        throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(QDir::toNativeSeparators(path)));
-    if (info.size() > MaxDeckFileBytes)
-        throw Error(QStringLiteral("Soubor kvartet %1 je příliš velký (%2 MB), nejde o balíček kvartet.")
-                        .arg(QDir::toNativeSeparators(path))
-                        .arg(info.size() / (1024 * 1024)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.read(MaxDeckFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    case content::ReadStatus::NotRegular:
+        throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(shown));
+    case content::ReadStatus::TooLarge:
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde o balíček kvartet: %2.").arg(shown, read.reason));
+    case content::ReadStatus::Failed:
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2").arg(shown, read.reason));
+    }
+    const QByteArray bytes = std::move(read.bytes);
 
     QStringList notes;
     // The game stops at a Ctrl+Z; what follows it is kept for the save.
@@ -226,24 +243,17 @@ void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
 
 QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
 {
-    QFile source(sourcePath);
-    QByteArray hash;
-    if (source.open(QIODevice::ReadOnly)) {
-        QCryptographicHash sha(QCryptographicHash::Sha1);
-        sha.addData(&source);
-        hash = sha.result().toHex();
-    }
+    const QByteArray source = readSourceBytes(sourcePath);
+    const QByteArray hash = QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex();
     const QString key = QStringLiteral("%1/%2x%3/%4")
                             .arg(QString::fromLatin1(hash))
                             .arg(size.width())
                             .arg(size.height())
                             .arg(fit == Fit::Crop ? u'c' : u'p');
-    if (!hash.isEmpty()) {
-        if (const auto known = m_madeKeys.constFind(key); known != m_madeKeys.cend())
-            return *known;
-    }
+    if (const auto known = m_madeKeys.constFind(key); known != m_madeKeys.cend())
+        return *known;
 
-    const QImage fitted = fitPicture(readSourcePicture(sourcePath, size, fit), size, fit);
+    const QImage fitted = fitPicture(decodeSourcePicture(source, sourcePath, size, fit), size, fit);
 
     // A name of its own: neither in obj/ nor made nor used by the deck.
     QSet<QString> used;
@@ -260,8 +270,7 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
         name = base + QString::number(n);
     }
     m_made.insert(name, Made{sourcePath, size, fit, jpegBytes(fitted), false});
-    if (!hash.isEmpty())
-        m_madeKeys.insert(key, name);
+    m_madeKeys.insert(key, name);
     return name;
 }
 
@@ -274,9 +283,9 @@ QImage DeckDocument::picture(int k, int slot) const
         return QImage::fromData(made->jpeg, "jpeg");
     if (!content::isSafePictureName(name))
         return {};
-    QImageReader reader(objPath(name));
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxContentPicture.width() || size.height() > MaxContentPicture.height())
+    QBuffer bytes;
+    QImageReader reader;
+    if (!openContentPicture(objPath(name), bytes, reader))
         return {};
     return reader.read();
 }
@@ -291,15 +300,12 @@ QImage DeckDocument::thumbnail(int k) const
     if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
         return *known;
     QImage thumb;
-    if (content::isSafePictureName(name)) {
-        QImageReader reader(objPath(name));
-        const QSize size = reader.size();
-        if (size.isValid() && size.width() <= MaxContentPicture.width()
-            && size.height() <= MaxContentPicture.height()) {
-            // The JPEG reader scales while it decodes.
-            reader.setScaledSize(size.scaled(80, 60, Qt::KeepAspectRatio));
-            thumb = reader.read();
-        }
+    QBuffer bytes;
+    QImageReader reader;
+    if (content::isSafePictureName(name) && openContentPicture(objPath(name), bytes, reader)) {
+        // The JPEG reader scales while it decodes.
+        reader.setScaledSize(reader.size().scaled(80, 60, Qt::KeepAspectRatio));
+        thumb = reader.read();
     }
     m_thumbnails.insert(name, thumb);
     return thumb;

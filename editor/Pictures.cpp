@@ -1,5 +1,6 @@
 #include "editor/Pictures.h"
 
+#include "content/ContentRead.h"
 #include "content/Error.h"
 
 #include <QBuffer>
@@ -20,16 +21,38 @@ QString quoted(const QString &path)
 
 } // namespace
 
+QByteArray readSourceBytes(const QString &path)
+{
+    content::ReadResult read = content::readRegularFile(path, MaxSourcePictureBytes);
+    switch (read.status) {
+    case content::ReadStatus::Ok:
+        break;
+    case content::ReadStatus::Missing:
+        throw Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
+    case content::ReadStatus::NotRegular:
+        throw Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
+    case content::ReadStatus::TooLarge:
+        throw Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
+    case content::ReadStatus::Failed:
+        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2").arg(quoted(path), read.reason));
+    }
+    return std::move(read.bytes);
+}
+
 QImage readSourcePicture(const QString &path, QSize target, Fit fit)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
-    if (!info.isFile())
-        throw Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
+    return decodeSourcePicture(readSourceBytes(path), path, target, fit);
+}
 
+QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit)
+{
     QImageReader::setAllocationLimit(DecodeLimitMB);
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's extension only helps to guess; the reader looks at the bytes.
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "

@@ -26,9 +26,21 @@ enum class Fit { Crop, Pad };
 // refused before it is decoded.
 inline constexpr int DecodeLimitMB = 256;
 
-// Reads a picture file. Throws Error with a Czech message naming the file
-// when it is missing, not a picture, too large to decode or broken. SVG is
-// drawn at a size that covers target (Fit::Crop) or fits in it (Fit::Pad).
+// The largest picture file the editor reads.
+inline constexpr qint64 MaxSourcePictureBytes = qint64(128) << 20;
+
+// Reads the bytes of a picture file: only a regular file (never a FIFO or a
+// device) of at most MaxSourcePictureBytes. Throws Error with a Czech
+// message naming the file otherwise.
+QByteArray readSourceBytes(const QString &path);
+
+// Decodes the bytes of the picture file at path. Throws Error with a Czech
+// message naming the file when it is not a picture, too large to decode or
+// broken. SVG is drawn at a size that covers target (Fit::Crop) or fits in
+// it (Fit::Pad).
+QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit);
+
+// readSourceBytes() and decodeSourcePicture() in one.
 QImage readSourcePicture(const QString &path, QSize target, Fit fit);
 
 // The picture fitted to exactly size: Crop scales it to cover size and cuts

@@ -26,6 +26,25 @@ constexpr int DefaultPointSize = 12;
 constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
+// A picture of a format its extension names, decoded by that format's
+// decoder alone; null for any other (or one that its decoder refuses), which
+// is left to the document. Left to the document, Qt would guess the format
+// from the contents and load every picture plug-in there is to ask each one.
+QPixmap decodedByExtension(const QByteArray &bytes, const QString &suffix)
+{
+    // (Not QImageReader::supportedImageFormats(): that loads the plug-ins.)
+    const QString lower = suffix.toLower();
+    const QByteArray format = lower == u"jpg" ? QByteArray("jpeg") : lower.toLatin1();
+    if (bytes.isEmpty() || (format != "jpeg" && format != "bmp" && format != "png"))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 HtmlViewer::HtmlViewer(QWidget *parent)
@@ -61,12 +80,12 @@ void HtmlViewer::loadFile(const QString &path)
 {
     // Only a plain file of page size, read into a buffer of its own size: a
     // FIFO or a device would never end.
-    const content::ReadResult file = content::readRegularFile(path, MaxPageBytes);
-    if (file.status == content::ReadStatus::Missing)
+    const content::ReadResult page = content::readRegularFile(path, MaxPageBytes);
+    if (page.status == content::ReadStatus::Missing)
         throw Error(QStringLiteral("Can't locate file: ") + path);
-    if (file.status != content::ReadStatus::Ok)
+    if (page.status != content::ReadStatus::Ok)
         throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
-    showPage(file.bytes, QFileInfo(path).absolutePath());
+    showPage(page.bytes, QFileInfo(path).absolutePath());
 }
 
 void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
@@ -80,34 +99,23 @@ void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
 
 QVariant HtmlViewer::loadResource(int type, const QUrl &name)
 {
-    // A page's pictures are read whole: only plain files of picture size.
-    QString suffix;
+    // What a page uses (pictures, style sheets) is read here, whole, and only
+    // from plain files of picture size.
     if (name.isLocalFile() || name.scheme().isEmpty()) {
-        const QFileInfo info(name.isLocalFile() ? name.toLocalFile() : name.path());
-        if (!info.isFile() || info.size() > MaxPictureBytes)
-            return {};
-        suffix = info.suffix().toLower();
+        const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+        // A refused file is an empty picture, not no answer: given none, the
+        // document would open the file itself.
+        const QByteArray bytes = content::readRegularFile(path, MaxPictureBytes).bytes;
+        if (type == QTextDocument::ImageResource) {
+            const QPixmap picture = decodedByExtension(bytes, QFileInfo(path).suffix());
+            if (!picture.isNull())
+                return picture;
+        }
+        // The document decodes the bytes.
+        return bytes;
     }
-    QVariant resource = QTextBrowser::loadResource(type, name);
-    if (type != QTextDocument::ImageResource || resource.userType() != QMetaType::QByteArray)
-        return resource;
-    // A picture of a format its extension names is decoded by that format's
-    // decoder alone. Left to the page, Qt would guess the format from the
-    // contents and load every picture plug-in there is to ask each one.
-    // Anything else (or a picture that its decoder refuses) is left to Qt.
-    // (Not QImageReader::supportedImageFormats(): that loads the plug-ins.)
-    const QByteArray format = suffix == u"jpg" ? QByteArray("jpeg") : suffix.toLatin1();
-    if (format != "jpeg" && format != "bmp" && format != "png")
-        return resource;
-    QBuffer buffer;
-    buffer.setData(resource.toByteArray());
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return resource;
-    return QPixmap::fromImage(image);
+    return QTextBrowser::loadResource(type, name);
 }
 
 // setHtml() resets the root frame, so the margins are set again after each load.

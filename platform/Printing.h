@@ -16,9 +16,11 @@ bool printerInstalled();
 
 // Prints picture on one page of the system's default printer, stretched into
 // upperThreeFifths() of the printable area (width and height scaled
-// independently). Throws Error with a message for the player when there is
-// no default printer or the job cannot be started or finished; it never
-// falls back to writing a file.
+// independently). The page is sent to the print server as a PDF job of the
+// printer's page size and margins. Throws Error with a message for the player
+// when there is no default printer, the page cannot be made, or the print
+// server does not take the job (a queue rejecting jobs, a missing queue, no
+// server); it never falls back to writing a file.
 void printOnDefaultPrinter(const QImage &picture);
 
 } // namespace mapovnik

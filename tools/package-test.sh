@@ -62,6 +62,12 @@ package_cleanup() {
     local status=$?
     # Everything below runs whatever fails, down to the e2e cleanup.
     set +e
+    # The screen as the failure left it, before the game is stopped (the
+    # common cleanup's screenshot comes after, on a screen without it).
+    if ((status != 0)) && [ -n "$GAME_PID" ] && [ -n "${DISPLAY:-}" ]; then
+        timeout 10 import -window root "$E2E_ARTIFACTS/e2e-$TEST_NAME-game.png" 2>/dev/null &&
+            echo "screen with the game at the failure: $E2E_ARTIFACTS/e2e-$TEST_NAME-game.png" >&2
+    fi
     if [ -n "$GAME_PID" ]; then
         kill -- "-$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
@@ -246,11 +252,40 @@ log "the intro shows four different teasers"
 icon=$(xprop -id "$(window_id FUvod)" _NET_WM_ICON)
 grep -q '^_NET_WM_ICON(CARDINAL) = .*Icon' <<<"$icon" || fail "the game's windows have no icon"
 
-# Not played here yet: in this fresh root the first game screen has been
-# seen to stay black for good (its event loop idle), for a reason not yet
-# found, so answering a quartet would fail at random. Until that is mended,
-# the installed game is started, shows its intro and ends by the exit
-# question; the whole game is played by the end-to-end tests of the build.
+click ${START_POINT/,/ }
+wait_window FKvarteto 10
+window_origin FKvarteto
+# The shipped deck has pictures of every colour, white included; a quartet
+# is shown when the big picture and the four candidates are painted (not
+# left black) and no answer is shown yet.
+painted() {
+    (($(colour_count "$1" "$2" "$3" "$4" "$BLACK") < $3 * $4 / 2))
+}
+quartet_shown() {
+    shot
+    painted 312 88 400 300 || return 1
+    local point
+    for point in "${CANDIDATE_POINT[@]:1}"; do
+        painted $((${point%,*} - 90)) $((${point#*,} - 90)) 180 180 || return 1
+    done
+    read_game
+    near "$RIGHT_LABEL" "$WHITE" && near "$WRONG_LABEL" "$WHITE"
+}
+wait_for 20 quartet_shown || {
+    xwininfo -root -tree >&2 || true
+    fail "the first quartet was not shown"
+}
+click ${CANDIDATE_POINT[1]/,/ }
+answer_shown() {
+    read_game
+    near "$RIGHT_LABEL" "$LIME" || near "$WRONG_LABEL" "$RED"
+}
+wait_for 10 answer_shown || fail "the answer was not shown (labels $RIGHT_LABEL / $WRONG_LABEL)"
+if near "$RIGHT_LABEL" "$LIME"; then log "quartet answered: Správně"; else log "quartet answered: Špatně"; fi
+
+click ${CLOSE_POINT/,/ }
+wait_window_gone FKvarteto
+window_origin FUvod
 click ${CLOSE_POINT/,/ }
 wait_window Dotaz
 xdotool key Return

@@ -107,21 +107,41 @@ window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+PULSE_PID=
+# The null sink the audio server plays into; the recordings listen to it.
+PULSE_SINK=e2e_sink
 start_pulse() {
     local dir="$E2E_TMP/pulse"
     mkdir -p "$dir"
     XDG_RUNTIME_DIR="$dir" background pulseaudio -n --daemonize=no --exit-idle-time=-1 \
         --use-pid-file=no --disable-shm=yes \
-        --load="module-null-sink sink_name=e2e_sink rate=44100 channels=2 norewinds=1" \
-        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >"$dir/log" 2>&1
+        --load="module-null-sink sink_name=$PULSE_SINK rate=44100 channels=2 norewinds=1" \
+        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >>"$dir/log" 2>&1
+    PULSE_PID=$!
     export PULSE_SERVER="unix:$dir/native"
     wait_for 10 pactl info >/dev/null 2>&1 || { cat "$dir/log" >&2; fail "PulseAudio did not start"; }
+}
+
+# Stops the audio server that start_pulse started, as a restart of the
+# desktop's audio service does, and starts a new one on the same socket,
+# with its sink named $1 (default: as before).
+restart_pulse() {
+    PULSE_SINK=${1:-$PULSE_SINK}
+    local old=$PULSE_PID i
+    kill "$old"
+    wait "$old" 2>/dev/null || true
+    for i in "${!BACKGROUND[@]}"; do
+        [ "${BACKGROUND[i]}" != "$old" ] || unset 'BACKGROUND[i]'
+    done
+    BACKGROUND=("${BACKGROUND[@]}")
+    ! pactl info >/dev/null 2>&1 || fail "PulseAudio did not stop"
+    start_pulse
 }
 
 RECORDER_PID=
 # Records what is played into the null sink, mono 44.1 kHz, into $1.
 record_start() {
-    timeout -k 5 120 parec -d e2e_sink.monitor --file-format=wav --channels=1 --rate=44100 "$1" </dev/null &
+    timeout -k 5 120 parec -d "$PULSE_SINK.monitor" --file-format=wav --channels=1 --rate=44100 "$1" </dev/null &
     RECORDER_PID=$!
     BACKGROUND+=("$RECORDER_PID")
     # The stream is up once the recorder has written its header.

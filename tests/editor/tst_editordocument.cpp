@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 
 #include "content/ContentCheck.h"
+#include "content/ContentFiles.h"
 #include "content/Error.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
@@ -199,6 +200,8 @@ private Q_SLOTS:
         QTest::newRow("cut short") << readAll(sourceDir() + "/tests/editor/fixture/zelena.jpg").left(120)
                                    << "useknuty.jpg" << "nejde přečíst";
         QTest::newRow("missing") << QByteArray() << "" << "neexistuje";
+        // A FIFO would block the editor for ever.
+        QTest::newRow("FIFO") << QByteArray("fifo") << "roura.png" << "není soubor s obrázkem";
     }
     void badPictures()
     {
@@ -207,18 +210,25 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(name.isEmpty() ? "nic.png" : name);
-        if (!name.isEmpty()) {
+        if (bytes == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (!name.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
+        DeckDocument document;
+        document.open(deckOnlyFolder(dir));
+        const TKvar before = document.quartet(7);
         try {
-            readSourcePicture(path, CandidateSize, Fit::Crop);
+            document.setPicture(7, 2, path, Fit::Crop);
             QFAIL("the picture was read");
         } catch (const Error &error) {
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(error.message().contains(QFileInfo(path).fileName()), qPrintable(error.message()));
         }
+        QCOMPARE(document.quartet(7).Pictures, before.Pictures);
+        QVERIFY(!document.isModified());
     }
 
     // A caption the deck file cannot hold is refused, naming the character;
@@ -312,6 +322,28 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains("není obyčejný soubor"), qPrintable(error.message()));
         }
         QCOMPARE(document.quartet(1).Captions[0], before);
+    }
+
+    // A picture of the deck that is no plain file is shown as none: a FIFO
+    // would block the editor, /dev/zero would fill the memory.
+    void specialPictureFilesShowNothing()
+    {
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        QVERIFY(!folder.isEmpty());
+        DeckDocument document;
+        document.open(folder);
+        const TKvar q = document.quartet(1);
+        const auto file = [&](int slot) { return QDir(folder).filePath(content::pictureFile(q.Pictures[slot])); };
+        QVERIFY(QFile::remove(file(0)));
+        QCOMPARE(::mkfifo(QFile::encodeName(file(0)).constData(), 0600), 0);
+        QVERIFY(QFile::remove(file(1)));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file(1)));
+
+        QVERIFY(document.picture(1, 0).isNull());
+        QVERIFY(document.thumbnail(1).isNull());
+        QVERIFY(document.picture(1, 1).isNull());
+        QCOMPARE(document.picture(1, 2).size(), CandidateSize);
     }
 
     // A save into a folder that cannot be written fails with a message; the

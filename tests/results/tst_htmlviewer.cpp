@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QPixmap>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+
+#include <sys/stat.h>
 
 using namespace mapovnik;
 
@@ -160,6 +163,48 @@ private Q_SLOTS:
                 greenPixels += c.green() > 200 && c.red() < 60 && c.blue() < 60;
             }
         QVERIFY2(greenPixels > 40 * 30 / 2, qPrintable(QString::number(greenPixels)));
+    }
+
+    // Only plain files are read, the page and its pictures alike: a FIFO
+    // would block for ever, a link to /dev/zero would fill the memory. A
+    // picture's name is taken relative to the page's folder.
+    void readsOnlyPlainFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    }
+    void readsOnlyPlainFiles()
+    {
+        QFETCH(QString, kind);
+        const QString special = m_dir.filePath(QStringLiteral("special-") + kind);
+        QFile::remove(special);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), special));
+
+        HtmlViewer viewer;
+        try {
+            viewer.loadFile(special);
+            QFAIL("a special file was read as a page");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Soubor nelze přečíst: ") + special);
+        }
+
+        QImage green(4, 3, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(green.save(m_dir.filePath(QStringLiteral("plain.png")), "PNG"));
+        const QString page = m_dir.filePath(QStringLiteral("pictures.htm"));
+        writeFile(page, "<html><body><img src=\"plain.png\"><img src=\"special-" + kind.toLatin1()
+                            + "\"></body></html>");
+        viewer.loadFile(page);
+        QTextDocument *document = viewer.document();
+        const auto picture = [document](const QString &name) {
+            return document->resource(QTextDocument::ImageResource, QUrl(name)).value<QPixmap>();
+        };
+        QCOMPARE(picture(QStringLiteral("plain.png")).size(), QSize(4, 3));
+        QVERIFY(picture(QStringLiteral("special-") + kind).isNull());
     }
 
     // Body text uses the Georgia stand-in at 12 pt, preformatted text the Courier New stand-in.

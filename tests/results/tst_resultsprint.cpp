@@ -107,6 +107,7 @@ private Q_SLOTS:
     void pageRectangle_data();
     void pageRectangle();
     void printsTheShownPageOnOnePage();
+    void failedPrintGivesTheButtonsBack_data();
     void failedPrintGivesTheButtonsBack();
     void noPrinterShowsTheMessage();
 
@@ -216,12 +217,29 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     QCOMPARE(printedFiles().size(), 1);
 }
 
+void TestResultsPrint::failedPrintGivesTheButtonsBack_data()
+{
+    // The server kind, and the message with %1 for the default printer's name.
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no default printer")
+        << QByteArray("nodefault")
+        << QStringLiteral("Tisk se nezdařil: v systému není nastavena výchozí tiskárna.");
+    QTest::newRow("the queue rejects jobs")
+        << QByteArray("reject")
+        << QStringLiteral("Tisk na tiskárně „%1“ se nezdařil: tiskárna nepřijímá úlohy.");
+}
+
 void TestResultsPrint::failedPrintGivesTheButtonsBack()
 {
-    // A print job that fails (printers, but none is the default) shows the error and gives back both buttons; no file is written instead.
-    REQUIRE_PRINT_SERVER("nodefault");
+    // A print job that fails shows the error and gives back both buttons; no file is written instead.
+    QFETCH(QByteArray, server);
+    QFETCH(QString, message);
+    if (qgetenv("MAPOVNIK_PRINT_SERVER") != server)
+        QSKIP(qPrintable(QStringLiteral("needs the print server: with-print-server.sh ") + QString::fromLatin1(server)));
     QVERIFY(!QPrinterInfo::availablePrinters().isEmpty());
-    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+    if (message.contains(QStringLiteral("%1")))
+        message = message.arg(QPrinterInfo::defaultPrinter().printerName());
     QPointer<TFormHodnoceni> screen = showPage(8);
 
     bool buttonsHiddenDuringError = false;
@@ -233,13 +251,19 @@ void TestResultsPrint::failedPrintGivesTheButtonsBack()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("výchozí tiskárna")), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(boxes.boxes[0].text, message);
     QVERIFY(buttonsHiddenDuringError);
     QVERIFY(screen->BClose->isVisible());
     QVERIFY(screen->BPrint->isVisible());
     QTest::qWait(500);
     QVERIFY(printedFiles().isEmpty());
     QVERIFY(QDir(QDir::currentPath()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    // Nothing waits in the queue to come out later.
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    QVERIFY(lpstat.waitForFinished(30000));
+    QCOMPARE(lpstat.exitCode(), 0);
+    QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
 
     QTest::mouseClick(screen->BClose, Qt::LeftButton);
     QVERIFY(!FormHodnoceni);

@@ -3,6 +3,7 @@
 #
 #   with-print-server.sh pdf       COMMAND...   a cups-pdf queue that is the default printer
 #   with-print-server.sh nodefault COMMAND...   the same queue, but no default printer
+#   with-print-server.sh reject    COMMAND...   the default cups-pdf queue, set to reject jobs
 #   with-print-server.sh none      COMMAND...   the server runs with no queue at all
 #
 # The server listens only on a socket in its own temporary folder and keeps its
@@ -17,18 +18,18 @@
 # here (not root, CUPS or cups-pdf missing).
 set -eu
 
-mode=${1:?mode: pdf, nodefault or none}
+mode=${1:?mode: pdf, nodefault, reject or none}
 shift
 case $mode in
-    pdf|nodefault|none) ;;
-    *) echo "unknown mode: $mode (pdf, nodefault or none)" >&2; exit 2 ;;
+    pdf|nodefault|reject|none) ;;
+    *) echo "unknown mode: $mode (pdf, nodefault, reject or none)" >&2; exit 2 ;;
 esac
-[ "$#" -gt 0 ] || { echo "usage: $0 pdf|nodefault|none COMMAND..." >&2; exit 2; }
+[ "$#" -gt 0 ] || { echo "usage: $0 pdf|nodefault|reject|none COMMAND..." >&2; exit 2; }
 
 CUPSD=/usr/sbin/cupsd
 PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 if [ "$(id -u)" -ne 0 ] || [ ! -x "$CUPSD" ] || [ ! -x /usr/lib/cups/backend/cups-pdf ] \
-   || [ ! -r "$PPD" ] || ! command -v lpadmin >/dev/null; then
+   || [ ! -r "$PPD" ] || ! command -v lpadmin >/dev/null || ! command -v cupsreject >/dev/null; then
     echo "SKIP: needs root, cups and printer-driver-cups-pdf" >&2
     exit 77
 fi
@@ -118,12 +119,19 @@ until lpstat -r 2>/dev/null | grep -q 'is running'; do
 done
 
 case $mode in
-    pdf|nodefault)
+    pdf|nodefault|reject)
         # lpadmin warns that PPD drivers are deprecated (cups-pdf has no other
         # kind); its messages are shown only when it fails.
         lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$PPD" 2>"$dir/log/lpadmin" \
             || { cat "$dir/log/lpadmin" >&2; exit 1; }
-        [ "$mode" = pdf ] && lpadmin -d "$queue"
+        if [ "$mode" != nodefault ]; then
+            lpadmin -d "$queue"
+        fi
+        if [ "$mode" = reject ]; then
+            # The queue stays listed, enabled and the default, but turns every
+            # job away, as a technician's `cupsreject` leaves it.
+            cupsreject -r "closed for the test" "$queue"
+        fi
         ;;
     none) ;;
 esac
