@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // Reading one content file safely. A content folder may hold anything: a
 // FIFO would block an open() for ever, a link to /dev/zero would be read
@@ -32,6 +35,20 @@ struct ReadResult
 // one counts) of at most maxBytes bytes. Never blocks on a FIFO or device,
 // never reads more than maxBytes + 1 bytes.
 ReadResult readRegularFile(const QString &path, qint64 maxBytes);
+
+// A file opened for reading by openRegularFile().
+struct OpenResult
+{
+    ReadStatus status = ReadStatus::Failed;
+    std::unique_ptr<QFile> file; // open for unbuffered reading when status is Ok
+    qint64 size = 0;             // its size when it was opened
+    QString reason;              // Czech, for a message when status is not Ok
+};
+
+// Opens the file at path for reading with the checks of readRegularFile()
+// (never blocks, a regular file of at most maxBytes bytes), without reading
+// it: for a file that is read a part at a time.
+OpenResult openRegularFile(const QString &path, qint64 maxBytes);
 
 // Like readRegularFile(), but throws Error naming the file and what is wrong
 // when the file cannot be used.

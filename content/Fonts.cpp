@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QResource>
 #include <QStringList>
 
 static void initFontResources()
@@ -21,8 +22,19 @@ void installBundledFonts()
     initFontResources();
     for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf",
                              ":/fonts/LiberationSans-Regular.ttf",
-                             ":/fonts/LiberationSans-Bold.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+                             ":/fonts/LiberationSans-Bold.ttf"}) {
+        // The fonts are built in uncompressed (see CMakeLists.txt), so the
+        // font database reads them where they lie in the program instead of
+        // from a copy on the heap (a megabyte for the four) and touches only
+        // the parts it uses.
+        const QResource resource(QString::fromLatin1(file));
+        if (!resource.isValid())
+            continue;
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        QFontDatabase::addApplicationFontFromData(data);
+    }
     QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("Gelasio"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitutions(QStringLiteral("Courier New"),

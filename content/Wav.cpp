@@ -34,20 +34,33 @@ int WavFormat::bytesPerFrame() const
     return 0;
 }
 
-WavReading readWav(const QByteArray &bytes)
+namespace {
+
+// The chunks of a WAV file up to its samples, read from `head`, the first
+// bytes of a file of fileSize bytes: the format, or why the file is refused,
+// and where its samples lie in the file (whole frames, cut at the file's
+// end). `needMore` is set when the chunks go on past `head`.
+WavReading parseWav(const QByteArray &head, qint64 fileSize, qint64 &samplesAt, qint64 &samplesLength,
+                    bool &needMore)
 {
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+    needMore = false;
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         return refused(QStringLiteral("chybí hlavička RIFF/WAVE"));
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *data = reinterpret_cast<const uchar *>(head.constData());
     const auto u16 = [data](qsizetype at) { return qFromLittleEndian<quint16>(data + at); };
     const auto u32 = [data](qsizetype at) { return qFromLittleEndian<quint32>(data + at); };
     std::optional<WavFormat> format;
-    for (qsizetype pos = 12; pos + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(pos, 4);
+    qint64 pos = 12;
+    for (; pos + 8 <= head.size();) {
+        const QByteArray id = head.mid(pos, 4);
         const quint32 size = u32(pos + 4);
-        const qsizetype body = pos + 8;
-        const qsizetype available = bytes.size() - body;
+        const qint64 body = pos + 8;
         if (id == "fmt ") {
+            const qint64 available = head.size() - body;
+            if (available < std::min<qint64>(size, 26) && fileSize > head.size()) {
+                needMore = true;
+                return {};
+            }
             if (size < 16 || available < 16)
                 return refused(QStringLiteral("blok „fmt “ je příliš krátký"));
             quint16 tag = u16(body);
@@ -75,18 +88,63 @@ WavReading readWav(const QByteArray &bytes)
             if (!format)
                 return refused(QStringLiteral("blok „data“ před blokem „fmt “"));
             // A truncated file plays what it holds, in whole frames.
-            const qsizetype length = std::min<qsizetype>(size, available);
+            const qint64 length = std::min<qint64>(size, fileSize - body);
             const int frame = format->bytesPerFrame();
             if (length < frame)
                 return refused(QStringLiteral("žádná data zvuku"));
             WavReading reading;
             reading.format = format;
-            reading.samples = bytes.mid(body, length - length % frame);
+            samplesAt = body;
+            samplesLength = length - length % frame;
             return reading;
         }
         pos = body + size + (size & 1);
     }
+    if (pos + 8 <= fileSize) {
+        needMore = true;
+        return {};
+    }
     return refused(format ? QStringLiteral("chybí blok „data“") : QStringLiteral("chybí blok „fmt “"));
+}
+
+} // namespace
+
+WavReading readWav(const QByteArray &bytes)
+{
+    qint64 at = 0;
+    qint64 length = 0;
+    bool needMore = false;
+    WavReading reading = parseWav(bytes, bytes.size(), at, length, needMore);
+    if (reading.playable())
+        reading.samples = bytes.mid(at, length);
+    return reading;
+}
+
+WavStream openWavFile(const QString &path)
+{
+    WavStream stream;
+    OpenResult file = openRegularFile(path, MaxSoundBytes);
+    if (file.status != ReadStatus::Ok) {
+        stream.problem = file.reason;
+        stream.missing = file.status == ReadStatus::Missing;
+        return stream;
+    }
+    // The chunks before the samples are small: the first 64 kB nearly
+    // always hold them; otherwise they are read up to the end.
+    QByteArray head = file.file->read(64 * 1024);
+    bool needMore = false;
+    WavReading reading = parseWav(head, file.size, stream.samplesAt, stream.samplesLength, needMore);
+    if (needMore) {
+        head += file.file->read(file.size - head.size());
+        reading = parseWav(head, head.size(), stream.samplesAt, stream.samplesLength, needMore);
+    }
+    if (!reading.playable()) {
+        stream.problem = reading.problem;
+        return stream;
+    }
+    stream.format = reading.format;
+    stream.file = std::move(file.file);
+    return stream;
 }
 
 WavReading readWavFile(const QString &path)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace mapovnik::content {
@@ -45,5 +47,23 @@ WavReading readWav(const QByteArray &bytes);
 // at most MaxSoundBytes is read: a FIFO, a device or a larger file is
 // refused with the reason, without blocking and without reading it all.
 WavReading readWavFile(const QString &path);
+
+// A WAV file opened to be played straight from the file, so its samples
+// never need to be held in memory.
+struct WavStream
+{
+    std::optional<WavFormat> format;
+    std::unique_ptr<QFile> file; // open when playable
+    qint64 samplesAt = 0;        // where the samples (whole frames) begin in the file
+    qint64 samplesLength = 0;    // and how many bytes they take
+    QString problem;
+    bool missing = false;
+
+    bool playable() const { return format.has_value() && file; }
+};
+
+// Opens the WAV file at path with the checks and reasons of readWavFile(),
+// reading only the chunks before its samples.
+WavStream openWavFile(const QString &path);
 
 } // namespace mapovnik::content

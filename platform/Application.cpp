@@ -7,8 +7,34 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace mapovnik {
+
+namespace {
+
+// The icon built into the program, one PNG per size. Each is read as the
+// PNG it is: left to guess the format from the contents, Qt would load every
+// picture plug-in there is (TIFF, WebP, MNG, ...) to ask each one first.
+QIcon builtInIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/icons"));
+    // (No name filter: a wildcard would bring in the regular expression
+    // engine for nothing; the folder holds the PNGs only.)
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QImageReader reader(folder.filePath(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+} // namespace
 
 void prepareDisplayScaling()
 {
@@ -37,10 +63,9 @@ void setUpApplication()
     // to it. The icon theme's icon, or the same icon built into the program
     // where there is no theme.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
-    QIcon builtIn;
-    for (const QString &name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files))
-        builtIn.addFile(QStringLiteral(":/icons/") + name);
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("mapovnik"), builtIn));
+    const QString themeIcon = QStringLiteral("mapovnik");
+    QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(themeIcon) ? QIcon::fromTheme(themeIcon)
+                                                                  : builtInIcon());
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
     // close queries and handlers.

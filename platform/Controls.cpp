@@ -81,6 +81,10 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    // Only the decoder of the extension's format: with detection on, a BMP
+    // (decoded by Qt itself) would first have every picture plug-in loaded
+    // and asked whether it reads the file.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
     if (!full.isValid() || full.width() > content::MaxPictureSide
@@ -134,7 +138,37 @@ void ImageControl::loadPicture(const QString &path)
         throw Error(content::pictureLoadMessage(path));
     m_picture = decodePicture(path, file.bytes, format, size());
     m_file = path;
+    // Worth keeping to decode again only where the file is much smaller than
+    // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
+    const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
+    if (file.bytes.size() * 4 <= pixelBytes) {
+        m_bytes = file.bytes;
+        m_format = format;
+    } else {
+        m_bytes.clear();
+        m_format.clear();
+    }
     update();
+}
+
+const QPixmap &ImageControl::picture() const
+{
+    if (m_picture.isNull() && !m_bytes.isEmpty()) {
+        // The same bytes were decoded before; should memory run short now,
+        // the control shows nothing rather than break off a paint.
+        try {
+            m_picture = decodePicture(m_file, m_bytes, m_format, size());
+        } catch (...) {
+            m_picture = QPixmap();
+        }
+    }
+    return m_picture;
+}
+
+void ImageControl::releaseDecodedPicture()
+{
+    if (!m_bytes.isEmpty())
+        m_picture = QPixmap();
 }
 
 void ImageControl::setHandPointer(bool hand)
@@ -183,10 +217,11 @@ ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString 
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    const QPixmap &shown = picture();
+    if (shown.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawPixmap(0, 0, shown);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)

@@ -24,7 +24,7 @@ public:
     // when the file is missing or cannot be decoded; the previous picture
     // stays.
     void loadPicture(const QString &path);
-    const QPixmap &picture() const { return m_picture; }
+    const QPixmap &picture() const;
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
 
@@ -35,6 +35,11 @@ public:
     // The key that clicks this control, named in the tooltip after the hint:
     // "Pokračovat (Enter)".
     void setKeyName(const QString &key);
+
+    // Lets go of the decoded picture of a compressed file (a JPEG) while its
+    // screen lies covered; it is decoded again from the file's bytes, kept
+    // for this, when it is next painted or asked for. Other pictures stay.
+    void releaseDecodedPicture();
 
     // A click from the keyboard: emits clicked() exactly when a mouse click
     // would be taken, i.e. the control is shown and enabled. True when it was.
@@ -55,7 +60,11 @@ private:
     bool onTopScreen() const;
     void updateToolTip();
 
-    QPixmap m_picture;
+    // Mutable: a released picture is decoded again on demand.
+    mutable QPixmap m_picture;
+    // The bytes of a picture whose decoded form may be released, else empty.
+    QByteArray m_bytes;
+    QByteArray m_format;
     QString m_file;
     QString m_hint;
     QString m_keyName;

@@ -4,8 +4,12 @@
 #include "content/ContentRead.h"
 #include "content/Error.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPalette>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -21,6 +25,25 @@ constexpr int MarginHeight = 5;  // top and bottom, pixels
 constexpr int DefaultPointSize = 12;
 constexpr qint64 MaxPageBytes = 4 * 1024 * 1024;
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+
+// A picture of a format its extension names, decoded by that format's
+// decoder alone; null for any other (or one that its decoder refuses), which
+// is left to the document. Left to the document, Qt would guess the format
+// from the contents and load every picture plug-in there is to ask each one.
+QPixmap decodedByExtension(const QByteArray &bytes, const QString &suffix)
+{
+    // (Not QImageReader::supportedImageFormats(): that loads the plug-ins.)
+    const QString lower = suffix.toLower();
+    const QByteArray format = lower == u"jpg" ? QByteArray("jpeg") : lower.toLatin1();
+    if (bytes.isEmpty() || (format != "jpeg" && format != "bmp" && format != "png"))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 } // namespace
 
@@ -55,7 +78,8 @@ HtmlViewer::HtmlViewer(QWidget *parent)
 
 void HtmlViewer::loadFile(const QString &path)
 {
-    // Only a plain file of page size: a FIFO or a device would never end.
+    // Only a plain file of page size, read into a buffer of its own size: a
+    // FIFO or a device would never end.
     const content::ReadResult page = content::readRegularFile(path, MaxPageBytes);
     if (page.status == content::ReadStatus::Missing)
         throw Error(QStringLiteral("Can't locate file: ") + path);
@@ -76,13 +100,20 @@ void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
 QVariant HtmlViewer::loadResource(int type, const QUrl &name)
 {
     // What a page uses (pictures, style sheets) is read here, whole, and only
-    // from plain files of picture size; the document decodes the bytes.
+    // from plain files of picture size.
     if (name.isLocalFile() || name.scheme().isEmpty()) {
         const QUrl url = name.isRelative() ? document()->baseUrl().resolved(name) : name;
         const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
         // A refused file is an empty picture, not no answer: given none, the
         // document would open the file itself.
-        return content::readRegularFile(path, MaxPictureBytes).bytes;
+        const QByteArray bytes = content::readRegularFile(path, MaxPictureBytes).bytes;
+        if (type == QTextDocument::ImageResource) {
+            const QPixmap picture = decodedByExtension(bytes, QFileInfo(path).suffix());
+            if (!picture.isNull())
+                return picture;
+        }
+        // The document decodes the bytes.
+        return bytes;
     }
     return QTextBrowser::loadResource(type, name);
 }

@@ -4,12 +4,15 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+
+#include <type_traits>
 
 namespace mapovnik {
 
@@ -24,11 +27,57 @@ QString failedOn(const QString &printer, const QString &reason)
     return QStringLiteral("Tisk na tiskárně „") + printer + QStringLiteral("“ se nezdařil: ") + reason;
 }
 
+// The functions of libcups the program uses. The library is loaded on the
+// first print: linked into the program, it would be loaded (with GnuTLS and
+// the rest of what it needs, some 2.5 MB in memory) at every start, though
+// most games end without printing.
+struct CupsFunctions
+{
+    decltype(&::cupsLastError) lastError = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::cupsFinishDocument) finishDocument = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+
+    bool loaded() const
+    {
+        return lastError && lastErrorString && createJob && startDocument && writeRequestData
+               && finishDocument && cancelJob2;
+    }
+};
+
+// libcups's functions, all of them or none (the library cannot be loaded).
+const CupsFunctions &cupsFunctions()
+{
+    static const CupsFunctions functions = [] {
+        // Stays loaded: the QLibrary object going away does not unload it.
+        QLibrary library(QStringLiteral("cups"), 2);
+        CupsFunctions f;
+        if (!library.load())
+            return f;
+        const auto resolve = [&library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        resolve(f.lastError, "cupsLastError");
+        resolve(f.lastErrorString, "cupsLastErrorString");
+        resolve(f.createJob, "cupsCreateJob");
+        resolve(f.startDocument, "cupsStartDocument");
+        resolve(f.writeRequestData, "cupsWriteRequestData");
+        resolve(f.finishDocument, "cupsFinishDocument");
+        resolve(f.cancelJob2, "cupsCancelJob2");
+        return f.loaded() ? f : CupsFunctions{};
+    }();
+    return functions;
+}
+
 // Why the print server turned the last request down, for the player: the
 // usual cases in Czech, the rest in the server's own words.
 QString printServerReason()
 {
-    switch (cupsLastError()) {
+    const CupsFunctions &cups = cupsFunctions();
+    switch (cups.lastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return QStringLiteral("tiskárna nepřijímá úlohy.");
     case IPP_STATUS_ERROR_NOT_FOUND:
@@ -48,8 +97,8 @@ QString printServerReason()
     default:
         break;
     }
-    const QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
-    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING || text.isEmpty())
+    const QString text = QString::fromUtf8(cups.lastErrorString()).trimmed();
+    if (cups.lastError() <= IPP_STATUS_OK_CONFLICTING || text.isEmpty())
         return QStringLiteral("spojení s tiskovým systémem se přerušilo.");
     return QStringLiteral("tiskový systém hlásí „") + text + QStringLiteral("“.");
 }
@@ -88,23 +137,26 @@ void submit(const QString &printerName, const QByteArray &document)
     const QByteArray queue = printerName.section(u'/', 0, 0).toLocal8Bit();
     const QByteArray title = JobTitle.toUtf8();
 
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
+    const CupsFunctions &cups = cupsFunctions();
+    if (!cups.loaded())
+        throw Error(failedOn(printerName, QStringLiteral("knihovnu tiskového systému (libcups) nelze načíst.")));
+    const int job = cups.createJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0)
         throw Error(failedOn(printerName, printServerReason()));
 
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
+    bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
                                   CUPS_FORMAT_PDF, 1)
                 == HTTP_STATUS_CONTINUE;
     if (sent) {
-        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData(), size_t(document.size()))
+        sent = cups.writeRequestData(CUPS_HTTP_DEFAULT, document.constData(), size_t(document.size()))
                == HTTP_STATUS_CONTINUE;
         // The server's answer to the document, read even after a failed write.
-        sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) <= IPP_STATUS_OK_CONFLICTING && sent;
+        sent = cups.finishDocument(CUPS_HTTP_DEFAULT, queue.constData()) <= IPP_STATUS_OK_CONFLICTING && sent;
     }
     if (!sent) {
         const QString reason = printServerReason();
         // The empty job is taken off the queue again.
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        cups.cancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         throw Error(failedOn(printerName, reason));
     }
 }

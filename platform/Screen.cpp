@@ -1,5 +1,6 @@
 #include "platform/Screen.h"
 
+#include "platform/Controls.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Workarounds.h"
 
@@ -10,6 +11,10 @@
 #include <QScreen>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace mapovnik {
 
@@ -47,6 +52,19 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
         move(centredScreenPosition(primary->geometry()));
     show();
     activateWindow();
+    // The screen beneath (same size, same place) is covered until this one
+    // closes: its big decoded pictures are let go meanwhile and decoded
+    // again when it is painted next.
+    if (auto *owner = qobject_cast<Screen *>(parentWidget())) {
+        for (ImageControl *picture : owner->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly))
+            picture->releaseDecodedPicture();
+#ifdef __GLIBC__
+        // Those pictures (and what building this screen left behind) were
+        // freed in the middle of the heap, where the C library would keep
+        // the pages until something else fits there.
+        malloc_trim(0);
+#endif
+    }
 }
 
 void Screen::closeEvent(QCloseEvent *event)

@@ -49,7 +49,9 @@ protected:
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
     // the handler), then places the screen at the centre of the primary
-    // screen and shows it, also when the handler failed.
+    // screen and shows it, also when the handler failed. The owner, a screen
+    // of the same size and place, lies covered from then on: it lets go of
+    // its decoded JPEGs until it is painted again (ImageControl).
     void finishCreation(const std::function<void()> &formCreate);
 
     void closeEvent(QCloseEvent *event) override;

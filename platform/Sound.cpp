@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMediaDevices>
 
+#include <algorithm>
+
 namespace mapovnik {
 
 namespace {
@@ -30,6 +32,35 @@ QAudioFormat audioFormat(const content::WavFormat &wav)
 }
 
 } // namespace
+
+bool WavSamples::openSamples(std::unique_ptr<QFile> file, qint64 at, qint64 length)
+{
+    close();
+    m_file = std::move(file);
+    m_at = at;
+    m_length = length;
+    // Unbuffered: the audio output keeps its own buffer.
+    return m_file && QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void WavSamples::close()
+{
+    QIODevice::close();
+    m_file.reset();
+    m_length = 0;
+}
+
+qint64 WavSamples::readData(char *data, qint64 maxSize)
+{
+    const qint64 left = m_length - pos();
+    if (left <= 0 || maxSize <= 0)
+        return 0;
+    if (!m_file || !m_file->seek(m_at + pos()))
+        return -1;
+    const qint64 got = m_file->read(data, std::min(maxSize, left));
+    // A file cut short while it plays ends the sound there.
+    return got < 0 ? -1 : got;
+}
 
 SoundPlayer &SoundPlayer::instance()
 {
@@ -55,7 +86,7 @@ void SoundPlayer::stop()
     m_release.cancel();
     if (m_sink)
         m_sink->stop();
-    m_buffer.close();
+    m_samples.close();
     m_file.clear();
 }
 
@@ -76,7 +107,7 @@ void SoundPlayer::start(const QString &path)
     stop();
     m_requested = path;
 
-    content::WavReading wav = content::readWavFile(path);
+    content::WavStream wav = content::openWavFile(path);
     if (!wav.playable())
         return;
     const QAudioFormat format = audioFormat(*wav.format);
@@ -90,23 +121,21 @@ void SoundPlayer::start(const QString &path)
     // say) is replaced, so sound comes back with the next one.
     if (!m_sink || format != m_format || device != m_device || m_sink->error() != QAudio::NoError)
         replaceSink(device, format);
-    m_samples = std::move(wav.samples);
-    m_buffer.setData(m_samples);
-    if (!m_buffer.open(QIODevice::ReadOnly))
+    if (!m_samples.openSamples(std::move(wav.file), wav.samplesAt, wav.samplesLength))
         return;
     for (int attempt = 0;; ++attempt) {
         workaround::askForFreshAudioBuffer(*m_sink, m_format);
-        m_sink->start(&m_buffer);
+        m_sink->start(&m_samples);
         if (m_sink->error() == QAudio::NoError)
             break;
         m_sink->stop();
         if (attempt > 0) {
-            m_buffer.close();
+            m_samples.close();
             return;
         }
         // A kept sink that no longer works: once more with a new one.
         replaceSink(device, format);
-        m_buffer.seek(0);
+        m_samples.seek(0);
     }
     m_file = path;
 }

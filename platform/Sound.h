@@ -4,8 +4,8 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QBuffer>
-#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +14,33 @@
 class QAudioSink;
 
 namespace mapovnik {
+
+// The samples of a WAV file, read from the open file a little at a time as
+// the audio output asks for them: a sound is never held in memory whole.
+class WavSamples : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    using QIODevice::QIODevice;
+
+    // Opens for reading the `length` bytes from `at` in `file`.
+    bool openSamples(std::unique_ptr<QFile> file, qint64 at, qint64 length);
+    // Closes and lets go of the file.
+    void close() override;
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_length; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    qint64 m_at = 0;
+    qint64 m_length = 0;
+};
 
 // Plays WAV files asynchronously on the default audio output. Each call to
 // play() stops the sound that is playing and starts the new one; a file that
@@ -49,8 +76,7 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     QAudioFormat m_format;
     QAudioDevice m_device;
-    QByteArray m_samples;
-    QBuffer m_buffer;
+    WavSamples m_samples;
     QString m_file;
     QString m_requested;
     // Closes the stream of a sound that has ended.

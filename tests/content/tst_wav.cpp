@@ -3,10 +3,12 @@
 
 #include "content/Wav.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 using mapovnik::content::WavFormat;
+using mapovnik::content::openWavFile;
 using mapovnik::content::readWav;
 
 namespace {
@@ -46,6 +48,27 @@ QByteArray wavBytes(quint16 tag, quint16 channels, quint32 rate, quint16 bits, c
     return b;
 }
 
+// `bytes` with a chunk of `size` bytes inserted before the format chunk.
+QByteArray withLongChunkFirst(QByteArray bytes, int size)
+{
+    QByteArray chunk("LIST");
+    char length[4];
+    qToLittleEndian(quint32(size), length);
+    chunk.append(length, 4);
+    chunk.append(size, 'x');
+    return bytes.insert(12, chunk);
+}
+
+// The file `bytes` written as name in dir.
+QString writtenFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("sound.wav"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 } // namespace
 
 class TestWav : public QObject
@@ -79,6 +102,8 @@ void TestWav::readsPlayableFiles_data()
     QByteArray truncated = wavBytes(1, 1, 22050, 16, QByteArray(100, '\1'));
     truncated.chop(10);
     QTest::newRow("data cut short plays what it holds") << truncated << int(S::Int16) << 1 << 22050 << 90;
+    QTest::newRow("long chunk before fmt") << withLongChunkFirst(wavBytes(1, 1, 22050, 16, four), 100000)
+                                           << int(S::Int16) << 1 << 22050 << 4;
 }
 
 void TestWav::readsPlayableFiles()
@@ -92,6 +117,17 @@ void TestWav::readsPlayableFiles()
     QTEST(reading.format->channels, "channels");
     QTEST(reading.format->sampleRate, "rate");
     QTEST(int(reading.samples.size()), "sampleBytes");
+
+    // Opened to be played from the file, it has the same format, and the
+    // part of the file it plays holds the same samples.
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, bytes);
+    QVERIFY(!path.isEmpty());
+    const auto stream = openWavFile(path);
+    QVERIFY2(stream.playable(), qPrintable(stream.problem));
+    QCOMPARE(*stream.format, *reading.format);
+    QVERIFY(stream.file->seek(stream.samplesAt));
+    QCOMPARE(stream.file->read(stream.samplesLength), reading.samples);
 }
 
 void TestWav::namesWhyAFileIsRefused_data()
@@ -121,6 +157,8 @@ void TestWav::namesWhyAFileIsRefused_data()
     QTest::newRow("format chunk cut short") << shortFmt << "příliš krátký";
     QTest::newRow("not RIFF") << QByteArray("ID3\x03 not a wave file at all") << "RIFF";
     QTest::newRow("empty") << QByteArray() << "RIFF";
+    QTest::newRow("24-bit PCM after a long chunk")
+        << withLongChunkFirst(wavBytes(1, 1, 22050, 24, QByteArray(6, '\1')), 70000) << "24 bitů";
 }
 
 void TestWav::namesWhyAFileIsRefused()
@@ -132,6 +170,14 @@ void TestWav::namesWhyAFileIsRefused()
     QVERIFY(!reading.playable());
     QVERIFY(reading.samples.isEmpty());
     QVERIFY2(reading.problem.contains(problem), qPrintable(reading.problem));
+
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, bytes);
+    QVERIFY(!path.isEmpty());
+    const auto stream = openWavFile(path);
+    QVERIFY(!stream.playable());
+    QVERIFY(!stream.file);
+    QCOMPARE(stream.problem, reading.problem);
 }
 
 QTEST_GUILESS_MAIN(TestWav)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -124,14 +125,27 @@ private Q_SLOTS:
         QCOMPARE(viewer.toPlainText(), QStringLiteral("stará stránka"));
     }
 
-    // A picture named by an absolute path without a scheme is shown, as the results page names it.
+    // A picture named by an absolute path without a scheme is shown, as the results page names it;
+    // also one whose contents are not of the format its extension names.
+    void showsPictureByAbsolutePath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("JPEG") << QStringLiteral("img/h03.jpg") << QByteArray("JPG");
+        QTest::newRow("BMP") << QStringLiteral("img/h03.bmp") << QByteArray("BMP");
+        QTest::newRow("PNG named .jpg") << QStringLiteral("img/png.jpg") << QByteArray("PNG");
+    }
+
     void showsPictureByAbsolutePath()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
         QImage green(40, 30, QImage::Format_RGB32);
         green.fill(Qt::green);
-        const QString picture = m_dir.filePath(QStringLiteral("img/h03.jpg"));
+        const QString picture = m_dir.filePath(name);
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("img")));
-        QVERIFY(green.save(picture, "JPG"));
+        QImageWriter writer(picture, format);
+        QVERIFY2(writer.write(green), qPrintable(writer.errorString()));
         const QString path = m_dir.filePath(QStringLiteral("picture.htm"));
         writeFile(path, "<html><body><table border=\"0\" align=\"center\"><tr><td align=\"center\">"
                         "<img src=\"" + QFile::encodeName(picture) + "\"></td></tr></table></body></html>");

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void pictureByExtension_data();
     void pictureByExtension();
     void pictureDrawnUnscaledAndClipped();
+    void coveredScreenPaintsItsPicturesAgain();
     void pictureClicks();
     void labelAndFrameLook();
 
@@ -343,6 +344,30 @@ void TestPlatform::pictureDrawnUnscaledAndClipped()
     QVERIFY(shot.pixelColor(249, 249) != QColor(255, 153, 0));
     QCOMPARE(shot.pixelColor(251, 251), QColor(255, 153, 0));         // cut off at the control's edge
     QCOMPARE(big->size(), QSize(100, 100));
+}
+
+void TestPlatform::coveredScreenPaintsItsPicturesAgain()
+{
+    // A screen covered by one it owns lets go of its decoded JPEGs meanwhile; uncovered, it paints as before.
+    ProbeScreen owner(nullptr);
+    auto *jpeg = new ImageControl(&owner, {10, 10, 100, 100});
+    auto *bmp = new ImageControl(&owner, {150, 10, 100, 100});
+    auto *whole = new ImageControl(&owner, {300, 10, 400, 300});
+    jpeg->loadPicture(QStringLiteral("obj/v01.jpg")); // 400 x 300, cut to the control
+    bmp->loadPicture(QStringLiteral("img/bnext.bmp"));
+    whole->loadPicture(QStringLiteral("obj/v02.jpg"));
+    const QImage before = owner.grab().toImage();
+
+    QPointer<ProbeScreen> top = new ProbeScreen(&owner);
+    QVERIFY(top->isVisible());
+    QVERIFY(top->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!top);
+
+    QCOMPARE(owner.grab().toImage(), before);
+    QCOMPARE(jpeg->picture().size(), QSize(100, 100));
+    QCOMPARE(whole->picture().size(), QSize(400, 300));
+    QCOMPARE(jpeg->pictureFile(), QStringLiteral("obj/v01.jpg"));
 }
 
 void TestPlatform::pictureClicks()
