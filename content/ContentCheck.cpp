@@ -260,7 +260,8 @@ private:
     {
         // The game's own reader: a FIFO, a device or a file over the size the
         // game plays is reported with what is wrong.
-        const content::WavReading wav = content::readWavFile(path(relative));
+        // Only the chunks before the samples are read.
+        const content::WavStream wav = content::openWavFile(path(relative));
         if (wav.missing)
             report({relative}, QStringLiteral("zvuk chybí"));
         else if (!wav.playable())

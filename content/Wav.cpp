@@ -147,15 +147,4 @@ WavStream openWavFile(const QString &path)
     return stream;
 }
 
-WavReading readWavFile(const QString &path)
-{
-    const ReadResult file = readRegularFile(path, MaxSoundBytes);
-    if (file.status != ReadStatus::Ok) {
-        WavReading reading = refused(file.reason);
-        reading.missing = file.status == ReadStatus::Missing;
-        return reading;
-    }
-    return readWav(file.bytes);
-}
-
 } // namespace mapovnik::content

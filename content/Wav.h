@@ -30,8 +30,6 @@ struct WavReading
     std::optional<WavFormat> format;
     QByteArray samples;
     QString problem;
-    // readWavFile() only: there is no file at that path.
-    bool missing = false;
 
     bool playable() const { return format.has_value(); }
 };
@@ -43,11 +41,6 @@ struct WavReading
 // holds. Any bytes at all are safe to pass.
 WavReading readWav(const QByteArray &bytes);
 
-// Reads the WAV file at path. Only a regular file (a link to one counts) of
-// at most MaxSoundBytes is read: a FIFO, a device or a larger file is
-// refused with the reason, without blocking and without reading it all.
-WavReading readWavFile(const QString &path);
-
 // A WAV file opened to be played straight from the file, so its samples
 // never need to be held in memory.
 struct WavStream
@@ -57,13 +50,15 @@ struct WavStream
     qint64 samplesAt = 0;        // where the samples (whole frames) begin in the file
     qint64 samplesLength = 0;    // and how many bytes they take
     QString problem;
-    bool missing = false;
+    bool missing = false; // there is no file at that path
 
     bool playable() const { return format.has_value() && file; }
 };
 
-// Opens the WAV file at path with the checks and reasons of readWavFile(),
-// reading only the chunks before its samples.
+// Opens the WAV file at path to play it, reading only the chunks before its
+// samples. Only a regular file (a link to one counts) of at most
+// MaxSoundBytes is opened: a FIFO, a device or a larger file is refused with
+// the reason, without blocking; so is a file readWav() would refuse.
 WavStream openWavFile(const QString &path);
 
 } // namespace mapovnik::content
