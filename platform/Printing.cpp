@@ -115,13 +115,13 @@ QByteArray pageDocument(const QImage &picture, const QPrinter &printer)
     writer.setTitle(JobTitle);
     writer.setResolution(printer.resolution());
     QPainter painter;
-    if (!writer.setPageLayout(printer.pageLayout()) || !painter.begin(&writer)) {
-        throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
-                    + QStringLiteral("“ nelze připravit."));
+    bool made = writer.setPageLayout(printer.pageLayout()) && painter.begin(&writer);
+    if (made) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(upperThreeFifths(writer.width(), writer.height()), picture);
+        made = painter.end();
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(upperThreeFifths(writer.width(), writer.height()), picture);
-    if (!painter.end()) {
+    if (!made) {
         throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
                     + QStringLiteral("“ nelze připravit."));
     }
