@@ -1,55 +1,22 @@
 #pragma once
 
-#include "platform/Workarounds.h"
-
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QFile>
-#include <QIODevice>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QAudioSink;
-
 namespace mapovnik {
 
-// The samples of a WAV file, read from the open file a little at a time as
-// the audio output asks for them: a sound is never held in memory whole.
-class WavSamples : public QIODevice
-{
-    Q_OBJECT
-
-public:
-    using QIODevice::QIODevice;
-
-    // Opens for reading the `length` bytes from `at` in `file`.
-    bool openSamples(std::unique_ptr<QFile> file, qint64 at, qint64 length);
-    // Closes and lets go of the file.
-    void close() override;
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_length; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override;
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    std::unique_ptr<QFile> m_file;
-    qint64 m_at = 0;
-    qint64 m_length = 0;
-};
-
-// Plays WAV files asynchronously on the default audio output. Each call to
-// play() stops the sound that is playing and starts the new one; a file that
-// is missing or cannot be played stays silent and raises nothing. Without an
-// audio device every sound is silent.
+// Plays WAV files asynchronously on the default output of the desktop's sound
+// server (PulseAudio, or PipeWire speaking its protocol). Each call to play()
+// stops the sound that is playing and starts the new one; a file that is
+// missing or cannot be played stays silent and raises nothing. Without a sound
+// server every sound is silent.
 //
-// Built on QAudioSink and the content library's WAV reader: QSoundEffect on this Qt cuts
-// off the end of each sound and can hang at exit after a sound replaced
-// another one that was still playing.
+// The samples are read from the open file a little at a time, as the server
+// asks for them: a sound is never held in memory whole. A sound's stream
+// closes once it has been heard to its end, so an idle program is not woken;
+// when the server went away (restarted, say), the next sound connects anew.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
@@ -61,7 +28,7 @@ public:
     void play(const QString &path) noexcept;
     void stop();
 
-    // The file whose samples were last handed to the audio output, empty
+    // The file whose samples were last handed to the sound server, empty
     // after stop() or a file that could not be played.
     const QString &currentFile() const { return m_file; }
     // The file of the last play() call, playable or not.
@@ -69,18 +36,14 @@ public:
 
 private:
     explicit SoundPlayer(QObject *parent);
-    void start(const QString &path);
-    void replaceSink(const QAudioDevice &device, const QAudioFormat &format);
     ~SoundPlayer() override;
+    void start(const QString &path);
 
-    std::unique_ptr<QAudioSink> m_sink;
-    QAudioFormat m_format;
-    QAudioDevice m_device;
-    WavSamples m_samples;
+    // The connection to the sound server, served on a thread of its own.
+    class Connection;
+    std::unique_ptr<Connection> m_server;
     QString m_file;
     QString m_requested;
-    // Closes the stream of a sound that has ended.
-    workaround::IdleAudioStreamCloser m_release;
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).

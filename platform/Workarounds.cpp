@@ -1,7 +1,5 @@
 #include "platform/Workarounds.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -37,36 +35,6 @@ bool paintBackgroundByXServer(QWidget &window, quint32 pixel)
     Q_UNUSED(pixel)
     return false;
 #endif
-}
-
-void askForFreshAudioBuffer(QAudioSink &sink, const QAudioFormat &format)
-{
-    sink.setBufferSize(format.bytesForDuration(200000));
-}
-
-IdleAudioStreamCloser::IdleAudioStreamCloser(QObject *parent)
-    : QObject(parent)
-{
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_sink && m_sink->state() == QAudio::IdleState)
-            m_sink->stop();
-    });
-}
-
-void IdleAudioStreamCloser::watch(QAudioSink *sink)
-{
-    m_sink = sink;
-    connect(sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::IdleState)
-            m_timer.start();
-    });
-}
-
-void IdleAudioStreamCloser::cancel()
-{
-    m_timer.stop();
 }
 
 } // namespace mapovnik::workaround

@@ -9,7 +9,7 @@ build_packages=(
     cmake ninja-build g++             # the build
     qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
     libxcb1-dev                       # the backdrop's X background on X11 (optional; comes with qt6-base-dev)
-    qt6-multimedia-dev                # QAudioSink for the sounds
+    libpulse-dev                      # the sounds, played on the desktop's sound server
     libcups2-dev                      # print jobs through libcups, with the print server's answer
     qt6-svg-dev                       # SVG rendering in the content generator and the deck editor
     qt6-image-formats-plugins         # WebP pictures in the deck editor

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sound comes back after the audio server restarts: the PulseAudio server is
-# stopped and started again while an answer's sound plays, and once the
-# program is back on the new server the next answer is heard to its end;
+# stopped and started again while an answer's sound plays, and the next
+# answer, as soon as the new server is up, is heard to its end;
 # first with the same output as before, then with an output of a new name.
 source "$(dirname "$0")/lib.sh"
 
@@ -14,10 +14,6 @@ window_origin FUvod
 click ${START_POINT/,/ }
 wait_window FKvarteto
 wait_quartet
-
-program_on_pulse() {
-    pactl list clients 2>/dev/null | grep -q 'application.process.binary = "mapovnik"'
-}
 
 # Fails with $2 unless the recording $1 holds exactly one tone, of $3 Hz,
 # lasting from $4 to $5 s.
@@ -42,10 +38,9 @@ answers_around_a_restart() {
     record_stop
     expect_one_tone "$E2E_TMP/before-$1.wav" "the wrong-answer tone was not playing when the server stopped" \
         "$TONE_WRONG" 0.5 "$LENGTH_WRONG"
-    # The program's audio connection tries the new server again on its own.
-    wait_for 15 program_on_pulse || fail "the program did not connect to the new audio server"
-
-    log "a right answer on the new server"
+    # The next sound finds the new server, though the program has not
+    # played anything since the old one went away.
+    log "a right answer on the new server, at once"
     next_quartet
     record_start "$E2E_TMP/after-$1.wav"
     click ${CANDIDATE_POINT[CORRECT]/,/ }
