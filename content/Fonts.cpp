@@ -20,12 +20,10 @@ void installBundledFonts()
         return;
     installed = true;
     initFontResources();
-    for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf",
-                             ":/fonts/LiberationSans-Regular.ttf",
-                             ":/fonts/LiberationSans-Bold.ttf"}) {
+    for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf"}) {
         // The fonts are built in uncompressed (see CMakeLists.txt), so the
         // font database reads them where they lie in the program instead of
-        // from a copy on the heap (a megabyte for the four) and touches only
+        // from a copy on the heap and touches only
         // the parts it uses.
         const QResource resource(QString::fromLatin1(file));
         if (!resource.isValid())
@@ -36,6 +34,9 @@ void installBundledFonts()
         QFontDatabase::addApplicationFontFromData(data);
     }
     QFont::insertSubstitution(QStringLiteral("Georgia"), QStringLiteral("Gelasio"));
+    // Liberation Sans is the system's (fonts-liberation2, which the package
+    // depends on): carrying a second copy would only cost memory, since the
+    // font database prefers the installed one anyway.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitutions(QStringLiteral("Courier New"),
                                {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});

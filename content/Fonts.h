@@ -6,8 +6,9 @@
 // screen measured in them.
 namespace mapovnik::content {
 
-// Registers the bundled fonts (Gelasio, Liberation Sans) and makes them stand
-// in for Georgia and Arial, so captions have the same width on every machine.
+// Registers the bundled font (Gelasio) and makes it and the installed
+// Liberation Sans stand in for Georgia and Arial, so captions have the same
+// width on every machine.
 // Needs a QGuiApplication; does its work once.
 void installBundledFonts();
 
