@@ -15,7 +15,27 @@ namespace mapovnik {
 
 namespace {
 
-// The icon built into the program, one PNG per size. Each is read as the
+// The sizes a window's icon comes in. Each size is handed to the window
+// system as an image the program keeps for as long as it runs; the larger
+// ones (a quarter of a megabyte at 256 pixels) are left to the icon theme,
+// which desktops take for menus, docks and task switchers by the menu entry
+// the windows name.
+constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64};
+
+// The theme's icon in the window icon sizes.
+QIcon windowIcon(const QIcon &themed)
+{
+    QIcon icon;
+    for (int size : WindowIconSizes) {
+        const QPixmap pixmap = themed.pixmap(QSize(size, size));
+        if (!pixmap.isNull())
+            icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The icon built into the program, one PNG per window icon size (the
+// build puts in those only). Each is read as the
 // PNG it is: left to guess the format from the contents, Qt would load every
 // picture plug-in there is (TIFF, WebP, MNG, ...) to ask each one first.
 QIcon builtInIcon()
@@ -64,7 +84,7 @@ void setUpApplication()
     // where there is no theme.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
     const QString themeIcon = QStringLiteral("mapovnik");
-    QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(themeIcon) ? QIcon::fromTheme(themeIcon)
+    QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(themeIcon) ? windowIcon(QIcon::fromTheme(themeIcon))
                                                                   : builtInIcon());
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
