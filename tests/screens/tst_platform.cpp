@@ -20,12 +20,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +118,7 @@ private Q_SLOTS:
     void labelAndFrameLook();
 
     void unplayableSoundIsSilent();
+    void silentSoundServerHoldsNothingUp();
 
     void askDialog_data();
     void askDialog();
@@ -443,6 +447,46 @@ void TestPlatform::unplayableSoundIsSilent()
         QVERIFY(SoundPlayer::instance().currentFile().isEmpty());
         QCOMPARE(SoundPlayer::instance().lastRequested(), file);
     }
+}
+
+void TestPlatform::silentSoundServerHoldsNothingUp()
+{
+    // A sound server that takes the connection and never answers (a hung
+    // desktop service): sounds are handed over and stay silent, and neither
+    // starting, replacing nor stopping a sound waits for the server.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QLocalServer server;
+    QVERIFY(server.listen(folder.filePath(QStringLiteral("native"))));
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(server.fullServerName()));
+    const auto restore = qScopeGuard([&] {
+        SoundPlayer::instance().stop();
+        if (previous.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", previous);
+    });
+
+    // (A connection an earlier sound began, to no server, is dropped once it
+    // has failed; the next sound then connects here.)
+    bool connected = false;
+    for (int i = 0; i < 100 && !connected; ++i) {
+        playSound(content::RightSound);
+        connected = server.waitForNewConnection(100);
+    }
+    QVERIFY(connected);
+    std::unique_ptr<QLocalSocket> client(server.nextPendingConnection());
+    QVERIFY(client);
+    for (int i = 0; i < 5; ++i) {
+        playSound(content::WrongSound);
+        playSound(content::RightSound);
+    }
+    QCOMPARE(SoundPlayer::instance().currentFile(), content::RightSound);
+    SoundPlayer::instance().stop();
+    QVERIFY(SoundPlayer::instance().currentFile().isEmpty());
+    // The program's side said what it is and waits for the answer.
+    QTRY_VERIFY(client->bytesAvailable() > 0);
 }
 
 void TestPlatform::askDialog_data()
