@@ -222,9 +222,8 @@ private:
         m_left = 0;
     }
 
-    // The server has room for `bytes` more: read them from the file. At the
-    // end of the samples (or of a file cut short), the stream plays out what
-    // it holds and then closes.
+    // The server has room for `bytes` more: read them from the file, up to
+    // the end of the samples or of a file cut short.
     void feed(size_t bytes)
     {
         const size_t frame = pa_frame_size(&m_spec);
@@ -258,7 +257,13 @@ private:
         }
         if (!ended && m_file && m_left >= qint64(frame))
             return;
-        // Everything there is has been handed over.
+        endOfSamples();
+    }
+
+    // Everything there is has been handed over: the stream plays out what it
+    // holds, then closes.
+    void endOfSamples() noexcept
+    {
         m_file.reset();
         m_left = 0;
         pa_stream_set_write_callback(m_stream.get(), nullptr, nullptr);
@@ -285,9 +290,18 @@ private:
         }
     }
 
-    static void writable(pa_stream *, size_t bytes, void *self)
+    static void writable(pa_stream *stream, size_t bytes, void *self)
     {
-        static_cast<Connection *>(self)->feed(bytes);
+        // Nothing may leave a callback of the server's thread: should even
+        // reading the file fail that way (memory running out), the sound
+        // ends there.
+        auto *connection = static_cast<Connection *>(self);
+        try {
+            connection->feed(bytes);
+        } catch (...) {
+            pa_stream_cancel_write(stream); // (a write begun, if any)
+            connection->endOfSamples();
+        }
     }
 
     static void drained(pa_stream *stream, int, void *self)
