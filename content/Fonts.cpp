@@ -23,8 +23,7 @@ void installBundledFonts()
     for (const char *file : {":/fonts/Gelasio-Regular.ttf", ":/fonts/Gelasio-Bold.ttf"}) {
         // The fonts are built in uncompressed (see CMakeLists.txt), so the
         // font database reads them where they lie in the program instead of
-        // from a copy on the heap and touches only
-        // the parts it uses.
+        // from a copy on the heap, and touches only the parts it uses.
         const QResource resource(QString::fromLatin1(file));
         if (!resource.isValid())
             continue;

@@ -34,10 +34,10 @@ QIcon windowIcon(const QIcon &themed)
     return icon;
 }
 
-// The icon built into the program, one PNG per window icon size (the
-// build puts in those only). Each is read as the
-// PNG it is: left to guess the format from the contents, Qt would load every
-// picture plug-in there is (TIFF, WebP, MNG, ...) to ask each one first.
+// The icon built into the program, one PNG per window icon size (the build
+// puts in those only). Each is read as the PNG it is: left to guess the
+// format from the contents, Qt would load every picture plug-in there is
+// (TIFF, WebP, MNG, ...) to ask each one first.
 QIcon builtInIcon()
 {
     QIcon icon;

@@ -19,19 +19,22 @@ SoundPlayer *g_player = nullptr;
 // How much sound the server is asked to keep queued ahead of what is heard.
 constexpr pa_usec_t QueuedSound = 200000;
 
-// The server's sample spec of a WAV file's samples.
-pa_sample_spec sampleSpec(const content::WavFormat &wav)
+// libpulse's description of a sample format: sample type, channels, rate.
+using ServerFormat = pa_sample_spec;
+
+// The format the server is told a WAV file's samples have.
+ServerFormat serverFormat(const content::WavFormat &wav)
 {
-    pa_sample_spec spec{};
+    ServerFormat server{};
     switch (wav.sample) {
-    case content::WavFormat::Sample::UInt8: spec.format = PA_SAMPLE_U8; break;
-    case content::WavFormat::Sample::Int16: spec.format = PA_SAMPLE_S16LE; break;
-    case content::WavFormat::Sample::Int32: spec.format = PA_SAMPLE_S32LE; break;
-    case content::WavFormat::Sample::Float: spec.format = PA_SAMPLE_FLOAT32LE; break;
+    case content::WavFormat::Sample::UInt8: server.format = PA_SAMPLE_U8; break;
+    case content::WavFormat::Sample::Int16: server.format = PA_SAMPLE_S16LE; break;
+    case content::WavFormat::Sample::Int32: server.format = PA_SAMPLE_S32LE; break;
+    case content::WavFormat::Sample::Float: server.format = PA_SAMPLE_FLOAT32LE; break;
     }
-    spec.channels = static_cast<uint8_t>(std::clamp(wav.channels, 0, 255));
-    spec.rate = static_cast<uint32_t>(std::max(wav.sampleRate, 0));
-    return spec;
+    server.channels = static_cast<uint8_t>(std::clamp(wav.channels, 0, 255));
+    server.rate = static_cast<uint32_t>(std::max(wav.sampleRate, 0));
+    return server;
 }
 
 struct LoopDeleter
@@ -125,8 +128,8 @@ public:
     // playable stream): false when there is no server to play them on.
     bool play(content::WavStream wav, const QString &name)
     {
-        const pa_sample_spec spec = sampleSpec(*wav.format);
-        if (!pa_sample_spec_valid(&spec) || !wav.file->seek(wav.samplesAt))
+        const ServerFormat format = serverFormat(*wav.format);
+        if (!pa_sample_spec_valid(&format) || !wav.file->seek(wav.samplesAt))
             return false;
         if (!m_loop) {
             m_loop.reset(pa_threaded_mainloop_new());
@@ -144,7 +147,7 @@ public:
             return false;
         m_file = std::move(wav.file);
         m_left = wav.samplesLength;
-        m_spec = spec;
+        m_format = format;
         m_name = name.toUtf8();
         // The stream opens as soon as the connection is up; a connection
         // that fails on the way drops the sound.
@@ -192,11 +195,11 @@ private:
     void openStream()
     {
         pa_channel_map channels;
-        if (!pa_channel_map_init_extend(&channels, m_spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
+        if (!pa_channel_map_init_extend(&channels, m_format.channels, PA_CHANNEL_MAP_WAVEEX)) {
             closeStream();
             return;
         }
-        m_stream.reset(pa_stream_new(m_context.get(), m_name.constData(), &m_spec, &channels));
+        m_stream.reset(pa_stream_new(m_context.get(), m_name.constData(), &m_format, &channels));
         if (!m_stream) {
             closeStream();
             return;
@@ -204,7 +207,7 @@ private:
         pa_stream_set_write_callback(m_stream.get(), &Connection::writable, this);
         pa_buffer_attr buffer;
         buffer.maxlength = static_cast<uint32_t>(-1);
-        buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(QueuedSound, &m_spec));
+        buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(QueuedSound, &m_format));
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
@@ -226,7 +229,7 @@ private:
     // the end of the samples or of a file cut short.
     void feed(size_t bytes)
     {
-        const size_t frame = pa_frame_size(&m_spec);
+        const size_t frame = pa_frame_size(&m_format);
         bool ended = false;
         while (!ended && bytes >= frame) {
             if (!m_file || m_left < qint64(frame)) {
@@ -321,7 +324,7 @@ private:
     // to the end of its samples.
     std::unique_ptr<QFile> m_file;
     qint64 m_left = 0;
-    pa_sample_spec m_spec{};
+    ServerFormat m_format{};
     QByteArray m_name;
 };
 
