@@ -98,13 +98,10 @@ close_game() {
     window_origin FUvod
 }
 
-# Starts a game from the intro and waits for its first quartet.
+# Starts a game from the intro and waits for its first quartet, with no
+# point earned.
 start_good_game() {
-    window_origin FUvod
-    click ${START_POINT/,/ }
-    wait_window FKvarteto
-    window_origin FKvarteto
-    wait_quartet
+    start_game
     expect_pips 0
 }
 

@@ -433,6 +433,16 @@ wait_quartet() {
     wait_for 10 quartet_waiting || fail "no quartet waiting for its answer (big $BIG, candidates ${CANDIDATE[*]:1}, frames ${FRAME[*]:1}, 50:50 $FIFTY, next $NEXT)"
 }
 
+# Starts a game from the intro shown and waits for its first quartet.
+start_game() {
+    wait_window FUvod
+    window_origin FUvod
+    click ${START_POINT/,/ }
+    wait_window FKvarteto
+    window_origin FKvarteto
+    wait_quartet
+}
+
 answered() {
     read_game
     near "$NEXT" "$COLOUR_NEXT"

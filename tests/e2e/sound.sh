@@ -8,11 +8,7 @@ start_xvfb
 start_pulse
 make_app
 start_program
-wait_window FUvod
-window_origin FUvod
-click ${START_POINT/,/ }
-wait_window FKvarteto
-wait_quartet
+start_game
 
 record_start "$E2E_TMP/answers.wav"
 log "a right answer, heard to its end"

@@ -9,11 +9,7 @@ start_xvfb
 start_pulse
 make_app
 start_program
-wait_window FUvod
-window_origin FUvod
-click ${START_POINT/,/ }
-wait_window FKvarteto
-wait_quartet
+start_game
 
 # Fails with $2 unless the recording $1 holds exactly one tone, of $3 Hz,
 # lasting from $4 to $5 s.
