@@ -37,10 +37,9 @@ trap cleanup EXIT
 
 # A private virtual display 1280 x 1024 (the screens sit at 128, 128) and a
 # PulseAudio null sink, so the sounds take the path they take on a desktop.
-timeout -k 5 1800 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+source tools/xvfb.sh
+xvfb_start "$work/xvfb.log" timeout -k 5 1800 || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+pids+=("$XVFB_PID")
 mkdir -p "$work/pulse" "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/pulse" HOME="$work/home" timeout -k 5 1800 pulseaudio -n --daemonize=no \

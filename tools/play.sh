@@ -16,17 +16,16 @@ fi
 
 echo "There is no display here (DISPLAY and WAYLAND_DISPLAY are not set)."
 echo "Running the game on a virtual display instead, to show that it works."
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source tools/xvfb.sh
+work=$(mktemp -d)
 game=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xvfb_start "$work/xvfb.log" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 
 build/mapovnik &
 game=$!
@@ -34,8 +33,18 @@ for _ in $(seq 100); do
     xwininfo -root -tree 2>/dev/null | grep -q '"FUvod"' && break
     sleep 0.1
 done
-sleep 1 # let the intro paint its pictures
+# The intro has painted its pictures once two screenshots in a row are the
+# same and not all black.
 shot="$PWD/build/intro-screenshot.png"
+for _ in $(seq 50); do
+    import -window root "$work/now.png" 2>/dev/null || continue
+    if [ -f "$work/before.png" ] && [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" = 0 ] &&
+        [ "$(convert "$work/now.png" -format '%[fx:maxima]' info:)" != 0 ]; then
+        break
+    fi
+    mv "$work/now.png" "$work/before.png"
+    sleep 0.2
+done
 import -window root "$shot"
 if xwininfo -root -tree | grep -q '"FUvod"'; then
     echo "The intro screen is up. Screenshot: $shot"

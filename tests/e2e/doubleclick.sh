@@ -20,15 +20,17 @@ windows_titled() {
 # Clicks $1 times at (x, y) of the client area, as fast as the mouse allows.
 burst() {
     xdotool mousemove --sync $((OX + $2)) $((OY + $3)) click --repeat "$1" --delay 40 1
-    sleep 0.2
     park_pointer
 }
 
 log "a double click on start opens one game"
 burst 2 ${START_POINT/,/ }
 wait_window FKvarteto
-sleep 0.5
-(($(windows_titled FKvarteto) == 1)) || fail "$(windows_titled FKvarteto) game screens after a double click on start"
+# Exactly one window titled $1 is shown.
+one_window() {
+    (($(windows_titled "$1") == 1))
+}
+holds_for 1 one_window FKvarteto || fail "$(windows_titled FKvarteto) game screens after a double click on start"
 
 log "twenty answers, each candidate double clicked, then a burst on next"
 window_origin FKvarteto
@@ -44,15 +46,13 @@ done
 expect_pips 40
 burst 10 ${NEXT_POINT/,/ }
 wait_window FHra
-sleep 0.5
-(($(windows_titled FHra) == 1)) || fail "$(windows_titled FHra) results screens after ten clicks on next"
+holds_for 1 one_window FHra || fail "$(windows_titled FHra) results screens after ten clicks on next"
 
 log "a double click on the results screen's close button"
 burst 2 ${CLOSE_POINT/,/ }
 wait_window_gone FHra
 wait_window_gone FKvarteto
-sleep 1
-window_shown Dotaz && fail "the second click reached the intro's close button: the exit question is shown"
+holds_for 1 window_gone Dotaz || fail "the second click reached the intro's close button: the exit question is shown"
 [ "$(shown_screens)" = "FormBg FUvod" ] || fail "after the double click on close: $(shown_screens)"
 
 log "the intro still takes a single click"

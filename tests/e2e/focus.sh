@@ -24,10 +24,8 @@ click_backdrop() {
     for point in "40 500" "1240 300" "640 1000"; do
         # shellcheck disable=SC2086
         xdotool mousemove --sync $point click 1
-        sleep 0.3
     done
     park_pointer
-    sleep 0.3
 }
 intro_in_front() {
     shot
@@ -37,8 +35,11 @@ intro_in_front() {
 log "the intro stays in front"
 wait_for 10 intro_in_front || fail "the intro was not painted"
 click_backdrop
-intro_in_front || fail "the intro is no longer in front after clicks on the backdrop"
-[ "$(focused_window)" != FormBg ] || fail "the backdrop took the keyboard focus"
+backdrop_unfocused() {
+    [ "$(focused_window)" != FormBg ]
+}
+holds_for 1 intro_in_front || fail "the intro is no longer in front after clicks on the backdrop"
+holds_for 1 backdrop_unfocused || fail "the backdrop took the keyboard focus"
 
 log "the backdrop shows black where a screen has moved away"
 # The X server paints the backdrop; a strip the intro uncovers must turn
@@ -49,11 +50,14 @@ for point in "${uncovered[@]}"; do
     ! near "$(pixel ${point/,/ })" "0 0 0" || fail "the test strip of the intro at $point is already black"
 done
 xdotool windowmove --sync "$(window_id FUvod)" $((OX + 100)) "$OY"
-sleep 0.3
-shot
-for point in "${uncovered[@]}"; do
-    near "$(pixel ${point/,/ })" "0 0 0" 8 || fail "the uncovered backdrop at $point shows $(pixel ${point/,/ })"
-done
+uncovered_black() {
+    local point
+    shot
+    for point in "${uncovered[@]}"; do
+        near "$(pixel ${point/,/ })" "0 0 0" 8 || return 1
+    done
+}
+wait_for 5 uncovered_black || fail "the uncovered backdrop shows $(for p in "${uncovered[@]}"; do pixel ${p/,/ }; done | paste -sd,)"
 xdotool windowmove --sync "$(window_id FUvod)" "$OX" "$OY"
 wait_for 5 intro_in_front || fail "the intro was not painted again where it was"
 
@@ -66,11 +70,12 @@ wait_quartet
 wait_for 5 focus_is FKvarteto || fail "the game screen has not the focus: $(focused_window)"
 before=$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)
 click_backdrop
-[ "$(focused_window)" = FKvarteto ] || fail "after clicks on the backdrop the focus is on \"$(focused_window)\""
-shot
-after=$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)
-[ "$before" = "$after" ] || fail "the game screen changed after clicks on the backdrop"
-quartet_waiting || fail "the game screen is no longer in front"
+game_unchanged() {
+    focus_is FKvarteto && quartet_waiting &&
+        [ "$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)" = "$before" ]
+}
+holds_for 1 game_unchanged ||
+    fail "after clicks on the backdrop the game screen changed or lost the focus (focus on \"$(focused_window)\")"
 # It still takes the answer.
 click ${CANDIDATE_POINT[CORRECT]/,/ }
 wait_answered

@@ -49,8 +49,10 @@ wait_quartet
 expect_opened 3 ${HELP_POINT/,/ } help/help.htm
 # Opening a page changes nothing on the screen.
 quartet_waiting || fail "the game screen changed after opening the help"
-sleep 0.5
-(($(wc -l <"$OPEN_LOG") == 3)) || fail "more pages opened than clicked: $(cat "$OPEN_LOG")"
+three_opened() {
+    (($(wc -l <"$OPEN_LOG") == 3))
+}
+holds_for 1 three_opened || fail "more pages opened than clicked: $(cat "$OPEN_LOG")"
 [ -f "$APP_DIR/help/help.htm" ] && [ -f "$APP_DIR/help/info.htm" ] || fail "the pages are not where the URLs point"
 window_shown help.htm && fail "the program's own page window opened although the desktop opened the page"
 

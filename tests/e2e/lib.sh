@@ -14,6 +14,9 @@ for needed in Xvfb xdotool xwininfo xdpyinfo import timeout; do
     command -v "$needed" >/dev/null || { echo "FAIL: $needed is not installed (tools/deps.sh test)" >&2; exit 1; }
 done
 
+# shellcheck source=../../tools/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+
 TEST_NAME=$(basename "$0" .sh)
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mapovnik-e2e-$TEST_NAME.XXXXXX")
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
@@ -83,16 +86,27 @@ wait_for() {
     done
 }
 
+# Checks a command every 0.1 s for $1 seconds: true only when it held at
+# every check. For what must not happen after an action: a change that comes
+# late is still caught, unlike by one look after a pause.
+holds_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        "$@" || return 1
+        sleep 0.1
+    done
+}
+
 # --- the virtual display, the window manager, the audio server ------------
 
+# Starts a virtual display of the test's own (its own number, held by its own
+# server: tools/xvfb.sh), screen size $1 (default 1280x1024).
 start_xvfb() {
-    local number_file="$E2E_TMP/display-number"
-    : >"$number_file"
-    # -displayfd picks a free display number, so tests can run side by side.
-    background Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$E2E_TMP/xvfb.log"
-    wait_for 10 test -s "$number_file" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$number_file")"
-    wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+    xvfb_start "$E2E_TMP/xvfb.log" timeout -k 5 "$LIFETIME" -- -screen 0 "${1:-1280x1024}x24" ||
+        { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+    BACKGROUND+=("$XVFB_PID")
     # The pointer rests over the backdrop, away from every screen.
     park_pointer
 }

@@ -112,10 +112,11 @@ for ((q = 1; q <= 20; q++)); do
         # Once answered, the quartet takes no second answer.
         before=("${FRAME[@]}" "${PIP[@]}" "$RIGHT_LABEL" "$WRONG_LABEL")
         click ${CANDIDATE_POINT[$(wrong_slot)]/,/ }
-        sleep 0.3
-        read_game
-        [ "${before[*]}" = "$(echo "${FRAME[@]}" "${PIP[@]}" "$RIGHT_LABEL" "$WRONG_LABEL")" ] ||
-            fail "a second click after the answer changed the screen"
+        answer_unchanged() {
+            read_game
+            [ "${before[*]}" = "$(echo "${FRAME[@]}" "${PIP[@]}" "$RIGHT_LABEL" "$WRONG_LABEL")" ]
+        }
+        holds_for 1 answer_unchanged || fail "a second click after the answer changed the screen"
     fi
     if ((q < 20)); then next_quartet; fi
 done
