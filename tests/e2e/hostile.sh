@@ -23,6 +23,11 @@ ADDRESS_SPACE=$((5 << 30))
 RESIDENT_PEAK_KB=$((256 << 10))
 CASE_SECONDS=60
 
+# The readers themselves meet every kind of special and oversized file in the
+# widget and content tests (a link to /dev/zero, pictures claiming huge sizes,
+# sounds that are FIFOs or devices); here one case of each kind of content
+# file and of each outcome proves that the program reads through them.
+#
 # One case a line: name | content files replaced (globs) | hostile file |
 # outcome | the error box's text (an extended regular expression).
 #   start-error   starting a game shows the error box
@@ -31,14 +36,9 @@ CASE_SECONDS=60
 #   silent        the answer whose sound the file is plays nothing
 CASES=(
     "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
-    "deck linked to /dev/zero|obj/data.csv|zero|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale zařízení\."
     "deck of 5 quartets|obj/data.csv|short-deck|deal-error|Obrázek „obj/\.jpg“ nelze načíst\."
     "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\."
-    "candidate JPEGs claiming 5700 x 5700|obj/maly*.jpg|jpeg-5700|start-error|Obrázek „obj/maly[0-9]\.jpg“ nelze načíst\."
     "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
-    "pip RLE BMP claiming 5600 x 5600|img/point0.bmp|bmp-5600|start-error|Obrázek „img/point0\.bmp“ nelze načíst\."
-    "wrong-answer sound FIFO|snd/spatne.wav|fifo|silent|"
-    "right-answer sound linked to /dev/zero|snd/spravne.wav|zero|silent|"
     "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"
 )
 
@@ -55,12 +55,6 @@ make_hostile() {
     rm -f "$@"
     case $kind in
         fifo) mkfifo "$@" ;;
-        zero) for path; do ln -s /dev/zero "$path"; done ;;
-        jpeg-5700)
-            "$E2E_TOOL" hostile jpeg "$1" 5700 5700
-            for path in "${@:2}"; do cp "$1" "$path"; done
-            ;;
-        bmp-5600) "$E2E_TOOL" hostile bmp "$1" 5600 5600 ;;
         # Only the header is written: the rest is a hole in the file.
         wav-2g) "$E2E_TOOL" hostile wav "$1" $((2 << 30)) ;;
         # The first five lines of the good deck, in its CR LF line ends.

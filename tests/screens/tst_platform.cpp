@@ -435,13 +435,17 @@ void TestPlatform::labelAndFrameLook()
 
 void TestPlatform::unplayableSoundIsSilent()
 {
-    // A missing or broken sound file plays nothing, raises nothing and stops the sound that was playing.
+    // A missing, broken or special sound file plays nothing, raises nothing,
+    // blocks nothing and stops the sound that was playing.
     QFile broken(QStringLiteral("snd/broken.wav"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("RIFF....WAVEjunk");
     broken.close();
+    QCOMPARE(::mkfifo("snd/fifo.wav", 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("snd/zero.wav")));
     for (const QString &file : {QStringLiteral("snd/none.wav"), QStringLiteral("snd/broken.wav"),
-                                QStringLiteral("img/logo.bmp")}) {
+                                QStringLiteral("img/logo.bmp"), QStringLiteral("snd/fifo.wav"),
+                                QStringLiteral("snd/zero.wav")}) {
         playSound(content::RightSound);
         playSound(file);
         QVERIFY(SoundPlayer::instance().currentFile().isEmpty());
