@@ -1,52 +1,71 @@
 #!/usr/bin/env bash
-# Builds Mapovník and runs every test:
-#  1. the normal build and all its tests (rules, screens, results, content,
-#     end-to-end on a virtual display),
-#  2. the Debian package: built, checked with desktop-file-validate,
-#     appstreamcli and lintian, installed into a fresh Debian 12 root,
-#     played there and removed again,
-#  3. the unit tests of the window-free libraries (content, rules) again under
-#     AddressSanitizer + UndefinedBehaviorSanitizer,
-#  4. the whole program under the same sanitizers, played end to end: two
-#     whole games on a virtual display, any finding (a leak included) fails,
-#  5. a one-minute libFuzzer run each of the deck reader and the WAV reader.
+# Builds Mapovník and runs its tests.
+#
+#   tools/test.sh        everything, as CI runs it:
+#     1. the normal build and all its tests (rules, screens, results, content,
+#        end-to-end on virtual displays), two at a time,
+#     2. the Debian package: built, checked with desktop-file-validate,
+#        appstreamcli and lintian, installed into a fresh Debian 12 root,
+#        played there and removed again,
+#     3. one build under AddressSanitizer + UndefinedBehaviorSanitizer: the
+#        unit tests of the window-free libraries (content, rules), then the
+#        whole program played end to end (two whole games on a virtual
+#        display); any finding, a leak included, fails,
+#     4. a one-minute libFuzzer run each of the deck reader and the WAV reader.
+#   tools/test.sh fast   the normal build and every test but the end-to-end
+#                        ones, for daily work (about a minute once built).
+#
 # Every build treats compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+lane=${1:-all}
+case $lane in
+    all | fast) ;;
+    *) echo "usage: $0 [fast]" >&2; exit 2 ;;
+esac
+
 tools/deps.sh test
 
 jobs=2
 fuzz_seconds=${MAPOVNIK_FUZZ_SECONDS:-60}
+started=$SECONDS
+stage() {
+    echo "== $* ($((SECONDS - started)) s so far)"
+}
 
-echo "== build and test"
+stage "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --timeout 600
+if [ "$lane" = fast ]; then
+    ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600 -LE e2e
+    stage "the fast lane passed (the end-to-end tests, the package, the sanitizers and the fuzzers are left to tools/test.sh)"
+    exit 0
+fi
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
 
-echo "== the Debian package: build, checks, installation into a fresh Debian 12 root"
+stage "the Debian package: build, checks, installation into a fresh Debian 12 root"
 tools/package.sh
 E2E_TOOL=$PWD/build/e2e_tool tools/package-test.sh build-deb/mapovnik_*.deb
 
-echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
-    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_RULES_ONLY=ON -DMAPOVNIK_WERROR=ON
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure
-
-echo "== the whole program under AddressSanitizer + UndefinedBehaviorSanitizer: the end-to-end game"
-# Optimised, so the game keeps pace with the test's clicks; only the program
-# and the test's helper are built. Leaks of system libraries that Qt never
-# frees are listed, with their reasons, in tests/lsan.supp.
-cmake -S . -B build-asan-full -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+stage "AddressSanitizer + UndefinedBehaviorSanitizer: the window-free unit tests, then the whole program end to end"
+# Optimised, so the game keeps pace with the test's clicks. Only the program,
+# the test's helper and the unit tests of the window-free libraries are
+# built. Leaks of system libraries that Qt never frees are listed, with their
+# reasons, in tests/lsan.supp.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_WERROR=ON
-cmake --build build-asan-full -j"$jobs" --target mapovnik e2e_tool
+mapfile -t unit_tests < <(ctest --test-dir build-asan -N -L window-free | awk '/Test +#/ { print $3 }')
+((${#unit_tests[@]})) || { echo "no window-free unit tests found" >&2; exit 1; }
+cmake --build build-asan -j"$jobs" --target mapovnik e2e_tool "${unit_tests[@]}"
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan -j"$jobs" --output-on-failure -L window-free
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
-    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan-full -R '^e2e_play$' --output-on-failure
+    ctest --test-dir build-asan -R '^e2e_play$' --output-on-failure
+unset LSAN_OPTIONS UBSAN_OPTIONS
 
-echo "== fuzzing the deck reader and the WAV reader for ${fuzz_seconds} s each"
+stage "fuzzing the deck reader and the WAV reader for ${fuzz_seconds} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DMAPOVNIK_FUZZ=ON -DMAPOVNIK_RULES_ONLY=ON -DBUILD_TESTING=OFF -DMAPOVNIK_WERROR=ON
 cmake --build build-fuzz -j"$jobs"
@@ -59,4 +78,4 @@ for reader in deck wav; do
         -artifact_prefix=build-fuzz/"$reader"- "$corpus/$reader"
 done
 
-echo "== all tests passed"
+stage "all tests passed"
