@@ -392,39 +392,48 @@ void TestContentPictures::flagTileFramedOnlyWhenRectangular()
 void TestContentPictures::iconIsTheGeneratorsDrawing()
 {
     // packaging/icons holds what the generator draws from the atlas now
-    // (regenerate.sh writes it): the SVG byte for byte, each PNG as the SVG
+    // (regenerate.sh writes it), for the game and for the deck editor: the
+    // SVG byte for byte, each PNG as the SVG
     // drawn at its size. Antialiasing differs by a step or two between
     // processors, so a PNG may differ from this machine's drawing by at most 2
     // in any channel on at most 2 % of its pixels; a changed drawing moves
     // far more than that.
     const QString icons = MAPOVNIK_SOURCE_DIR "/packaging/icons/";
-    const QByteArray svg = iconSvg(*m_atlas);
-    QFile shipped(icons + "mapovnik.svg");
-    QVERIFY(shipped.open(QIODevice::ReadOnly));
-    QVERIFY2(shipped.readAll() == svg, "mapovnik.svg is not what the generator draws: run tools/contentgen/regenerate.sh");
-    for (const int size : IconSizes) {
-        const QImage png(icons + QString("mapovnik-%1.png").arg(size));
-        QCOMPARE(png.size(), QSize(size, size));
-        const QImage shippedPng = png.convertToFormat(QImage::Format_ARGB32);
-        const QImage drawn = iconPicture(svg, size).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(drawn.size(), shippedPng.size());
-        int worst = 0;
-        qsizetype differing = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const QRgb a = shippedPng.pixel(x, y), b = drawn.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-                worst = std::max(worst, d);
-                differing += d > 0;
+    const QByteArray game = iconSvg(*m_atlas);
+    const std::pair<QString, QByteArray> drawings[] = {{QStringLiteral("mapovnik"), game},
+                                                       {QStringLiteral("mapovnik-editor"), editorIconSvg(game)}};
+    for (const auto &[name, svg] : drawings) {
+        QFile shipped(icons + name + ".svg");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QVERIFY2(shipped.readAll() == svg,
+                 qPrintable(name + ".svg is not what the generator draws: run tools/contentgen/regenerate.sh"));
+        for (const int size : IconSizes) {
+            const QString file = QString("%1-%2.png").arg(name).arg(size);
+            const QImage png(icons + file);
+            QCOMPARE(png.size(), QSize(size, size));
+            const QImage shippedPng = png.convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = iconPicture(svg, size).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(drawn.size(), shippedPng.size());
+            int worst = 0;
+            qsizetype differing = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb a = shippedPng.pixel(x, y), b = drawn.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    worst = std::max(worst, d);
+                    differing += d > 0;
+                }
             }
+            QVERIFY2(worst <= 2 && differing * 50 <= qsizetype(size) * size,
+                     qPrintable(QString("%1 is not the SVG drawn at its size: %2 pixels differ, by up to %3")
+                                    .arg(file)
+                                    .arg(differing)
+                                    .arg(worst)));
         }
-        QVERIFY2(worst <= 2 && differing * 50 <= qsizetype(size) * size,
-                 qPrintable(QString("mapovnik-%1.png is not the SVG drawn at its size: %2 pixels differ, by up to %3")
-                                .arg(size)
-                                .arg(differing)
-                                .arg(worst)));
     }
+    // The editor's icon is told apart from the game's in a menu.
+    QVERIFY(iconPicture(drawings[1].second, 32) != iconPicture(game, 32));
 }
 
 QTEST_MAIN(TestContentPictures)

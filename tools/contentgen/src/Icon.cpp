@@ -104,6 +104,27 @@ QByteArray iconSvg(const Atlas &atlas)
     return svg.toUtf8();
 }
 
+QByteArray editorIconSvg(const QByteArray &iconSvg)
+{
+    const QByteArray end = "</svg>\n";
+    if (!iconSvg.endsWith(end))
+        throw std::runtime_error("the icon's SVG does not end as the generator writes it");
+    // A yellow pencil lying at 45 degrees, its point towards the lower left,
+    // drawn along the x axis and then turned into place.
+    const QByteArray pencil =
+        "<g transform=\"translate(206 206) rotate(135)\" stroke=\"#3b2a10\" stroke-width=\"4\" "
+        "stroke-linejoin=\"round\">\n"
+        "<rect x=\"-70\" y=\"-17\" width=\"26\" height=\"34\" rx=\"6\" fill=\"#e88aa0\"/>\n"
+        "<rect x=\"-48\" y=\"-17\" width=\"14\" height=\"34\" fill=\"#b8bcc4\"/>\n"
+        "<rect x=\"-34\" y=\"-17\" width=\"80\" height=\"34\" fill=\"#f6c343\"/>\n"
+        "<path d=\"M46,-17L80,0L46,17Z\" fill=\"#f3dcb0\"/>\n"
+        "<path d=\"M69,-6L80,0L69,6Z\" fill=\"#3b2a10\" stroke-width=\"2\"/>\n"
+        "</g>\n";
+    QByteArray svg = iconSvg.chopped(end.size());
+    svg.replace("<title>Mapovník</title>", "<title>Mapovník – Editor kvartet</title>");
+    return svg + pencil + end;
+}
+
 QImage iconPicture(const QByteArray &svg, int size)
 {
     QSvgRenderer renderer(svg);

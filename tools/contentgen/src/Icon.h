@@ -11,6 +11,10 @@ class Atlas;
 // front one with a globe showing Europe and Czechia highlighted.
 QByteArray iconSvg(const Atlas &atlas);
 
+// The deck editor's icon: the application icon with a pencil across its
+// lower right corner, so that the two stand apart in a menu.
+QByteArray editorIconSvg(const QByteArray &iconSvg);
+
 // The icon drawn from its SVG at size x size pixels, transparent around.
 QImage iconPicture(const QByteArray &svg, int size);
 

@@ -204,12 +204,16 @@ int main(int argc, char **argv)
         loadFonts();
         if (parser.isSet(icons)) {
             const QString dir = parser.value(icons);
-            const QByteArray svg = iconSvg(Atlas(src + QStringLiteral("/node_modules")));
-            writeFile(dir + QStringLiteral("/mapovnik.svg"), svg);
-            for (const int size : IconSizes) {
-                const QString path = dir + QStringLiteral("/mapovnik-%1.png").arg(size);
-                if (!iconPicture(svg, size).save(path, "PNG"))
-                    throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+            const QByteArray game = iconSvg(Atlas(src + QStringLiteral("/node_modules")));
+            const std::pair<QString, QByteArray> drawings[] = {{QStringLiteral("mapovnik"), game},
+                                                               {QStringLiteral("mapovnik-editor"), editorIconSvg(game)}};
+            for (const auto &[name, svg] : drawings) {
+                writeFile(dir + u'/' + name + QStringLiteral(".svg"), svg);
+                for (const int size : IconSizes) {
+                    const QString path = dir + QStringLiteral("/%1-%2.png").arg(name).arg(size);
+                    if (!iconPicture(svg, size).save(path, "PNG"))
+                        throw std::runtime_error(QString(QStringLiteral("cannot write ") + path).toStdString());
+                }
             }
         }
         if (!parser.isSet(out))
