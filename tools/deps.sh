@@ -19,7 +19,7 @@ run_packages=(
     xvfb x11-utils imagemagick        # a virtual display when there is no real one
 )
 package_packages=(
-    dpkg-dev file                     # Debian's build flags; CPack's shlibdeps (dpkg-shlibdeps, file)
+    dpkg-dev debhelper cpio           # dpkg-buildpackage and dh; copying the source tree to build it
 )
 test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers

@@ -1,20 +1,78 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Mapovník (build-deb/mapovnik_VERSION_ARCH.deb)
-# with Debian's compiler and linker flags for packages, hardening included,
-# and prints its path. Install it with
-#   sudo apt install ./build-deb/mapovnik_*.deb
+# Builds the Debian packages from the source package in debian/:
+#   mapovnik        the programs (any architecture)
+#   mapovnik-data   the content (Architecture: all)
+#   mapovnik-dbgsym the programs' debug symbols
+# with dpkg-buildpackage on a clean copy of the source tree, and prints the
+# path of the .changes file; the packages lie beside it in build-deb/.
+#
+#   tools/package.sh                       build once (tests of the
+#                                          window-free libraries included)
+#   tools/package.sh --check-reproducible  build again in another folder,
+#                                          later, as another user and with
+#                                          another time zone, without tests,
+#                                          and fail unless every .deb is
+#                                          byte for byte the same
+# DEB_BUILD_OPTIONS is passed on (nocheck skips the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
 tools/deps.sh package
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+check_reproducible=
+case ${1:-} in
+    "") ;;
+    --check-reproducible) check_reproducible=1 ;;
+    *) echo "usage: $0 [--check-reproducible]" >&2; exit 2 ;;
+esac
 
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build build-deb -j2
-rm -f build-deb/mapovnik_*.deb
-(cd build-deb && cpack -G DEB >/dev/null)
-deb=$(ls build-deb/mapovnik_*.deb)
-echo "The package: $PWD/$deb"
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+
+# Copies the files of the source tree (tracked or new, nothing ignored) into
+# $1/mapovnik-$version and builds there, as user $2 when given.
+build_in() {
+    local dir=$1 user=${2:-} tree
+    tree=$dir/mapovnik-$version
+    rm -rf "$dir"
+    mkdir -p "$tree"
+    git -C "$repo" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ -e "$repo/$file" ] && printf '%s\0' "$file"; done |
+        (cd "$repo" && cpio --null --quiet -pdm "$tree")
+    if [ -n "$user" ]; then
+        chown -R "$user" "$dir"
+        (cd "$tree" && runuser -u "$user" -- env HOME="$dir" TZ=Pacific/Kiritimati \
+            DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} nocheck" dpkg-buildpackage -us -uc >"$dir/build.log" 2>&1) ||
+            { tail -n 40 "$dir/build.log" >&2; echo "the package does not build as $user" >&2; exit 1; }
+    else
+        (cd "$tree" && dpkg-buildpackage -us -uc >"$dir/build.log" 2>&1) ||
+            { tail -n 40 "$dir/build.log" >&2; echo "the package does not build (log: $dir/build.log)" >&2; exit 1; }
+    fi
+}
+
+if [ -z "$check_reproducible" ]; then
+    build_in "$repo/build-deb"
+    changes=$(ls "$repo"/build-deb/mapovnik_"$version"_*.changes)
+    echo "The packages: $changes"
+    exit 0
+fi
+
+[ "$(id -u)" -eq 0 ] || { echo "the second build runs as another user: run as root" >&2; exit 1; }
+ls "$repo"/build-deb/mapovnik_"$version"_*.changes >/dev/null 2>&1 || build_in "$repo/build-deb"
+second=/var/tmp/mapovnik-reproducible
+build_in "$second" nobody
+status=0
+for deb in "$repo"/build-deb/*.deb; do
+    other=$second/$(basename "$deb")
+    if [ ! -f "$other" ]; then
+        echo "not reproducible: the second build made no $(basename "$deb")" >&2
+        status=1
+    elif ! cmp -s "$deb" "$other"; then
+        echo "not reproducible: $(basename "$deb") differs between $repo/build-deb and $second" \
+            "(diffoscope shows how)" >&2
+        status=1
+    else
+        echo "reproducible: $(basename "$deb") ($(sha256sum <"$deb" | cut -c1-16)…)"
+    fi
+done
+((status == 0)) && rm -rf "$second"
+exit "$status"

@@ -4,9 +4,11 @@
 #   tools/test.sh        everything, as CI runs it:
 #     1. the normal build and all its tests (rules, screens, results, content,
 #        end-to-end on virtual displays), two at a time,
-#     2. the Debian package: built, checked with desktop-file-validate,
-#        appstreamcli and lintian, installed into a fresh Debian 12 root,
-#        played there and removed again,
+#     2. the Debian packages: built from the source package, built again
+#        elsewhere as another user and compared byte for byte, checked with
+#        desktop-file-validate, appstreamcli and lintian --pedantic,
+#        installed into a fresh Debian 12 root, played there, purged, and
+#        upgraded from the previous version,
 #     3. one build under AddressSanitizer + UndefinedBehaviorSanitizer: the
 #        unit tests of the window-free libraries (content, rules), then the
 #        whole program played end to end (two whole games on a virtual
@@ -44,9 +46,11 @@ if [ "$lane" = fast ]; then
 fi
 ctest --test-dir build -j"$jobs" --output-on-failure --timeout 600
 
-stage "the Debian package: build, checks, installation into a fresh Debian 12 root"
-tools/package.sh
-E2E_TOOL=$PWD/build/e2e_tool tools/package-test.sh build-deb/mapovnik_*.deb
+stage "the Debian packages: built twice and compared, checked, installed into a fresh Debian 12 root, upgraded"
+# The tests ran above; the package builds skip them.
+DEB_BUILD_OPTIONS=nocheck tools/package.sh
+DEB_BUILD_OPTIONS=nocheck tools/package.sh --check-reproducible
+E2E_TOOL=$PWD/build/e2e_tool tools/package-test.sh build-deb/mapovnik_*.changes
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer: the window-free unit tests, then the whole program end to end"
 # Optimised, so the game keeps pace with the test's clicks. Only the program,
