@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void shippedDeckIsFair();
     void planRulesCatchUnfairQuartets_data();
     void planRulesCatchUnfairQuartets();
+    void shippedQuartetsKeepFlagAndContinentRules();
+    void continentExceptionsAreTheListedOnes();
     void captionsFitTheirLabels();
     void teasersAndResultPicturesAllDiffer();
 };
@@ -105,17 +108,34 @@ void TestContentDeck::planRulesCatchUnfairQuartets_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("bigCaption");  // replaces the answer's map caption unless null
     QTest::addColumn<QString>("problem");
-    QTest::newRow("look-alike flag") << "ROU: TCD MDA BEL" << QString() << "looks the same";
-    QTest::newRow("look-alike flag, other order") << "NLD: FRA LUX BEL" << QString() << "looks the same";
-    QTest::newRow("flags apart by a small emblem") << "EGY: IRQ YEM SDN" << QString() << "looks the same";
+    QTest::newRow("look-alike flag") << "ROU: MDA BGR HUN" << QString() << "MDA has a flag that looks the same";
+    QTest::newRow("look-alike flag, other order") << "NLD: FRA LUX BEL" << QString() << "LUX has a flag that looks";
+    QTest::newRow("flags apart by an emblem") << "EGY: SDN YEM LBY" << QString() << "YEM has a flag that looks";
+    QTest::newRow("Ecuador and Colombia") << "ECU: COL PER BOL" << QString() << "COL has a flag that looks";
+    QTest::newRow("Moldova and Romania") << "MDA: ROU UKR BLR" << QString() << "ROU has a flag that looks";
+    QTest::newRow("Russia and Slovakia") << "RUS: SVK BLR UKR" << QString() << "SVK has a flag that looks";
+    QTest::newRow("Slovenia and Slovakia") << "SVN: SVK AUT HUN" << QString() << "SVK has a flag that looks";
+    QTest::newRow("Serbia and Russia, mirrored") << "SRB: RUS MNE HRV" << QString() << "RUS has a flag that looks";
+    QTest::newRow("Egypt and Iraq") << "EGY: IRQ SDN LBY" << QString() << "IRQ has a flag that looks";
+    QTest::newRow("Netherlands and Croatia") << "NLD: HRV FRA BEL" << QString() << "HRV has a flag that looks";
+    QTest::newRow("Australia and New Zealand, apart by the stars") << "AUS: NZL PNG WSM" << QString()
+                                                                  << "NZL has a flag that looks";
+    QTest::newRow("Italy and Mexico") << "ITA: MEX IRL FRA" << QString() << "MEX has a flag that looks";
+    QTest::newRow("Poland and Monaco, mirrored") << "POL: MCO CZE UKR" << QString() << "MCO has a flag that looks";
+    QTest::newRow("candidate on another continent") << "MDG: BGR TZA ZWE" << QString()
+                                                    << "BGR lies on another continent than MDG";
+    QTest::newRow("Caucasus is no part of Europe") << "CHE: DNK AUT GEO" << QString()
+                                                   << "GEO lies on another continent than CHE";
+    QTest::newRow("Oceania is no part of Europe") << "GBR: AUS IRL ISL" << QString()
+                                                  << "AUS lies on another continent than GBR";
     QTest::newRow("candidate twice") << "CZE: SVK SVK POL" << QString() << "twice";
     QTest::newRow("answer among the wrong ones") << "CZE: SVK CZE POL" << QString() << "twice";
     QTest::newRow("unknown country") << "CZE: SVK QQQ POL" << QString() << "QQQ is not in countries.txt";
-    QTest::newRow("territory among the candidates") << "CUB: PRI CZE PHL" << QString() << "PRI is no state";
-    QTest::newRow("no big caption") << "CZE: SVK POL PHL" << "" << "has no map caption";
-    QTest::newRow("big caption is the answer") << "CZE: SVK POL PHL" << "Česko" << "gives the answer";
-    QTest::newRow("big caption begins like the answer") << "ECU: COL VEN PER" << "Ekvádorské Andy" << "gives the answer";
-    QTest::newRow("same opening, diacritics aside") << "CZE: SVK POL PHL" << "Cesky Krumlov" << "gives the answer";
+    QTest::newRow("territory among the candidates") << "CUB: PRI JAM HTI" << QString() << "PRI is no state";
+    QTest::newRow("no big caption") << "CZE: SVK POL DEU" << "" << "has no map caption";
+    QTest::newRow("big caption is the answer") << "CZE: SVK POL DEU" << "Česko" << "gives the answer";
+    QTest::newRow("big caption begins like the answer") << "ECU: PER BOL BRA" << "Ekvádorské Andy" << "gives the answer";
+    QTest::newRow("same opening, diacritics aside") << "CZE: SVK POL DEU" << "Cesky Krumlov" << "gives the answer";
     QTest::newRow("same opening, case aside") << "AGO: COD NAM ZWE" << "ANGOLSKÁ LUANDA" << "gives the answer";
 }
 
@@ -126,8 +146,10 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     QFETCH(QString, bigCaption);
     QFETCH(QString, problem);
     DeckPlan plan = shippedPlan();
-    plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}});
-    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}});
+    plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}, {"AF"}});
+    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}, {"NA"}});
+    // Mexico on Europe's side only for this test, so that only its flag is at fault.
+    plan.countries.insert("MEX", {"MEX", "mx", "Mexiko", {}, {}, {}, {"EU", "NA"}});
     QuartetPlan q;
     const QStringList parts = line.split(QRegularExpression("[: ]+"));
     q.answer = parts[0];
@@ -151,6 +173,54 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     QCOMPARE(ofLine.size(), 1);
     QVERIFY2(ofLine[0].contains(problem), qPrintable(ofLine[0]));
     QCOMPARE(problems.filter(" is in no quartet").size(), problems.size() - 1);
+}
+
+void TestContentDeck::shippedQuartetsKeepFlagAndContinentRules()
+{
+    // Read back from the shipped deck file: in no quartet does a wrong flag look like the answer's, and every
+    // wrong candidate lies on the answer's continent.
+    const DeckPlan plan = shippedPlan();
+    QHash<QString, CountryRow> byFlag;
+    for (const CountryRow &c : plan.countries)
+        byFlag.insert(flagPictureName(c), c);
+    mapovnik::Deck deck;
+    mapovnik::parseDeck(readAll(ShippedDeck), deck);
+    int checked = 0;
+    for (int k = 1; k <= mapovnik::DeckSize; ++k) {
+        const mapovnik::TKvar &q = deck[k];
+        QVERIFY2(byFlag.contains(q.Pictures[1]), qPrintable(q.Pictures[1]));
+        const CountryRow answer = byFlag.value(q.Pictures[1]);
+        for (int i = 2; i <= 4; ++i) {
+            QVERIFY2(byFlag.contains(q.Pictures[i]), qPrintable(q.Pictures[i]));
+            const CountryRow wrong = byFlag.value(q.Pictures[i]);
+            const QString where = QStringLiteral("quartet %1: %2 for %3").arg(k).arg(wrong.alpha3, answer.alpha3);
+            QVERIFY2(!flagsLookAlike(answer.alpha3, wrong.alpha3), qPrintable(where + " looks alike"));
+            bool shared = false;
+            for (const QString &continent : wrong.continents)
+                shared = shared || answer.continents.contains(continent);
+            QVERIFY2(shared, qPrintable(where + " lies on another continent"));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 3 * 89);
+    // The groups pair what they should and only that.
+    QVERIFY(flagsLookAlike("AUS", "NZL") && flagsLookAlike("SVN", "RUS") && flagsLookAlike("ECU", "COL"));
+    QVERIFY(!flagsLookAlike("DNK", "CHE") && !flagsLookAlike("TUR", "TUN") && !flagsLookAlike("RUS", "RUS"));
+}
+
+void TestContentDeck::continentExceptionsAreTheListedOnes()
+{
+    // Only the states that countries.txt names as lying on two continents count on two.
+    const DeckPlan plan = shippedPlan();
+    QStringList onTwo;
+    for (const CountryRow &c : plan.countries) {
+        QVERIFY2(!c.continents.isEmpty() && c.continents.size() <= 2, qPrintable(c.alpha3));
+        if (c.continents.size() == 2)
+            onTwo.append(c.alpha3);
+    }
+    QCOMPARE(onTwo, QStringList({"CYP", "EGY", "KAZ", "RUS", "TUR"}));
+    QCOMPARE(plan.countries["RUS"].continents, QStringList({"EU", "AS"}));
+    QCOMPARE(plan.countries["GEO"].continents, QStringList({"AS"}));
 }
 
 void TestContentDeck::captionsFitTheirLabels()

@@ -11,8 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QLineF>
+#include <QSet>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +30,11 @@ namespace {
 const QString GeneratorSource = MAPOVNIK_SOURCE_DIR "/tools/contentgen";
 const QString NodeModules = GeneratorSource + "/node_modules";
 const QString Obj = MAPOVNIK_SOURCE_DIR "/data/obj/";
+
+int qSaturation(QRgb c)
+{
+    return QColor(c).hsvSaturation();
+}
 
 bool isHighlight(QRgb c)
 {
@@ -46,9 +55,18 @@ private Q_SLOTS:
     void mapHighlightsItsCountry();
     void placesInsideOrOutsideTheHighlight_data();
     void placesInsideOrOutsideTheHighlight();
+    void placesBelongToTheirState_data();
+    void placesBelongToTheirState();
+    void islandsInTheirStatesColour_data();
+    void islandsInTheirStatesColour();
     void teaserColoursTellNeighboursApart_data();
     void teaserColoursTellNeighboursApart();
     void neighboursNeverShareAColour();
+    void nearNeighboursDifferOnTeasers();
+    void noLineInsideAState_data();
+    void noLineInsideAState();
+    void flagCentredOnTile_data();
+    void flagCentredOnTile();
     void flagTileFramedOnlyWhenRectangular_data();
     void flagTileFramedOnlyWhenRectangular();
     void iconIsTheGeneratorsDrawing();
@@ -87,11 +105,10 @@ void TestContentPictures::flagTileMatchesIndependentRendering()
     // A flag tile shows the source SVG as rsvg-convert draws it, within JPEG noise, everywhere on the tile.
     QFETCH(QString, alpha3);
     const CountryRow &c = m_plan.countries[alpha3];
-    const bool square = hasSquareFlag(alpha3);
+    const QString svg = flagSvgPath(NodeModules, c.alpha2, hasSquareFlag(alpha3));
     const QImage shipped = QImage(Obj + flagPictureName(c) + ".jpg").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shipped.size(), QSize(200, 200));
-    const QImage expected =
-        flagTile(renderWithRsvg(flagSvgPath(NodeModules, c.alpha2, square), flagRect(square).size()), square);
+    const QImage expected = flagTile(renderWithRsvg(svg, flagRect(flagProportions(svg)).size()));
 
     // Mean difference over the tile, and the worst 10 x 10 block, so that a
     // wrong emblem or a missing star is caught, not only a wrong colour.
@@ -240,7 +257,11 @@ void TestContentPictures::placesInsideOrOutsideTheHighlight_data()
         ballymena{"Ballymena", -6.28, 54.86}, rybnitsa{"Rybnitsa", 29.00, 47.77},
         kyrenia{"Kyrenia hills", 33.40, 35.28}, fairbanks{"Fairbanks", -147.72, 64.84},
         maunaKea{"Mauna Kea", -155.47, 19.82}, whitehorse{"Whitehorse", -135.05, 60.72},
-        denver{"Denver", -104.99, 39.74}, wamena{"Wamena", 138.95, -4.10}, mountHagen{"Mount Hagen", 144.23, -5.86};
+        denver{"Denver", -104.99, 39.74}, wamena{"Wamena", 138.95, -4.10}, mountHagen{"Mount Hagen", 144.23, -5.86},
+        rovaniemi{"Rovaniemi", 25.73, 66.50}, dresden{"Dresden", 13.74, 51.05},
+        leipzig{"Leipzig", 12.37, 51.34}, rostock{"Rostock", 12.10, 54.09}, hanover{"Hanover", 9.73, 52.37},
+        hamburg{"Hamburg", 10.00, 53.55}, munich{"Munich", 11.58, 48.14}, kassel{"Kassel", 9.50, 51.31},
+        neumuenster{"Neumuenster", 9.98, 54.07}, nicosia{"Nicosia", 33.37, 35.17}, mesaoria{"Mesaoria north", 33.60, 35.20};
     row("mapa_ua", simferopol, true);
     row("mapa_ua", dzhankoi, true);
     row("mapa_ua", kyiv, true);
@@ -265,6 +286,19 @@ void TestContentPictures::placesInsideOrOutsideTheHighlight_data()
     row("v79", moscow, true);
     row("v39", laayoune, false);
     row("v39", fes, true);
+    row("mapa_fi", rovaniemi, true);
+    // The founders of the EEC in 1957: West Germany, not East Germany.
+    row("v34", hanover, true);
+    row("v34", hamburg, true);
+    row("v34", munich, true);
+    row("v34", kassel, true);
+    row("v34", neumuenster, true);
+    row("v34", dresden, false);
+    row("v34", leipzig, false);
+    row("v34", rostock, false);
+    // One Cyprus, the capital and the north included.
+    row("mapa_cy", nicosia, true);
+    row("mapa_cy", mesaoria, true);
 }
 
 void TestContentPictures::placesInsideOrOutsideTheHighlight()
@@ -286,6 +320,83 @@ void TestContentPictures::placesInsideOrOutsideTheHighlight()
     QCOMPARE(red, highlighted ? 9 : 0);
 }
 
+void TestContentPictures::islandsInTheirStatesColour_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    // Åland, a few pixels across, is Finland's. (Mariehamn lies on the
+    // coast line of the 1:50m outlines; Finström lies amid the main island.)
+    for (const char *picture : {"mapa_fi", "v32", "v61"})
+        QTest::newRow(picture) << QString::fromLatin1(picture) << 19.99 << 60.23;
+}
+
+void TestContentPictures::islandsInTheirStatesColour()
+{
+    // Around the island the picture shows the highlight's red (with its dark edge), not the grey of other land.
+    QFETCH(QString, picture);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    const QImage image = QImage(Obj + picture + ".jpg").convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!image.isNull(), qPrintable(picture));
+    const QPoint at = pixelOf(picture, {lon, lat}).toPoint();
+    QVERIFY2(image.rect().adjusted(3, 3, -3, -3).contains(at), "the place is not in the picture");
+    // Grey land and blue sea are never redder than green; on the smallest
+    // map the island is a dot of the highlight's dark edge.
+    int red = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QRgb c = image.pixel(at + QPoint(dx, dy));
+            red += qRed(c) - qGreen(c) > 40 && qRed(c) > qBlue(c);
+        }
+    QVERIFY2(red >= 3, qPrintable(QStringLiteral("%1 of 25 pixels red").arg(red)));
+}
+
+void TestContentPictures::placesBelongToTheirState_data()
+{
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("notState");
+    auto row = [](Place place, const char *state, const char *notState) {
+        QTest::addRow("%s in %s, not %s", place.name, state, notState)
+            << place.lon << place.lat << QString::fromLatin1(state) << QString::fromLatin1(notState);
+    };
+    row({"Katzrin (Golan Heights)", 35.69, 32.99}, "SYR", "ISR");
+    row({"Majdal Shams (Golan Heights)", 35.77, 33.27}, "SYR", "ISR");
+    row({"Mas'ade (Golan Heights)", 35.75, 33.23}, "SYR", "ISR");
+    row({"Tiberias", 35.53, 32.79}, "ISR", "SYR");
+    row({"Kiryat Shmona", 35.57, 33.21}, "ISR", "SYR");
+    row({"Damascus", 36.29, 33.51}, "SYR", "ISR");
+    row({"Mariehamn", 19.94, 60.10}, "FIN", "ALA");
+    row({"Kyrenia hills", 33.40, 35.28}, "CYP", "CYN");
+    row({"Hargeisa", 44.06, 9.56}, "SOM", "SOL");
+    row({"Simferopol", 34.10, 44.95}, "UKR", "RUS");
+}
+
+void TestContentPictures::placesBelongToTheirState()
+{
+    // The atlas the maps are drawn from puts the place in the state the United Nations see it in: the Golan in
+    // Syria, Åland in Finland, the north of Cyprus in Cyprus.
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(QString, state);
+    QFETCH(QString, notState);
+    auto holds = [&](const QString &key) {
+        const Country *c = m_atlas->find(key);
+        if (!c)
+            return false;
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const Piece &piece : c->pieces)
+            for (const Ring &ring : piece.rings)
+                path.addPolygon(QPolygonF(QList<QPointF>(ring.begin(), ring.end())));
+        return path.contains(QPointF(lon, lat));
+    };
+    QVERIFY(holds(state));
+    QVERIFY(!holds(notState));
+}
+
 void TestContentPictures::teaserColoursTellNeighboursApart_data()
 {
     QTest::addColumn<QString>("picture");
@@ -301,7 +412,8 @@ void TestContentPictures::teaserColoursTellNeighboursApart_data()
         kaunas{"Kaunas", 23.90, 54.90}, kutaisi{"Kutaisi", 42.70, 42.27},
         cherkessk{"Karachay-Cherkessia", 41.90, 43.90}, beijing{"Beijing", 116.40, 39.90},
         harbin{"Harbin", 126.60, 45.75}, khabarovsk{"Khabarovsk region", 134.00, 49.00},
-        chita{"Chita", 113.50, 52.03}, laayoune{"Laayoune", -13.20, 27.15}, fes{"Fes", -5.00, 34.03};
+        chita{"Chita", 113.50, 52.03}, laayoune{"Laayoune", -13.20, 27.15}, fes{"Fes", -5.00, 34.03},
+        kuwait{"Kuwait desert", 47.70, 29.15}, ahvaz{"Ahvaz", 48.67, 31.32}, basra{"Basra", 47.78, 30.51};
     row("v01", simferopol, kyiv, true);
     row("v01", simferopol, krasnodar, false);
     row("v10", kaliningrad, kaunas, false);
@@ -310,6 +422,9 @@ void TestContentPictures::teaserColoursTellNeighboursApart_data()
     row("v18", beijing, harbin, true);
     row("v19", laayoune, fes, false);
     row("v69", beijing, chita, false);
+    // Kuwait and Iran lie a few pixels apart across the mouth of the Shatt al-Arab.
+    row("v14", kuwait, ahvaz, false);
+    row("v14", kuwait, basra, false);
 }
 
 void TestContentPictures::teaserColoursTellNeighboursApart()
@@ -365,6 +480,144 @@ void TestContentPictures::neighboursNeverShareAColour()
     QVERIFY(pairs > 300);
 }
 
+void TestContentPictures::nearNeighboursDifferOnTeasers()
+{
+    // On every teaser in pastel colours, two states whose outlines come within 2.5 pixels of each other have
+    // different colours (on a globe, where the outlines face the viewer).
+    const auto &countries = m_atlas->countries();
+    int teasers = 0, nearPairs = 0;
+    for (const TeaserPlan &plan : std::as_const(m_teasers)) {
+        if (!plan.highlighted.isEmpty())
+            continue;
+        ++teasers;
+        const MapView view = teaserView(plan);
+        const QRectF picture(QPointF(0, 0), QSizeF(view.size));
+        // Outline points in cells as wide as that distance.
+        constexpr double Near = 2.5;
+        QHash<QPair<int, int>, QList<QPair<QPointF, int>>> cells;
+        for (int i = 0; i < int(countries.size()); ++i) {
+            if (countries[i].key.startsWith('_'))
+                continue;
+            for (const Piece &piece : countries[i].pieces)
+                for (const Ring &ring : piece.rings)
+                    for (const QPointF &ll : ring) {
+                        if (view.projection.cosDistance(ll) < (view.projection.orthographic() ? 0.9 : 0))
+                            continue;
+                        const QPointF at = view.toPixel(ll);
+                        if (picture.contains(at))
+                            cells[{int(std::floor(at.x() / Near)), int(std::floor(at.y() / Near))}].append({at, i});
+                    }
+        }
+        QSet<QPair<int, int>> seen;
+        for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const auto other = cells.constFind({cell.key().first + dx, cell.key().second + dy});
+                    if (other == cells.cend())
+                        continue;
+                    for (const auto &[p, a] : cell.value())
+                        for (const auto &[q, b] : other.value()) {
+                            if (a >= b || seen.contains({a, b}) || QLineF(p, q).length() > Near)
+                                continue;
+                            seen.insert({a, b});
+                            ++nearPairs;
+                            QVERIFY2(m_atlas->colourIndex(a) != m_atlas->colourIndex(b),
+                                     qPrintable(QStringLiteral("%1 and %2 on teaser line %3")
+                                                    .arg(countries[a].key, countries[b].key)
+                                                    .arg(plan.sourceLine)));
+                        }
+                }
+    }
+    QVERIFY(teasers >= 30);
+    QVERIFY(nearPairs > 300);
+}
+
+void TestContentPictures::noLineInsideAState_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("alpha3");
+    // Cyprus and the north of the island, Somalia and Somaliland, Syria and
+    // the Golan Heights: the outlines keep them apart, the maps do not.
+    QTest::newRow("Cyprus") << "mapa_cy" << "CYP";
+    QTest::newRow("Somalia") << "v40" << "SOM";
+}
+
+void TestContentPictures::noLineInsideAState()
+{
+    // Where two pieces of one highlighted state meet, the picture shows the highlight colour and no border.
+    QFETCH(QString, picture);
+    QFETCH(QString, alpha3);
+    const QImage image = QImage(Obj + picture + ".jpg").convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!image.isNull(), qPrintable(picture));
+    const Country *country = m_atlas->find(alpha3);
+    QVERIFY(country);
+    int samples = 0, red = 0;
+    for (const Piece &piece : country->pieces) {
+        for (size_t r = 0; r < piece.rings.size(); ++r) {
+            const Ring &ring = piece.rings[r];
+            for (size_t i = 0; i + 1 < ring.size(); ++i) {
+                if (r >= piece.innerEdges.size() || !piece.innerEdges[r][i])
+                    continue;
+                const QPoint at = pixelOf(picture, (ring[i] + ring[i + 1]) / 2).toPoint();
+                if (!image.rect().adjusted(1, 1, -1, -1).contains(at))
+                    continue;
+                ++samples;
+                red += isHighlight(image.pixel(at));
+            }
+        }
+    }
+    // The edges between the pieces are found, and (but where they meet the coast) are red.
+    QVERIFY2(samples >= 5, qPrintable(QStringLiteral("%1 edges between pieces").arg(samples)));
+    QVERIFY2(red >= samples * 0.85, qPrintable(QStringLiteral("%1 of %2 points between pieces in the highlight colour")
+                                                   .arg(red).arg(samples)));
+}
+
+void TestContentPictures::flagCentredOnTile_data()
+{
+    QTest::addColumn<QString>("alpha3");
+    for (const CountryRow &c : m_plan.countries)
+        QTest::newRow(qPrintable(c.alpha3)) << c.alpha3;
+}
+
+void TestContentPictures::flagCentredOnTile()
+{
+    // The flag, whatever its shape, sits in the middle of its tile (as much white left of it as right of it,
+    // above as below), in the proportions of the view box of its SVG: 4:3, the square ones 1:1.
+    QFETCH(QString, alpha3);
+    const CountryRow &c = m_plan.countries[alpha3];
+    QFile svg(flagSvgPath(NodeModules, c.alpha2, hasSquareFlag(alpha3)));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const auto viewBox = QRegularExpression(R"(viewBox="\s*[-\d.]+[\s,]+[-\d.]+[\s,]+([\d.]+)[\s,]+([\d.]+)\s*")")
+                             .match(QString::fromUtf8(svg.readAll()));
+    QVERIFY2(viewBox.hasMatch(), "the SVG has no view box");
+    const double aspect = viewBox.captured(1).toDouble() / viewBox.captured(2).toDouble();
+    const QImage tile = QImage(Obj + flagPictureName(c) + ".jpg").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!tile.isNull());
+    int left = tile.width(), right = -1, top = tile.height(), bottom = -1;
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            if (qGray(tile.pixel(x, y)) < 225 || qSaturation(tile.pixel(x, y)) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY(right > left && bottom > top);
+    const int marginLeft = left, marginRight = tile.width() - 1 - right;
+    const int marginTop = top, marginBottom = tile.height() - 1 - bottom;
+    QVERIFY2(std::abs(marginLeft - marginRight) <= 3,
+             qPrintable(QStringLiteral("%1 px white on the left, %2 px on the right").arg(marginLeft).arg(marginRight)));
+    QVERIFY2(std::abs(marginTop - marginBottom) <= 3,
+             qPrintable(QStringLiteral("%1 px white above, %2 px below").arg(marginTop).arg(marginBottom)));
+    // Nepal's pennant fills no rectangle of the view box's proportions.
+    if (alpha3 == "NPL")
+        return;
+    const int width = right - left + 1, height = bottom - top + 1;
+    QVERIFY2(std::abs(height - width / aspect) <= 3,
+             qPrintable(QStringLiteral("the flag is %1 x %2 px, its SVG %3:1").arg(width).arg(height).arg(aspect)));
+    QVERIFY(width >= 136 && height >= 136 * std::min(1.0, 1 / aspect));
+}
+
 void TestContentPictures::flagTileFramedOnlyWhenRectangular_data()
 {
     QTest::addColumn<QString>("alpha2");
@@ -381,7 +634,7 @@ void TestContentPictures::flagTileFramedOnlyWhenRectangular()
     QFETCH(bool, framed);
     const QImage tile = QImage(Obj + "vlajka_" + alpha2 + ".jpg").convertToFormat(QImage::Format_RGB32);
     QVERIFY(!tile.isNull());
-    const QRect r = flagRect(false);
+    const QRect r = flagRect(QSizeF(4, 3));
     // The top right end of the frame line: white paper when there is no frame.
     int grey = 0;
     for (int x = r.right() - 20; x < r.right() - 4; ++x)

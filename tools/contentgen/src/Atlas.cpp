@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -233,6 +235,21 @@ std::vector<int> properColouring(const std::vector<std::vector<int>> &adjacent, 
 
 } // namespace
 
+const std::vector<Transfer> &transfers()
+{
+    static const std::vector<Transfer> list = {
+        // The Golan Heights, held by Israel since 1967, are Syria's in the
+        // view of the United Nations (Security Council resolution 497). The
+        // area's west edge follows the line of 4 June 1967: up the Yarmouk
+        // to the Sea of Galilee, along its east shore, up the Jordan to Dan
+        // and on to the border of Lebanon at Ghajar; east of it lies Syria.
+        {QStringLiteral("ISR"), QStringLiteral("SYR"),
+         {{35.640, 32.55}, {35.645, 32.70}, {35.645, 32.85}, {35.625, 32.90}, {35.630, 33.00}, {35.620, 33.10},
+          {35.630, 33.20}, {35.650, 33.245}, {35.620, 33.28}, {35.620, 33.70}, {36.200, 33.70}, {36.200, 32.55}}},
+    };
+    return list;
+}
+
 // ---------------------------------------------------------------- Atlas
 
 Atlas::Atlas(const QString &nodeModules)
@@ -302,6 +319,7 @@ Atlas::Atlas(const QString &nodeModules)
             {QStringLiteral("CYN"), QStringLiteral("CYP")},  // N. Cyprus: one island, one state
             {QStringLiteral("SOL"), QStringLiteral("SOM")},  // Somaliland
             {QStringLiteral("ATC"), QStringLiteral("AUS")},  // Ashmore and Cartier Islands
+            {QStringLiteral("ALA"), QStringLiteral("FIN")},  // Åland: an autonomous region of Finland
         };
         QString key;
         if (partOf.contains(a3))
@@ -333,6 +351,11 @@ Atlas::Atlas(const QString &nodeModules)
         }
     }
 
+    for (const Transfer &t : transfers())
+        transfer(t);
+    for (Country &c : m_countries)
+        markInnerEdges(c);
+
     for (const auto &[arc, users] : arcUsers) {
         for (int a : users)
             for (int b : users)
@@ -340,10 +363,12 @@ Atlas::Atlas(const QString &nodeModules)
                     m_neighbours.insert(qint64(a) << 32 | b);
     }
 
+    findNearNeighbours();
+
     std::vector<std::vector<int>> adjacent(m_countries.size());
     for (int a = 0; a < int(m_countries.size()); ++a)
         for (int b = 0; b < int(m_countries.size()); ++b)
-            if (neighbours(a, b))
+            if (neighbours(a, b) || nearNeighbours(a, b))
                 adjacent[a].push_back(b);
     std::vector<QString> keys;
     for (const Country &c : m_countries)
@@ -364,6 +389,121 @@ bool Atlas::neighbours(int a, int b) const
     if (a > b)
         std::swap(a, b);
     return a != b && m_neighbours.contains(qint64(a) << 32 | b);
+}
+
+bool Atlas::nearNeighbours(int a, int b) const
+{
+    if (a > b)
+        std::swap(a, b);
+    return a != b && m_near.contains(qint64(a) << 32 | b);
+}
+
+void Atlas::transfer(const Transfer &t)
+{
+    const int from = indexOf(t.from), to = indexOf(t.to);
+    if (from < 0 || to < 0)
+        throw std::runtime_error(QStringLiteral("no outline for %1 or %2").arg(t.from, t.to).toStdString());
+    QPainterPath held;
+    held.setFillRule(Qt::OddEvenFill);
+    for (const Piece &piece : m_countries[from].pieces)
+        for (const Ring &ring : piece.rings)
+            held.addPolygon(QPolygonF(QList<QPointF>(ring.begin(), ring.end())));
+    QPainterPath area;
+    area.addPolygon(QPolygonF(QList<QPointF>(t.area.begin(), t.area.end())));
+    area.closeSubpath();
+    const QPainterPath moved = held.intersected(area);
+    const QPainterPath kept = held.subtracted(area);
+    if (moved.isEmpty())
+        throw std::runtime_error(QStringLiteral("the area moved from %1 to %2 holds none of %1's land")
+                                     .arg(t.from, t.to).toStdString());
+    // Each outline of the result becomes a piece of its own; a hole would
+    // too, which the odd-even fill of the maps draws right all the same.
+    auto pieces = [](const QPainterPath &path) {
+        std::vector<Piece> out;
+        for (const QPolygonF &polygon : path.toSubpathPolygons())
+            out.push_back(Piece{{Ring(polygon.cbegin(), polygon.cend())}, {}});
+        return out;
+    };
+    m_countries[from].pieces = pieces(kept);
+    for (Piece &piece : pieces(moved))
+        m_countries[to].pieces.push_back(std::move(piece));
+}
+
+void Atlas::markInnerEdges(Country &c)
+{
+    // An edge that two rings of the same country both have (in either
+    // direction) lies between two of its pieces. The outlines' points are
+    // exact copies where rings share a border, so they are compared on a
+    // fine grid.
+    using Edge = std::array<qint64, 4>;
+    auto edgeOf = [](QPointF a, QPointF b) {
+        const qint64 ax = std::llround(a.x() * 1e6), ay = std::llround(a.y() * 1e6);
+        const qint64 bx = std::llround(b.x() * 1e6), by = std::llround(b.y() * 1e6);
+        return std::pair(ax, ay) < std::pair(bx, by) ? Edge{ax, ay, bx, by} : Edge{bx, by, ax, ay};
+    };
+    std::map<Edge, int> count;
+    for (const Piece &piece : c.pieces)
+        for (const Ring &ring : piece.rings)
+            for (size_t i = 0; i + 1 < ring.size(); ++i)
+                ++count[edgeOf(ring[i], ring[i + 1])];
+    for (Piece &piece : c.pieces) {
+        piece.innerEdges.assign(piece.rings.size(), {});
+        for (size_t r = 0; r < piece.rings.size(); ++r) {
+            const Ring &ring = piece.rings[r];
+            std::vector<bool> &inner = piece.innerEdges[r];
+            inner.assign(ring.size(), false);
+            for (size_t i = 0; i + 1 < ring.size(); ++i)
+                inner[i] = ring[i] != ring[i + 1] && count[edgeOf(ring[i], ring[i + 1])] > 1;
+        }
+    }
+}
+
+void Atlas::findNearNeighbours()
+{
+    // The points of every state's outlines in cells of a 3-D grid as wide as
+    // the distance; two states are near when points of theirs in the same or
+    // adjacent cells lie closer than it. Land of no state needs no colour of
+    // its own.
+    constexpr double EarthRadiusKm = 6371;
+    const double cell = NearDistanceKm / EarthRadiusKm;
+    using Cell = std::array<int, 3>;
+    struct Point
+    {
+        Vec3 v;
+        int country;
+    };
+    std::map<Cell, std::vector<Point>> grid;
+    for (int i = 0; i < int(m_countries.size()); ++i) {
+        if (m_countries[i].key.startsWith(u'_'))
+            continue;
+        for (const Piece &piece : m_countries[i].pieces)
+            for (const Ring &ring : piece.rings)
+                for (const QPointF &p : ring) {
+                    const Vec3 v = toVec(p);
+                    grid[{int(std::floor(v.x / cell)), int(std::floor(v.y / cell)), int(std::floor(v.z / cell))}]
+                        .push_back({v, i});
+                }
+    }
+    for (const auto &[at, points] : grid) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto other = grid.find({at[0] + dx, at[1] + dy, at[2] + dz});
+                    if (other == grid.end())
+                        continue;
+                    for (const Point &p : points)
+                        for (const Point &q : other->second) {
+                            if (p.country >= q.country || neighbours(p.country, q.country))
+                                continue;
+                            const qint64 pair = qint64(p.country) << 32 | q.country;
+                            if (m_near.contains(pair))
+                                continue;
+                            const double ex = p.v.x - q.v.x, ey = p.v.y - q.v.y, ez = p.v.z - q.v.z;
+                            if (ex * ex + ey * ey + ez * ez < cell * cell)
+                                m_near.insert(pair);
+                        }
+                }
+    }
 }
 
 // ---------------------------------------------------------------- projection
@@ -524,16 +664,19 @@ static QPainterPath borderPath(const Country &c, const MapView &view)
                                                view.frame.width() * 0.1, view.frame.height() * 0.1);
     QPainterPath path;
     for (const Piece &piece : c.pieces) {
-        for (const Ring &ring : piece.rings) {
+        for (size_t r = 0; r < piece.rings.size(); ++r) {
+            const Ring &ring = piece.rings[r];
             if (!ringVisible(ring, view.projection))
                 continue;
+            const std::vector<bool> *inner = r < piece.innerEdges.size() ? &piece.innerEdges[r] : nullptr;
             bool drawing = false;
             for (size_t i = 0; i < ring.size(); ++i) {
                 const QPointF &a = ring[i];
                 const QPointF &b = ring[(i + 1) % ring.size()];
                 const QPointF pa = view.projection.project(a);
                 const QPointF pb = view.projection.project(b);
-                const bool skip = isCutSegment(a, b) || view.projection.cosDistance(a) < -0.2
+                const bool skip = isCutSegment(a, b) || (inner && i < inner->size() && (*inner)[i])
+                    || view.projection.cosDistance(a) < -0.2
                     || view.projection.cosDistance(b) < -0.2
                     || (!visible.contains(pa) && !visible.contains(pb));
                 if (skip) {
@@ -659,6 +802,18 @@ void drawMap(QPainter &p, const Atlas &atlas, const MapView &view, const MapStyl
                                                                        : palette::Land;
         p.fillPath(path, fill);
         borders.addPath(borderPath(c, view));
+        const auto part = style.highlightedParts.constFind(c.key);
+        if (part != style.highlightedParts.cend()) {
+            QPolygonF area;
+            for (const QPointF &ll : *part)
+                area.append(view.toPixel(ll));
+            QPainterPath areaPath;
+            areaPath.addPolygon(area);
+            areaPath.closeSubpath();
+            const QPainterPath shown = path.intersected(areaPath);
+            highlighted.push_back(shown);
+            highlightBorders.addPath(shown);
+        }
     }
     p.strokePath(borders, QPen(palette::Border, 0.7));
     for (const QPainterPath &path : highlighted)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -23,6 +24,11 @@ using Ring = std::vector<QPointF>;
 struct Piece
 {
     std::vector<Ring> rings;
+    // Per ring, per edge (from point i to point i + 1): whether the edge
+    // lies inside the country, between two of its own pieces (the line
+    // between Cyprus and the north of the island that the outlines keep
+    // apart). Such edges are no border and are not drawn. Empty: none.
+    std::vector<std::vector<bool>> innerEdges;
 };
 
 struct Country
@@ -31,6 +37,15 @@ struct Country
     QString name;  // English name from the outlines
     std::vector<Piece> pieces;
 };
+
+// Land that the outlines give to one state and the United Nations to
+// another: the part of `from` inside the lon/lat polygon `area` is `to`'s.
+struct Transfer
+{
+    QString from, to;
+    std::vector<QPointF> area;
+};
+const std::vector<Transfer> &transfers();
 
 // The pastel colours of political maps.
 inline constexpr int PoliticalColours = 6;
@@ -49,14 +64,25 @@ public:
     const Country *find(const QString &key) const;
     // Countries that share a stretch of border (an arc of the topology).
     bool neighbours(int a, int b) const;
+    // Countries without a common border whose outlines come closer than
+    // NearDistanceKm (Kuwait and Iran across the Shatt al-Arab): a few
+    // pixels apart on a continent's map, so they too get different colours.
+    bool nearNeighbours(int a, int b) const;
+    static constexpr double NearDistanceKm = 125;
     int indexOf(const QString &key) const { return m_index.value(key, -1); }
-    // A colour index 0..PoliticalColours-1 per country; neighbours differ.
+    // A colour index 0..PoliticalColours-1 per country; neighbours and near
+    // neighbours differ.
     int colourIndex(int country) const { return m_colour[country]; }
 
 private:
+    void transfer(const Transfer &t);
+    static void markInnerEdges(Country &c);
+    void findNearNeighbours();
+
     std::vector<Country> m_countries;
     QHash<QString, int> m_index;
     QSet<qint64> m_neighbours;
+    QSet<qint64> m_near;
     std::vector<int> m_colour;
 };
 
@@ -132,6 +158,9 @@ QColor political(int index);
 struct MapStyle
 {
     QSet<QString> highlighted;        // drawn in the highlight colour
+    // Countries of which only a part is highlighted, with the part's area as
+    // a lon/lat polygon (West Germany in 1957); the rest is drawn as land.
+    QHash<QString, QPolygonF> highlightedParts;
     bool political = false;           // other land in six pastel colours
     bool markSmall = true;            // ring highlighted countries too small to see
     double ringBelow = 24;            // pixels across under which a country is too small

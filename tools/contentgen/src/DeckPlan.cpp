@@ -64,16 +64,22 @@ DeckPlan loadDeckPlan(const QString &dir)
     for (const auto &[number, line] : readTable(countriesPath)) {
         const QString where = countriesPath + u':' + QString::number(number);
         const QStringList f = line.split(u'|');
-        if (f.size() < 5 || f.size() > 6)
-            fail(where, QStringLiteral("expected 5 or 6 fields separated by |"));
+        if (f.size() < 6 || f.size() > 7)
+            fail(where, QStringLiteral("expected 6 or 7 fields separated by |"));
         CountryRow c;
         c.alpha3 = f[0].trimmed();
         c.alpha2 = f[1].trimmed();
         c.name = f[2].trimmed();
         c.replacedName = f[3].trimmed();
         c.mapCaption = f[4].trimmed();
-        if (f.size() == 6)
-            c.frame = parseFrame(f[5].trimmed(), where);
+        c.continents = f[5].split(u' ', Qt::SkipEmptyParts);
+        for (const QString &continent : c.continents)
+            if (!continents().contains(continent))
+                fail(where, QStringLiteral("unknown continent: ") + continent);
+        if (c.continents.isEmpty())
+            fail(where, QStringLiteral("no continent"));
+        if (f.size() == 7)
+            c.frame = parseFrame(f[6].trimmed(), where);
         static const QRegularExpression a3(QStringLiteral("^[A-Z]{3}$"));
         static const QRegularExpression a2(QStringLiteral("^[a-z]{2}$"));
         if (!a3.match(c.alpha3).hasMatch() || !a2.match(c.alpha2).hasMatch())
@@ -125,26 +131,59 @@ QString flagPictureName(const CountryRow &c)
     return QStringLiteral("vlajka_") + c.alpha2;
 }
 
-const QList<std::pair<QString, QString>> &sameLookingFlags()
+const QList<QStringList> &lookAlikeFlags()
 {
-    // Same bands in the same order, or the same but for a small emblem or
-    // shade that a 200 px tile does not show clearly.
-    static const QList<std::pair<QString, QString>> pairs = {
-        {QStringLiteral("ROU"), QStringLiteral("TCD")},
-        {QStringLiteral("IDN"), QStringLiteral("MCO")},
-        {QStringLiteral("NLD"), QStringLiteral("LUX")},
-        {QStringLiteral("AND"), QStringLiteral("MDA")},
-        {QStringLiteral("AUT"), QStringLiteral("LVA")},
-        {QStringLiteral("SEN"), QStringLiteral("MLI")},
-        {QStringLiteral("IRL"), QStringLiteral("CIV")},
-        {QStringLiteral("JOR"), QStringLiteral("PSE")},
-        {QStringLiteral("SLV"), QStringLiteral("NIC")},
-        {QStringLiteral("NZL"), QStringLiteral("HMD")},
-        {QStringLiteral("NOR"), QStringLiteral("SJM")},
-        {QStringLiteral("FRA"), QStringLiteral("MAF")},
-        {QStringLiteral("EGY"), QStringLiteral("YEM")},
+    // What counts as look-alike, once for the whole deck: flags with the
+    // same stripes or fields in the same colours and direction, in the same
+    // or the mirrored order, that differ only by an emblem, a coat of arms,
+    // a seal, stars, the width of a stripe or a shade of a colour. A child
+    // knows a flag by its colours and stripes and tells a flag apart by a
+    // cross, a disc, a crescent or a triangle of its own (Denmark and
+    // Switzerland, Turkey and Tunisia, Kenya and South Sudan); the game does
+    // not ask to tell coats of arms or stars apart on a small tile, so
+    // Russia, Slovakia and Slovenia never stand in one quartet, nor do
+    // Australia and New Zealand.
+    static const QList<QStringList> groups = {
+        {QStringLiteral("ROU"), QStringLiteral("TCD"), QStringLiteral("AND"), QStringLiteral("MDA")},  // blue, yellow, red upright
+        {QStringLiteral("IDN"), QStringLiteral("MCO"), QStringLiteral("POL"), QStringLiteral("SGP")},  // red and white halves
+        {QStringLiteral("NLD"), QStringLiteral("LUX"), QStringLiteral("HRV"), QStringLiteral("PRY")},  // red, white, blue across
+        {QStringLiteral("AUT"), QStringLiteral("LVA"), QStringLiteral("LBN")},  // red, white, red across
+        {QStringLiteral("CAN"), QStringLiteral("PER")},  // red, white, red upright
+        {QStringLiteral("SEN"), QStringLiteral("MLI"), QStringLiteral("GIN")},  // green, yellow, red upright
+        {QStringLiteral("GHA"), QStringLiteral("BOL"), QStringLiteral("ETH")},  // red, yellow, green across
+        {QStringLiteral("IRL"), QStringLiteral("CIV")},  // green, white, orange upright
+        {QStringLiteral("IND"), QStringLiteral("NER")},  // saffron, white, green across
+        {QStringLiteral("ITA"), QStringLiteral("MEX")},  // green, white, red upright
+        {QStringLiteral("HUN"), QStringLiteral("IRN"), QStringLiteral("TJK")},  // red, white, green across
+        {QStringLiteral("RUS"), QStringLiteral("SVK"), QStringLiteral("SVN"), QStringLiteral("SRB")},  // white, blue, red across
+        {QStringLiteral("EGY"), QStringLiteral("IRQ"), QStringLiteral("YEM"), QStringLiteral("SYR")},  // red, white, black across
+        {QStringLiteral("JOR"), QStringLiteral("PSE")},  // black, white, green with a red triangle
+        {QStringLiteral("COL"), QStringLiteral("ECU"), QStringLiteral("VEN")},  // yellow, blue, red across
+        {QStringLiteral("SLV"), QStringLiteral("NIC"), QStringLiteral("HND"), QStringLiteral("ARG")},  // blue, white, blue across
+        {QStringLiteral("AUS"), QStringLiteral("NZL"), QStringLiteral("FJI"), QStringLiteral("TUV"),
+         QStringLiteral("HMD")},  // the Union Jack in the canton of a blue field
+        {QStringLiteral("USA"), QStringLiteral("LBR"), QStringLiteral("MYS")},  // red and white stripes, blue canton
+        {QStringLiteral("LIE"), QStringLiteral("HTI")},  // blue over red
+        {QStringLiteral("MKD"), QStringLiteral("KGZ")},  // a yellow sun on red
+        {QStringLiteral("NOR"), QStringLiteral("SJM")},  // the same flag
+        {QStringLiteral("FRA"), QStringLiteral("MAF")},  // the same flag
     };
-    return pairs;
+    return groups;
+}
+
+bool flagsLookAlike(const QString &a, const QString &b)
+{
+    for (const QStringList &group : lookAlikeFlags())
+        if (a != b && group.contains(a) && group.contains(b))
+            return true;
+    return false;
+}
+
+const QStringList &continents()
+{
+    static const QStringList all = {QStringLiteral("EU"), QStringLiteral("AS"), QStringLiteral("AF"),
+                                    QStringLiteral("NA"), QStringLiteral("SA"), QStringLiteral("OC")};
+    return all;
 }
 
 bool isTerritory(const QString &alpha3)
@@ -179,13 +218,6 @@ QStringList checkDeckPlan(const DeckPlan &plan)
     if (plan.quartets.size() != 89)
         problems.append(QStringLiteral("deck.txt: %1 quartets, the game needs 89").arg(plan.quartets.size()));
 
-    auto looksSame = [](const QString &a, const QString &b) {
-        for (const auto &[x, y] : sameLookingFlags())
-            if ((a == x && b == y) || (a == y && b == x))
-                return true;
-        return false;
-    };
-
     QSet<QString> answers;
     for (const QuartetPlan &q : plan.quartets) {
         const auto country = plan.countries.constFind(q.answer);
@@ -212,8 +244,18 @@ QStringList checkDeckPlan(const DeckPlan &plan)
             if (seen.contains(w))
                 report(q.sourceLine, w + QStringLiteral(" appears twice in the quartet"));
             seen.insert(w);
-            if (looksSame(q.answer, w))
+            if (flagsLookAlike(q.answer, w))
                 report(q.sourceLine, w + QStringLiteral(" has a flag that looks the same as ") + q.answer);
+            const auto candidate = plan.countries.constFind(w);
+            if (candidate != plan.countries.cend()) {
+                bool shared = false;
+                for (const QString &continent : candidate->continents)
+                    shared = shared || country->continents.contains(continent);
+                if (!shared)
+                    report(q.sourceLine, QStringLiteral("%1 lies on another continent than %2 (%3, not %4)")
+                                             .arg(w, q.answer, candidate->continents.join(u' '),
+                                                  country->continents.join(u' ')));
+            }
         }
     }
     // Every country of the table takes part, so no flag is made for nothing.

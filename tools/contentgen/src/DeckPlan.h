@@ -25,6 +25,9 @@ struct CountryRow
     // Optional map frame in degrees: x = west longitude, y = south latitude,
     // width and height eastwards and northwards.
     std::optional<QRectF> frame;
+    // Continents (continents()) the state lies on: one, or two for the few
+    // states that countries.txt counts on both.
+    QStringList continents;
 };
 
 // One quartet: the country whose map is the big picture and three countries
@@ -61,9 +64,13 @@ bool hasSquareFlag(const QString &alpha3);
 QString mapPictureName(const CountryRow &c);
 QString flagPictureName(const CountryRow &c);
 
-// Pairs of flags that look the same at tile size; a quartet never offers one
-// of them as a wrong candidate for the other.
-const QList<std::pair<QString, QString>> &sameLookingFlags();
+// Groups of flags that look alike (see the table for what counts); a quartet
+// never offers one flag of a group as a wrong candidate for another.
+const QList<QStringList> &lookAlikeFlags();
+bool flagsLookAlike(const QString &a, const QString &b);
+
+// The continents of countries.txt: EU, AS, AF, NA, SA, OC.
+const QStringList &continents();
 
 // Every rule the deck plan must keep; empty when it keeps them all.
 QStringList checkDeckPlan(const DeckPlan &plan);

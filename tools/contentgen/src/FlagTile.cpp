@@ -5,13 +5,30 @@
 #include <QProcess>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace contentgen {
 
-QRect flagRect(bool square)
+QSizeF flagProportions(const QString &svgPath)
 {
-    return square ? QRect(31, 31, 138, 138) : QRect(8, 31, 184, 138);
+    QSvgRenderer renderer(svgPath);
+    const QSizeF box = renderer.viewBoxF().size();
+    if (!renderer.isValid() || box.isEmpty())
+        throw std::runtime_error("cannot read the view box of " + svgPath.toStdString());
+    return box;
+}
+
+QRect flagRect(QSizeF proportions)
+{
+    constexpr int MaxWidth = 184, MaxHeight = 138;
+    QSize size(MaxWidth, MaxHeight);
+    if (proportions.width() * MaxHeight > proportions.height() * MaxWidth)
+        size.setHeight(int(std::lround(MaxWidth * proportions.height() / proportions.width())));
+    else
+        size.setWidth(int(std::lround(MaxHeight * proportions.width() / proportions.height())));
+    return QRect(QPoint((TileSize - size.width()) / 2, (TileSize - size.height()) / 2), size);
 }
 
 QString flagSvgPath(const QString &nodeModules, const QString &alpha2, bool square)
@@ -58,19 +75,39 @@ QImage renderFlag(const QString &svgPath, QSize size, bool useRsvg)
     return image;
 }
 
-QImage flagTile(const QImage &flag, bool square)
+QRect paintedRect(const QImage &flag)
+{
+    int left = flag.width(), top = flag.height(), right = -1, bottom = -1;
+    for (int y = 0; y < flag.height(); ++y)
+        for (int x = 0; x < flag.width(); ++x)
+            if (qAlpha(flag.pixel(x, y)) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage flagTile(const QImage &flag)
 {
     QImage tile(TileSize, TileSize, QImage::Format_RGB32);
     tile.fill(Qt::white);
     QPainter p(&tile);
-    const QRect r = flagRect(square);
-    p.drawImage(r.topLeft(), flag);
+    const QRect r = flagRect(flag.size());
     // A flag that is no rectangle (Nepal's pennant) leaves corners of its
-    // picture transparent; a frame would draw a rectangle it does not have.
+    // picture transparent; a frame would draw a rectangle it does not have,
+    // and the flag itself is centred on the tile, not its picture.
     const QRect inFlag = flag.rect();
     bool rectangular = true;
     for (const QPoint corner : {inFlag.topLeft(), inFlag.topRight(), inFlag.bottomLeft(), inFlag.bottomRight()})
         rectangular = rectangular && qAlpha(flag.pixel(corner)) > 0;
+    QPoint at = r.topLeft();
+    if (!rectangular) {
+        const QRect drawn = paintedRect(flag);
+        at = QPoint((TileSize - drawn.width()) / 2, (TileSize - drawn.height()) / 2) - drawn.topLeft();
+    }
+    p.drawImage(at, flag);
     if (rectangular) {
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.setBrush(Qt::NoBrush);

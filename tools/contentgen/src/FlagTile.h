@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 
 namespace contentgen {
@@ -10,9 +11,14 @@ namespace contentgen {
 // unless the flag is no rectangle.
 inline constexpr int TileSize = 200;
 
-// Where the flag sits on its tile: 4:3 flags fill the width, square flags
-// keep the same height.
-QRect flagRect(bool square);
+// The proportions of a flag as its SVG draws it (the size of its view box).
+// Throws std::runtime_error when the SVG cannot be read.
+QSizeF flagProportions(const QString &svgPath);
+
+// Where a flag of those proportions sits on its tile: as large as fits into
+// 184 x 138 pixels, centred. A 4:3 flag fills the width, a square flag has
+// the same height.
+QRect flagRect(QSizeF proportions);
 
 // The source SVG of a flag in flag-icons.
 QString flagSvgPath(const QString &nodeModules, const QString &alpha2, bool square);
@@ -29,7 +35,10 @@ QImage renderFlag(const QString &svgPath, QSize size, bool useRsvg);
 // by the test that compares every tile with an independent rendering.
 QImage renderWithRsvg(const QString &svgPath, QSize size);
 
-// The whole tile, RGB32.
-QImage flagTile(const QImage &flag, bool square);
+// The part of a rendered flag that is painted (not transparent).
+QRect paintedRect(const QImage &flag);
+
+// The whole tile, RGB32: the flag on white, centred.
+QImage flagTile(const QImage &flag);
 
 } // namespace contentgen

@@ -63,6 +63,36 @@ constexpr QPoint globeOrigin((TeaserSize.width() - GlobeDiameter) / 2, (TeaserSi
 
 } // namespace
 
+const QList<StatePart> &stateParts()
+{
+    static const QList<StatePart> parts = {
+        // West Germany within its borders of 1957 (the Saarland included):
+        // the land west of the border between the two German states, which
+        // ran from the Bay of Lübeck up the Elbe to Schnackenburg, along
+        // the Harz, the Werra and the Rhön to the border of Czechoslovakia
+        // near Hof. The polygon's other edges lie outside Germany.
+        {QStringLiteral("DEU-1957"), QStringLiteral("DEU"),
+         QPolygonF({{11.60, 56.00}, {11.60, 54.35}, {11.10, 54.15}, {10.90, 53.96}, {10.83, 53.85}, {10.82, 53.72},
+                    {10.95, 53.58}, {10.65, 53.38}, {10.75, 53.35}, {10.95, 53.25}, {11.25, 53.12}, {11.57, 53.04},
+                    {11.45, 52.95}, {11.25, 52.93}, {11.10, 52.90}, {11.00, 52.85}, {10.97, 52.75}, {10.95, 52.62},
+                    {10.93, 52.45}, {11.05, 52.25}, {10.95, 52.05}, {10.66, 52.00}, {10.60, 51.90}, {10.63, 51.75},
+                    {10.65, 51.60}, {10.45, 51.55}, {10.28, 51.50}, {10.05, 51.40}, {10.00, 51.30}, {10.15, 51.15},
+                    {10.22, 51.00}, {9.97, 50.85}, {9.92, 50.72}, {10.07, 50.62}, {10.20, 50.50}, {10.40, 50.40},
+                    {10.60, 50.33}, {10.80, 50.38}, {11.00, 50.36}, {11.15, 50.34}, {11.30, 50.45}, {11.40, 50.51},
+                    {11.60, 50.42}, {11.88, 50.42}, {12.10, 50.32}, {12.30, 50.05}, {14.50, 47.00}, {5.00, 47.00},
+                    {5.00, 56.00}})},
+    };
+    return parts;
+}
+
+const StatePart *findStatePart(const QString &key)
+{
+    for (const StatePart &part : stateParts())
+        if (part.key == key)
+            return &part;
+    return nullptr;
+}
+
 QList<TeaserPlan> loadTeaserPlan(const QString &path)
 {
     QFile f(path);
@@ -130,14 +160,19 @@ QPointF teaserPixel(const TeaserPlan &plan, QPointF lonLat)
 QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan)
 {
     const QSize size = TeaserSize;
-    for (const QString &code : plan.highlighted)
-        if (!atlas.find(code))
+    MapStyle style;
+    for (const QString &code : plan.highlighted) {
+        const StatePart *part = findStatePart(code);
+        if (!atlas.find(part ? part->state : code))
             throw std::runtime_error(QStringLiteral("teaser line %1: no outline for %2")
                                          .arg(plan.sourceLine).arg(code).toStdString());
+        if (part)
+            style.highlightedParts.insert(part->state, part->area);
+        else
+            style.highlighted.insert(code);
+    }
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
-    MapStyle style;
-    style.highlighted = plan.highlighted;
     style.political = plan.highlighted.isEmpty();
     // Only countries too small to see get a ring on a teaser: most of them
     // show several countries, and a ring over a country one can see hides it.

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QList>
 #include <QRectF>
@@ -26,6 +27,17 @@ struct TeaserPlan
     QSet<QString> highlighted;
     int sourceLine = 0;
 };
+
+// A part of a state that a teaser can highlight alone, named in teasers.txt
+// by its key: the state's land inside a lon/lat polygon.
+struct StatePart
+{
+    QString key;
+    QString state;
+    QPolygonF area;
+};
+const QList<StatePart> &stateParts();
+const StatePart *findStatePart(const QString &key);
 
 // Reads teasers.txt. Throws std::runtime_error naming a malformed line.
 QList<TeaserPlan> loadTeaserPlan(const QString &path);

@@ -236,10 +236,9 @@ int main(int argc, char **argv)
             folder.deckPicture(mapPictureName(c), 0, countryMap(atlas, c.alpha3, c.frame));
         }
         for (const CountryRow &c : plan.countries) {
-            const bool square = hasSquareFlag(c.alpha3);
-            const QImage flag = renderFlag(flagSvgPath(nodeModules, c.alpha2, square), flagRect(square).size(),
-                                           needsRsvg(c.alpha2));
-            folder.deckPicture(flagPictureName(c), 1, flagTile(flag, square));
+            const QString svg = flagSvgPath(nodeModules, c.alpha2, hasSquareFlag(c.alpha3));
+            const QImage flag = renderFlag(svg, flagRect(flagProportions(svg)).size(), needsRsvg(c.alpha2));
+            folder.deckPicture(flagPictureName(c), 1, flagTile(flag));
         }
 
         const QList<TeaserPlan> teasers = loadTeaserPlan(src + QStringLiteral("/teasers.txt"));
