@@ -18,7 +18,7 @@
 # The pid of the X server that holds display $1, or nothing.
 xvfb_lock_owner() {
     local pid
-    pid=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 0
+    pid=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock") || return 0
     [[ $pid =~ ^[0-9]+$ ]] && echo "$pid"
 }
 
