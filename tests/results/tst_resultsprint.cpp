@@ -41,14 +41,17 @@ QString waitForPrintedFile()
     while (!deadline.hasExpired()) {
         const QStringList files = printedFiles();
         if (!files.isEmpty()) {
-            // cups-pdf writes the file under its final name: wait until it stops growing.
-            const QString path = QDir(dir).filePath(files.first());
-            qint64 size = -1;
-            while (!deadline.hasExpired() && QFileInfo(path).size() != size) {
-                size = QFileInfo(path).size();
-                QTest::qWait(300);
+            // cups-pdf writes the file under its final name: it is whole once
+            // the print server has no job left that is not completed.
+            while (!deadline.hasExpired()) {
+                QProcess lpstat;
+                lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+                if (lpstat.waitForFinished(10000) && lpstat.exitStatus() == QProcess::NormalExit
+                    && lpstat.exitCode() == 0 && lpstat.readAllStandardOutput().trimmed().isEmpty())
+                    return QDir(dir).filePath(files.first());
+                QTest::qWait(100);
             }
-            return path;
+            return {};
         }
         QTest::qWait(100);
     }
