@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -398,6 +399,16 @@ void TestContentCheck::commandLineListsProblemsAndFails()
     check.start(MAPOVNIK_CHECK_EXE, {dir.path() + "/no-such-folder"});
     QVERIFY(check.waitForFinished(60000));
     QCOMPARE(check.exitCode(), 2);
+
+    // --version names the version of the newest entry of debian/changelog.
+    QFile changelog(MAPOVNIK_SOURCE_DIR "/debian/changelog");
+    QVERIFY(changelog.open(QIODevice::ReadOnly));
+    const auto version = QRegularExpression(QStringLiteral("^mapovnik \\(([^)]+)\\)")).match(QString::fromUtf8(changelog.readLine()));
+    QVERIFY(version.hasMatch());
+    check.start(MAPOVNIK_CHECK_EXE, {QStringLiteral("--version")});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(check.readAllStandardOutput()), "mapovnik-check " + version.captured(1) + '\n');
 }
 
 void TestContentCheck::quartetOfAnEditorIsChecked_data()

@@ -18,8 +18,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && args[0] == u"--version") {
+        std::puts("mapovnik-check " MAPOVNIK_VERSION);
+        return 0;
+    }
     if (args.size() > 1 || (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help"))) {
         std::fputs("Použití: mapovnik-check [SLOŽKA]\n"
+                   "        mapovnik-check --version\n"
                    "Zkontroluje obsah hry Mapovník (složky img, obj, snd a help ve SLOŽCE)\n"
                    "a vypíše všechny nalezené problémy, každý s místem, kde je:\n"
                    "  soubor:řádek:sloupec: popis\n"
