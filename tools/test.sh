@@ -58,7 +58,7 @@ stage "AddressSanitizer + UndefinedBehaviorSanitizer: the window-free unit tests
 # built. Leaks of system libraries that Qt never frees are listed, with their
 # reasons, in tests/lsan.supp.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_WERROR=ON
+    -DMAPOVNIK_SANITIZE=ON -DMAPOVNIK_WERROR=ON -DMAPOVNIK_E2E_TIME_SCALE=3
 mapfile -t unit_tests < <(ctest --test-dir build-asan -N -L window-free | awk '/Test +#/ { print $3 }')
 ((${#unit_tests[@]})) || { echo "no window-free unit tests found" >&2; exit 1; }
 cmake --build build-asan -j"$jobs" --target mapovnik e2e_tool "${unit_tests[@]}"

@@ -22,7 +22,7 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mapovnik-e2e-$TEST_NAME.XXXXXX")
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
 # Upper bound on the life of every process a test starts, should the script
 # itself be killed before its cleanup runs.
-LIFETIME=300
+LIFETIME=${E2E_LIFETIME:-300}
 BACKGROUND=()
 PROGRAM_PID=
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
