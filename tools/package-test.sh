@@ -138,12 +138,12 @@ while read -r url; do
 done < <(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo")
 
 log "lintian --pedantic"
-# Overridden tags are shown with O:, each override in the packages says why.
-lintian --pedantic --display-info --display-experimental --show-overrides \
-    --fail-on error,warning,info,pedantic "$changes" ||
-    fail "lintian finds something the packages do not justify"
-! lintian --pedantic --display-info --display-experimental "$changes" 2>&1 | grep -E '^[EWIPX]: ' ||
-    fail "lintian shows tags the packages do not override"
+# Overridden tags are shown with O:, each override in the packages says why;
+# any other tag, experimental ones included, fails.
+lintian --pedantic --display-info --display-experimental --show-overrides "$changes" || true
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \
+    "$changes" >"$E2E_TMP/lintian.log" 2>&1 || { cat "$E2E_TMP/lintian.log" >&2; fail "lintian finds errors"; }
+! grep -E '^[EWIPX]: ' "$E2E_TMP/lintian.log" || fail "lintian shows tags the packages do not override"
 
 # --- 2. a fresh Debian 12 root ---------------------------------------------------
 
