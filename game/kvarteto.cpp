@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include <optional>
+#include <utility>
 
 namespace mapovnik {
 
@@ -20,6 +21,11 @@ const QString Georgia = QStringLiteral("Georgia");
 const QString Arial = QStringLiteral("Arial");
 constexpr QColor Lime(0, 255, 0);
 constexpr QColor Red(255, 0, 0);
+
+QString remainingText(int remaining)
+{
+    return QStringLiteral("Zbývá kvartet: ") + QString::number(remaining);
+}
 
 QRect pipRect(int k)
 {
@@ -37,31 +43,34 @@ ImageControl *candidate(QWidget *parent, const QRect &geometry)
 // the top row and from the keypad, with Num Lock on or off. On a Czech
 // keyboard the top row gives "+ěščř" without Shift, so those letters stand
 // for 1 to 5 as well.
-std::optional<GameControl> keyTarget(const QKeyEvent &event)
+// A control of the game screen that a key clicks.
+enum class KeyTarget { Candidate1, Candidate2, Candidate3, Candidate4, FiftyFifty, Next, Help };
+
+std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;
     switch (event.key()) {
-    case Qt::Key_1: return slotPicture(1);
-    case Qt::Key_2: return slotPicture(2);
-    case Qt::Key_3: return slotPicture(3);
-    case Qt::Key_4: return slotPicture(4);
+    case Qt::Key_1: return KeyTarget::Candidate1;
+    case Qt::Key_2: return KeyTarget::Candidate2;
+    case Qt::Key_3: return KeyTarget::Candidate3;
+    case Qt::Key_4: return KeyTarget::Candidate4;
     case Qt::Key_5:
-    case Qt::Key_H: return GameControl::BTxHlp;
+    case Qt::Key_H: return KeyTarget::FiftyFifty;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: return GameControl::BNext;
-    case Qt::Key_F1: return GameControl::BHelp;
+    case Qt::Key_Space: return KeyTarget::Next;
+    case Qt::Key_F1: return KeyTarget::Help;
     default: break;
     }
     if (event.modifiers() & Qt::KeypadModifier) {
         // The keypad's digits with Num Lock off.
         switch (event.key()) {
-        case Qt::Key_End: return slotPicture(1);
-        case Qt::Key_Down: return slotPicture(2);
-        case Qt::Key_PageDown: return slotPicture(3);
-        case Qt::Key_Left: return slotPicture(4);
-        case Qt::Key_Clear: return GameControl::BTxHlp;
+        case Qt::Key_End: return KeyTarget::Candidate1;
+        case Qt::Key_Down: return KeyTarget::Candidate2;
+        case Qt::Key_PageDown: return KeyTarget::Candidate3;
+        case Qt::Key_Left: return KeyTarget::Candidate4;
+        case Qt::Key_Clear: return KeyTarget::FiftyFifty;
         default: return std::nullopt;
         }
     }
@@ -70,14 +79,15 @@ std::optional<GameControl> keyTarget(const QKeyEvent &event)
     const qsizetype n = QStringLiteral("+ěščř").indexOf(event.text().toLower());
     if (n < 0)
         return std::nullopt;
-    return n < 4 ? slotPicture(int(n) + 1) : GameControl::BTxHlp;
+    return n < 4 ? KeyTarget(n) : KeyTarget::FiftyFifty;
 }
 
 } // namespace
 
-TFKvarteto::TFKvarteto(QWidget *owner)
+TFKvarteto::TFKvarteto(QWidget *owner, QuartetGame &game)
     : Screen(owner, QStringLiteral("FKvarteto"))
-    , m_game(gameState(), *this)
+    , m_game(game)
+    , m_drawnDeal(game.dealNumber())
 {
     setFont(screenFont(Georgia, 13));
 
@@ -140,51 +150,37 @@ TFKvarteto::TFKvarteto(QWidget *owner)
     connect(Kv3, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv3Click));
     connect(Kv4, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv4Click));
 
-    finishCreation([this] { m_game.FormCreate(); });
+    connect(&m_game, &QuartetGame::changed, this, &TFKvarteto::drawOnChange);
+    connect(&m_game, &QuartetGame::finished, this, &TFKvarteto::resultsScreenRequested);
+
+    // The new game's score and count are on show before anything that can
+    // fail: a start that stops at a missing file must not show the layout's
+    // sample score.
+    finishCreation([this] {
+        play([this] {
+            m_game.reset();
+            loadButtons();
+            m_game.start();
+        });
+    });
 }
 
-QWidget *TFKvarteto::control(GameControl c) const
+ImageControl *TFKvarteto::slotPicture(int slot) const
 {
-    const int id = int(c);
-    if (id >= int(GameControl::P1) && id < int(GameControl::PipsEnd))
-        return P[std::size_t(id - int(GameControl::P1))];
-    switch (c) {
-    case GameControl::Kv0: return Kv0;
-    case GameControl::Kv1: return Kv1;
-    case GameControl::Kv2: return Kv2;
-    case GameControl::Kv3: return Kv3;
-    case GameControl::Kv4: return Kv4;
-    case GameControl::Tx0: return Tx0;
-    case GameControl::Tx1: return Tx1;
-    case GameControl::Tx2: return Tx2;
-    case GameControl::Tx3: return Tx3;
-    case GameControl::Tx4: return Tx4;
-    case GameControl::Shape1: return Shape1;
-    case GameControl::Shape2: return Shape2;
-    case GameControl::Shape3: return Shape3;
-    case GameControl::Shape4: return Shape4;
-    case GameControl::LSpravne: return LSpravne;
-    case GameControl::LSpatne: return LSpatne;
-    case GameControl::Vysv: return Vysv;
-    case GameControl::TxBodu: return TxBodu;
-    case GameControl::TxZbyva: return TxZbyva;
-    case GameControl::BClose: return BClose;
-    case GameControl::BHelp: return BHelp;
-    case GameControl::BNext: return BNext;
-    case GameControl::BTxHlp: return BTxHlp;
-    default: break;
-    }
-    return nullptr;
+    const std::array<ImageControl *, 5> pictures{Kv0, Kv1, Kv2, Kv3, Kv4};
+    return pictures.at(std::size_t(slot));
 }
 
-ImageControl *TFKvarteto::image(GameControl c) const
+Label *TFKvarteto::slotCaption(int slot) const
 {
-    return qobject_cast<ImageControl *>(control(c));
+    const std::array<Label *, 5> captions{Tx0, Tx1, Tx2, Tx3, Tx4};
+    return captions.at(std::size_t(slot));
 }
 
-Label *TFKvarteto::label(GameControl c) const
+Frame *TFKvarteto::slotFrame(int slot) const
 {
-    return qobject_cast<Label *>(control(c));
+    const std::array<Frame *, 5> frames{Shape5, Shape1, Shape2, Shape3, Shape4};
+    return frames.at(std::size_t(slot));
 }
 
 void TFKvarteto::BCloseClick()
@@ -199,27 +195,29 @@ void TFKvarteto::BHelpClick()
 
 void TFKvarteto::BNextClick()
 {
-    m_game.BNextClick();
+    play([this] { m_game.next(); });
 }
 
 void TFKvarteto::BTxHlpClick()
 {
-    m_game.BTxHlpClick();
+    play([this] { m_game.useFiftyFifty(); });
 }
 
-void TFKvarteto::Kv1Click() { m_game.KvClick(1); }
-void TFKvarteto::Kv2Click() { m_game.KvClick(2); }
-void TFKvarteto::Kv3Click() { m_game.KvClick(3); }
-void TFKvarteto::Kv4Click() { m_game.KvClick(4); }
+void TFKvarteto::Kv1Click() { play([this] { m_game.answer(1); }); }
+void TFKvarteto::Kv2Click() { play([this] { m_game.answer(2); }); }
+void TFKvarteto::Kv3Click() { play([this] { m_game.answer(3); }); }
+void TFKvarteto::Kv4Click() { play([this] { m_game.answer(4); }); }
 
 void TFKvarteto::FormClose()
 {
+    // The game outlives the screen; a closed screen no longer draws it.
+    disconnect(&m_game, nullptr, this, nullptr);
     FKvarteto = nullptr;
 }
 
 void TFKvarteto::keyPressEvent(QKeyEvent *event)
 {
-    const std::optional<GameControl> target = keyTarget(*event);
+    const std::optional<KeyTarget> target = keyTarget(*event);
     if (!target) {
         Screen::keyPressEvent(event);
         return;
@@ -227,76 +225,143 @@ void TFKvarteto::keyPressEvent(QKeyEvent *event)
     event->accept();
     // A held key answers once: its repeats would run on into the next
     // quartet or the results screen.
-    if (!event->isAutoRepeat())
-        image(*target)->click();
-}
-
-void TFKvarteto::loadPicture(GameControl c, const QString &path)
-{
-    if (ImageControl *picture = image(c))
-        picture->loadPicture(path);
-}
-
-void TFKvarteto::setCaption(GameControl c, const QString &text)
-{
-    if (Label *l = label(c))
-        l->setText(text);
-}
-
-QString TFKvarteto::caption(GameControl c) const
-{
-    const Label *l = label(c);
-    return l ? l->text() : QString();
-}
-
-void TFKvarteto::setShown(GameControl c, bool shown)
-{
-    if (QWidget *w = control(c))
-        w->setVisible(shown);
-}
-
-void TFKvarteto::setEnabled(GameControl c, bool enabled)
-{
-    if (QWidget *w = control(c))
-        w->setEnabled(enabled);
-}
-
-void TFKvarteto::setPenColor(GameControl c, FrameColor color)
-{
-    auto *frame = qobject_cast<Frame *>(control(c));
-    if (!frame)
+    if (event->isAutoRepeat())
         return;
-    switch (color) {
-    case FrameColor::Black: frame->setPenColor(Qt::black); break;
-    case FrameColor::Lime: frame->setPenColor(Lime); break;
-    case FrameColor::Red: frame->setPenColor(Red); break;
+    switch (*target) {
+    case KeyTarget::FiftyFifty: BTxHlp->click(); break;
+    case KeyTarget::Next: BNext->click(); break;
+    case KeyTarget::Help: BHelp->click(); break;
+    default: slotPicture(int(*target) + 1)->click(); break;
     }
 }
 
-void TFKvarteto::setHint(GameControl c, const QString &hint)
+void TFKvarteto::play(const std::function<void()> &step)
 {
-    if (ImageControl *button = image(c))
-        button->setHint(hint);
+    m_drawFailure = nullptr;
+    try {
+        step();
+    } catch (...) {
+        m_drawFailure = nullptr;
+        throw;
+    }
+    if (m_drawFailure)
+        std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
 }
 
-void TFKvarteto::playSound(const QString &path)
+void TFKvarteto::drawOnChange()
 {
-    mapovnik::playSound(path);
+    // One failure per step: once a load has failed, nothing more is drawn
+    // until the step is over, as a handler stops at its first failure.
+    if (m_drawFailure)
+        return;
+    try {
+        draw();
+    } catch (...) {
+        m_drawFailure = std::current_exception();
+    }
 }
 
-QPoint TFKvarteto::pointerPos() const
+void TFKvarteto::draw()
 {
-    return QCursor::pos();
+    if (m_game.isAnswered()) {
+        if (!m_answerShown)
+            drawAnswer();
+        return;
+    }
+    drawWaiting(m_game.dealNumber() != m_drawnDeal);
 }
 
-void TFKvarteto::setPointerPos(QPoint pos)
+void TFKvarteto::loadButtons()
 {
-    QCursor::setPos(pos);
+    BClose->loadPicture(content::CloseButton);
+    BHelp->loadPicture(content::HelpButton);
+    BNext->loadPicture(content::NextButton);
+    BTxHlp->loadPicture(content::FiftyFiftyButton);
 }
 
-void TFKvarteto::createResultsScreen()
+void TFKvarteto::drawWaiting(bool newDeal)
 {
-    Q_EMIT resultsScreenRequested();
+    m_answerShown = false;
+    TxBodu->setText(QString::number(m_game.score()));
+    TxZbyva->setText(remainingText(m_game.remainingCount()));
+    for (QWidget *answerOnly : std::initializer_list<QWidget *>{BNext, LSpravne, LSpatne, Vysv})
+        answerOnly->hide();
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        slotFrame(slot)->setPenColor(Qt::black);
+        const bool shown = !m_game.isRemoved(slot);
+        slotPicture(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(shown);
+        slotFrame(slot)->setVisible(shown);
+        slotPicture(slot)->setEnabled(true);
+    }
+    if (!newDeal) {
+        BTxHlp->setVisible(!m_game.isFiftyFiftyUsed());
+        return;
+    }
+
+    m_drawnDeal = m_game.dealNumber();
+    const bool firstDeal = std::exchange(m_firstDeal, false);
+    drawDeal();
+    BTxHlp->setVisible(!m_game.isFiftyFiftyUsed());
+    if (firstDeal) {
+        drawScore();
+    } else {
+        // Nudging the pointer makes the platform look again at what lies
+        // under it, so the hand cursor and tooltips match the new deal.
+        const QPoint pointer = QCursor::pos();
+        QCursor::setPos(pointer.x() + 1, pointer.y());
+    }
+}
+
+void TFKvarteto::drawDeal()
+{
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        slotPicture(slot)->loadPicture(content::pictureFile(m_game.slot(slot).picture));
+        slotCaption(slot)->setText(m_game.slot(slot).caption);
+    }
+}
+
+void TFKvarteto::drawScore()
+{
+    const int score = m_game.score();
+    TxBodu->setText(QString::number(score));
+    for (ImageControl *pip : P)
+        pip->loadPicture(content::PipNotEarned);
+    for (int k = int(P.size()); k >= 1; --k) {
+        if (score >= k)
+            P[std::size_t(k - 1)]->loadPicture(content::PipEarned);
+    }
+}
+
+void TFKvarteto::drawAnswer()
+{
+    m_answerShown = true;
+    for (int slot = 1; slot <= CandidateSlots; ++slot)
+        slotPicture(slot)->setEnabled(false);
+    BTxHlp->hide();
+    const bool right = m_game.isAnswerRight();
+    (right ? LSpravne : LSpatne)->show();
+    playSound(right ? content::RightSound : content::WrongSound);
+    if (right)
+        drawScore();
+
+    const int correct = m_game.correctSlot();
+    QString explanation;
+    if (!right) {
+        // Before any deal there is no right slot to mark.
+        if (correct != 0)
+            slotFrame(correct)->setPenColor(Lime);
+        explanation = QStringLiteral("Správná odpověď: ");
+    }
+    explanation += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
+                   + (correct != 0 ? m_game.slot(correct).caption : QString());
+    Vysv->setText(explanation);
+    slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
+    Vysv->show();
+    if (m_game.isLastAnswerGiven())
+        BNext->setHint(QStringLiteral("Hodnocení"));
+    TxZbyva->setText(remainingText(m_game.remainingCount()));
+    BNext->show();
 }
 
 } // namespace mapovnik

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/GameScreen.h"
 #include "game/QuartetGame.h"
 #include "platform/Controls.h"
 #include "platform/Screen.h"
@@ -8,22 +7,24 @@
 #include <QPointer>
 
 #include <array>
+#include <exception>
 
 namespace mapovnik {
 
 // The game screen: the big picture and four candidates with their captions
 // and frames, the feedback labels, the explanation line, the score with its
 // 40 pips, the count of quartets to go and four image buttons. Its creation
-// starts a game; the rules (QuartetGame) act on it through GameScreen. It
-// holds no game state of its own.
-class TFKvarteto : public Screen, public GameScreen
+// starts a game on `game`; it draws the game's state whenever the game
+// changes and turns clicks and keys into the game's steps. It holds no game
+// state of its own.
+class TFKvarteto : public Screen
 {
     Q_OBJECT
 
 public:
-    // Builds the layout, runs game start and shows the screen, owned by
-    // `owner` (the intro screen).
-    explicit TFKvarteto(QWidget *owner);
+    // Builds the layout, starts a game on `game` and shows the screen, owned
+    // by `owner` (the intro screen). The game outlives the screen.
+    TFKvarteto(QWidget *owner, QuartetGame &game);
 
     // The controls, declared in the order in which they are stacked (each is
     // drawn over those before it).
@@ -40,8 +41,13 @@ public:
     // P[k - 1] is score pip k, 1 leftmost.
     std::array<ImageControl *, 40> P{};
 
-    // The widget behind a control the rules name.
-    QWidget *control(GameControl control) const;
+    // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
+    // that never changes).
+    ImageControl *slotPicture(int slot) const;
+    Label *slotCaption(int slot) const;
+    Frame *slotFrame(int slot) const;
+
+    QuartetGame &game() const { return m_game; }
 
     // Event handlers.
     void BCloseClick();
@@ -53,27 +59,12 @@ public:
     void Kv3Click();
     void Kv4Click();
 
-    // GameScreen
-    void loadPicture(GameControl control, const QString &path) override;
-    void setCaption(GameControl label, const QString &text) override;
-    QString caption(GameControl label) const override;
-    void setShown(GameControl control, bool shown) override;
-    void setEnabled(GameControl control, bool enabled) override;
-    void setPenColor(GameControl frame, FrameColor color) override;
-    void setHint(GameControl button, const QString &hint) override;
-    void playSound(const QString &path) override;
-    QPoint pointerPos() const override;
-    void setPointerPos(QPoint pos) override;
-    // Emits resultsScreenRequested().
-    void createResultsScreen() override;
-
-    using QWidget::setEnabled;
 
 Q_SIGNALS:
-    // The next click after the 20th answer asks for the results screen. The
-    // shell, which creates the game screen, connects this to
-    // createResultsScreen() of results/FHodnoceni.h.
-    void resultsScreenRequested();
+    // The next click after the 20th answer asks for the results screen of a
+    // game that scored `score`. The shell, which creates the game screen,
+    // connects this to createResultsScreen() of results/FHodnoceni.h.
+    void resultsScreenRequested(int score);
 
 protected:
     void FormClose() override;
@@ -83,10 +74,31 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    ImageControl *image(GameControl control) const;
-    Label *label(GameControl control) const;
+    // Runs a step of the game; a picture that the drawing after it could not
+    // load is thrown from here, inside the click's error guard.
+    void play(const std::function<void()> &step);
+    // Draws what changed in the game since the last drawing, in the order
+    // the player sees it change. The pictures of a new deal and the pips of
+    // a new score are loaded from their files; the first that cannot be
+    // loaded stops the drawing there, leaving what comes after it as it was.
+    void draw();
+    void drawOnChange();
+    void drawDeal();
+    void drawScore();
+    void drawWaiting(bool newDeal);
+    void drawAnswer();
+    void loadButtons();
 
-    QuartetGame m_game;
+    QuartetGame &m_game;
+    // The drawing of a change fails inside the game's changed() signal,
+    // which must not throw; the failure waits here for play() to rethrow.
+    std::exception_ptr m_drawFailure;
+    // The deal whose pictures were drawn last (or the game's deal when the
+    // screen was made), whether the answer is on show, and whether this
+    // screen has drawn a deal yet.
+    quint64 m_drawnDeal;
+    bool m_answerShown = false;
+    bool m_firstDeal = true;
 };
 
 // The live game screen, or empty. Set by whoever creates it once its creation

@@ -2,8 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "content/Random.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
@@ -38,9 +37,10 @@ QString programFolder()
 
 } // namespace
 
-TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
+TFormHodnoceni::TFormHodnoceni(QWidget *owner, int score)
     : Screen(owner, QStringLiteral("FHra"))
-    , m_game(owner)
+    , m_owner(owner)
+    , m_score(score)
 {
     setFont(screenFont(Georgia, 13));
 
@@ -117,12 +117,7 @@ void TFormHodnoceni::BNextClick()
     Jmeno->hide();
     BNext->hide();
 
-    const QString scoreText = m_game ? m_game->TxBodu->text() : QString();
-    bool isNumber = false;
-    const int score = scoreText.toInt(&isNumber);
-    if (!isNumber)
-        throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
-
+    const int score = m_score;
     const QByteArray page = resultsPageBytes(cleanPlayerName(Jmeno->text()), score,
                                              random(content::ResultPictureCount) + 1, programFolder());
     QString written;
@@ -196,13 +191,13 @@ void TFormHodnoceni::FormClose()
     playSound(content::SilenceSound);
     FormHodnoceni = nullptr;
     // Closing the game screen frees it, and this screen with it.
-    if (m_game)
-        m_game->close();
+    if (m_owner)
+        m_owner->close();
 }
 
-void createResultsScreen(TFKvarteto &owner)
+void createResultsScreen(QWidget &owner, int score)
 {
-    auto *screen = new TFormHodnoceni(&owner);
+    auto *screen = new TFormHodnoceni(&owner, score);
     FormHodnoceni = screen;
 }
 

@@ -9,13 +9,12 @@
 
 namespace mapovnik {
 
-class TFKvarteto;
-
 // The results screen. It asks for the player's name; the next button writes
-// the results page with that name and the game screen's score, shows it in
-// the viewer, plays the closing music and, for a score above 0, offers the
-// print button (one print per screen). Closing it silences the music and
-// closes the game screen as well, which brings the intro screen back.
+// the results page with that name and the game's score, shows it in the
+// viewer, plays the closing music and, for a score above 0, offers the print
+// button (one print per screen). Closing it silences the music and closes the
+// screen it was opened over (the game screen) as well, which brings the intro
+// screen back.
 //
 // Owned by the game screen it was created for; which controls are visible is
 // the whole of its progress.
@@ -25,8 +24,8 @@ class TFormHodnoceni : public Screen
 
 public:
     // Builds the layout, runs FormCreate and shows the screen, owned by the
-    // game screen `owner`, whose score label it reads on the next click.
-    explicit TFormHodnoceni(TFKvarteto *owner);
+    // game screen `owner`, for a game that scored `score`.
+    TFormHodnoceni(QWidget *owner, int score);
 
     ImageControl *BClose;
     QLineEdit *Jmeno;
@@ -50,14 +49,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<TFKvarteto> m_game;
+    QPointer<QWidget> m_owner;
+    int m_score;
 };
 
 // The live results screen, or empty; cleared by its close handler.
 extern QPointer<TFormHodnoceni> FormHodnoceni;
 
-// Creates the results screen owned by the game screen, shows it and stores
-// it in FormHodnoceni.
-void createResultsScreen(TFKvarteto &owner);
+// Creates the results screen of a game that scored `score`, owned by the
+// game screen `owner`, shows it and stores it in FormHodnoceni.
+void createResultsScreen(QWidget &owner, int score);
 
 } // namespace mapovnik

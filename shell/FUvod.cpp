@@ -1,11 +1,11 @@
 #include "shell/FUvod.h"
 
 #include "content/ContentFiles.h"
-#include "game/Random.h"
+#include "content/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Desktop.h"
-#include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
+#include "platform/PageWindow.h"
 #include "shell/FBg.h"
 #include "shell/Screens.h"
 

@@ -16,8 +16,13 @@
 // handlers.
 namespace mapovnik {
 
-// Creates a game screen owned by `owner` (the intro screen), whose 20th
-// answer leads to the results screen, and stores it in FKvarteto.
+// The program's one game. It outlives every game screen: each new game
+// screen starts a new game on it.
+QuartetGame &programGame();
+
+// Creates a game screen owned by `owner` (the intro screen), playing the
+// program's game, whose 20th answer leads to the results screen, and stores
+// it in FKvarteto.
 TFKvarteto *createGameScreen(QWidget *owner);
 
 } // namespace mapovnik

@@ -2,11 +2,11 @@
 
 // What the results screen tests share: a content folder made on the fly, a
 // private temporary folder for the page, and a real game screen to own the
-// results screen, whose score label is set to the score under test.
+// results screen.
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
-#include "game/Random.h"
+#include "content/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Application.h"
 #include "results/FHodnoceni.h"
@@ -53,14 +53,13 @@ public:
         return mapovnik::createGameScreen(m_intro.get());
     }
 
-    // The results screen as the game screen opens it after the 20th answer,
-    // with `score` in the game screen's score label. The draw of the result
-    // picture will give `picture` (1..10).
+    // The results screen as the shell opens it after the 20th answer, for a
+    // game that scored `score`. The draw of the result picture will give
+    // `picture` (1..10).
     mapovnik::TFormHodnoceni *openResults(int score, int picture = 3)
     {
         mapovnik::TFKvarteto *game = startGame(picture);
-        game->TxBodu->setText(QString::number(score));
-        game->createResultsScreen();
+        mapovnik::createResultsScreen(*game, score);
         return mapovnik::FormHodnoceni;
     }
 

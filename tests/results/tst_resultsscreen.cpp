@@ -285,14 +285,13 @@ void TestResultsScreen::missingButtonPicture()
 {
     // A button picture that cannot be loaded is reported once; the pictures after it stay unloaded, the screen still opens and works.
     TFKvarteto *game = m_fixture.startGame();
-    game->TxBodu->setText(QStringLiteral("9"));
     const QString next = content::NextButton;
     const QString aside = next + QStringLiteral(".aside");
     QVERIFY(QFile::rename(next, aside));
     const auto restore = qScopeGuard([&] { QFile::rename(aside, next); });
 
     ModalWatcher boxes;
-    game->createResultsScreen();
+    createResultsScreen(*game, 9);
     QPointer<TFormHodnoceni> screen = FormHodnoceni.data();
     QCOMPARE(boxes.texts(), QStringList{content::pictureLoadMessage(next)});
     QVERIFY(screen);

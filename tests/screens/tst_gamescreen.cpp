@@ -4,8 +4,8 @@
 #include "TestContent.h"
 
 #include "content/Fonts.h"
+#include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
@@ -77,17 +77,17 @@ QList<int> wrongSlots(int correct)
 
 ImageControl *picture(TFKvarteto &screen, int slot)
 {
-    return qobject_cast<ImageControl *>(screen.control(slotPicture(slot)));
+    return screen.slotPicture(slot);
 }
 
 Label *captionLabel(TFKvarteto &screen, int slot)
 {
-    return qobject_cast<Label *>(screen.control(slotCaption(slot)));
+    return screen.slotCaption(slot);
 }
 
 Frame *frame(TFKvarteto &screen, int slot)
 {
-    return qobject_cast<Frame *>(screen.control(slotFrame(slot)));
+    return screen.slotFrame(slot);
 }
 
 QString pipFiles(TFKvarteto &screen)
@@ -209,7 +209,7 @@ void TestGameScreen::checkDealt(TFKvarteto &screen, int quartet, int correct)
         QVERIFY(frame(screen, slot)->isVisible());
         QCOMPARE(frame(screen, slot)->penColor(), Black);
     }
-    QCOMPARE(gameState().CorrectSlot, correct);
+    QCOMPARE(screen.game().correctSlot(), correct);
     QVERIFY(screen.BTxHlp->isVisible());
     QVERIFY(!screen.BNext->isVisible());
     QVERIFY(!screen.LSpravne->isVisible());
@@ -338,13 +338,13 @@ void TestGameScreen::wholeGame()
         QVERIFY(screen->BNext->isVisible());
         QVERIFY(!screen->BTxHlp->isVisible());
         QCOMPARE(screen->BNext->hint(), k == 19 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
-        QCOMPARE(gameState().AnsweredCount, k + 1);
+        QCOMPARE(programGame().answeredCount(), k + 1);
 
         // A second click, on any candidate, counts nothing.
         SoundPlayer::instance().play(QStringLiteral("no-such.wav"));
         QTest::mouseClick(picture(*screen, correct), Qt::LeftButton);
         QTest::mouseClick(picture(*screen, chosen == correct ? wrong[2] : chosen), Qt::LeftButton);
-        QCOMPARE(gameState().AnsweredCount, k + 1);
+        QCOMPARE(programGame().answeredCount(), k + 1);
         QCOMPARE(screen->TxBodu->text(), QString::number(score));
         QCOMPARE(SoundPlayer::instance().lastRequested(), QStringLiteral("no-such.wav"));
 
@@ -355,7 +355,7 @@ void TestGameScreen::wholeGame()
             QCOMPARE(QCursor::pos(), before + QPoint(1, 0));
         }
     }
-    QCOMPARE(int(gameState().Score), score);
+    QCOMPARE(programGame().score(), score);
     QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 0"));
 
     // The click after the 20th answer opens the results screen over an unchanged game screen.
@@ -384,14 +384,14 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     script->values.push_back(3 - 1); // the first slot, drawn again
     script->values.push_back(1 - 1); // slot 1
     QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
-    QCOMPARE(gameState().QuestionValue, 1);
+    QCOMPARE(programGame().worth(), 1);
     QVERIFY(!screen->Kv3->isVisible() && !screen->Tx3->isVisible() && !screen->Shape3->isVisible());
     QVERIFY(!screen->Kv1->isVisible() && !screen->Tx1->isVisible() && !screen->Shape1->isVisible());
     QVERIFY(screen->Kv2->isVisible() && screen->Kv4->isVisible());
 
     // A hidden candidate takes no click.
     QTest::mouseClick(screen, Qt::LeftButton, {}, screen->Kv1->geometry().center());
-    QCOMPARE(gameState().AnsweredCount, 0);
+    QCOMPARE(programGame().answeredCount(), 0);
 
     QTest::mouseClick(screen->Kv2, Qt::LeftButton);
     QVERIFY(screen->LSpatne->isVisible());
@@ -400,12 +400,12 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     QVERIFY(screen->Shape4->isVisible() && screen->Shape2->isVisible());
     QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
     QCOMPARE(pipFiles(*screen), expectedPips(0));
-    QCOMPARE(gameState().QuestionValue, 1);
+    QCOMPARE(programGame().worth(), 1);
 
     script->deal(31, 2);
     QTest::mouseClick(screen->BNext, Qt::LeftButton);
     checkDealt(*screen, 31, 2);
-    QCOMPARE(gameState().QuestionValue, 2);
+    QCOMPARE(programGame().worth(), 2);
     QTest::mouseClick(screen->Kv2, Qt::LeftButton);
     QCOMPARE(screen->TxBodu->text(), QStringLiteral("2"));
     QCOMPARE(pipFiles(*screen), expectedPips(2));
@@ -426,13 +426,13 @@ void TestGameScreen::closingMidGame()
     QVERIFY(!first);
     QVERIFY(!FormHodnoceni);
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(gameState().AnsweredCount, 1); // the game state stays as it was
+    QCOMPARE(programGame().answeredCount(), 1); // the game state stays as it was
 
     script->deal(6, 2);
     QPointer<TFKvarteto> second = startGame();
     checkDealt(*second, 6, 2);
     QCOMPARE(second->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
-    QCOMPARE(gameState().AnsweredCount, 0);
+    QCOMPARE(programGame().answeredCount(), 0);
 }
 
 void TestGameScreen::captionsRenderInBundledFaces()
@@ -566,13 +566,13 @@ void TestGameScreen::keyboardPlay()
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     QVERIFY(boxes.boxes.isEmpty());
-    const GameState &state = gameState();
+    const QuartetGame &state = programGame();
     const QString quartet = screen->Tx0->text() == testcontent::caption(7, 0) ? QStringLiteral("7")
                             : screen->Tx0->text() == testcontent::caption(8, 0) ? QStringLiteral("8")
                                                                                  : screen->Tx0->text();
-    QString answered = QString::number(state.AnsweredCount);
+    QString answered = QString::number(state.answeredCount());
     if (screen->BNext->isVisible())
-        answered += QStringLiteral(" (slot %1)").arg(state.ChosenSlot);
+        answered += QStringLiteral(" (slot %1)").arg(state.chosenSlot());
     const QString seen = QStringLiteral("quartet %1, answered %2, score %3, 50:50 %4, next %5, help %6")
                              .arg(quartet, answered, screen->TxBodu->text(),
                                   screen->BTxHlp->isVisible() ? u"shown" : u"hidden",

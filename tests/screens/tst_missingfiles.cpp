@@ -4,8 +4,8 @@
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
+#include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
@@ -154,7 +154,7 @@ void TestMissingFiles::eachFileMissing()
         QVERIFY(FKvarteto->isVisible());
         QCOMPARE(FKvarteto->parentWidget(), intro.data());
     } else {
-        QPointer<TFKvarteto> game = new TFKvarteto(owner.get());
+        QPointer<TFKvarteto> game = new TFKvarteto(owner.get(), programGame());
         FKvarteto = game;
         QVERIFY(game->isVisible());
         if (step == u"right" || step == u"next")
@@ -187,7 +187,7 @@ void TestMissingFiles::eachFileMissing()
             // The mixed screen can still be answered.
             QVERIFY(game->Kv2->isEnabled());
             QTest::mouseClick(game->Kv2, Qt::LeftButton);
-            QCOMPARE(gameState().AnsweredCount, 2);
+            QCOMPARE(game->game().answeredCount(), 2);
         }
 
         // Usable: the close button, with or without its picture, ends the game.

@@ -4,7 +4,7 @@
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
-#include "game/Random.h"
+#include "content/Random.h"
 #include "game/kvarteto.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
