@@ -1,6 +1,7 @@
 #include "game/kvarteto.h"
 
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "platform/PageWindow.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
@@ -17,8 +18,6 @@ QPointer<TFKvarteto> FKvarteto;
 
 namespace {
 
-const QString Georgia = QStringLiteral("Georgia");
-const QString Arial = QStringLiteral("Arial");
 constexpr QColor Lime(0, 255, 0);
 constexpr QColor Red(255, 0, 0);
 
@@ -27,9 +26,16 @@ QString remainingText(int remaining)
     return QStringLiteral("Zbývá kvartet: ") + QString::number(remaining);
 }
 
-QRect pipRect(int k)
+Label *text(QWidget *parent, const QRect &geometry, layout::Font font, Label::Align align,
+            const QString &text = QString())
 {
-    return {32 + 24 * (k - 1), 688, 20, 40};
+    return new Label(parent, geometry, QString::fromUtf16(font.face), font.pixelHeight, align, text);
+}
+
+Label *caption(QWidget *parent, int slot)
+{
+    return text(parent, layout::SlotCaption[std::size_t(slot)], layout::SlotCaptionFont[std::size_t(slot)],
+                Label::Align::Centre);
 }
 
 ImageControl *candidate(QWidget *parent, const QRect &geometry)
@@ -89,53 +95,53 @@ TFKvarteto::TFKvarteto(QWidget *owner, QuartetGame &game)
     , m_game(game)
     , m_drawnDeal(game.dealNumber())
 {
-    setFont(screenFont(Georgia, 13));
+    setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
 
-    Shape4 = new Frame(this, {752, 342, 204, 204});
-    Shape2 = new Frame(this, {752, 86, 204, 204});
-    Shape3 = new Frame(this, {64, 342, 204, 204});
-    Shape5 = new Frame(this, {310, 86, 404, 304});
-    Shape1 = new Frame(this, {64, 86, 204, 204});
-    Kv0 = new ImageControl(this, {312, 88, 400, 300});
-    Kv1 = candidate(this, {66, 88, 200, 200});
-    Kv3 = candidate(this, {66, 344, 200, 200});
-    Kv2 = candidate(this, {754, 88, 200, 200});
-    Kv4 = candidate(this, {754, 344, 200, 200});
-    Tx0 = new Label(this, {323, 400, 379, 19}, Arial, 16, Label::Align::Centre);
-    Tx1 = new Label(this, {67, 296, 198, 16}, Georgia, 13, Label::Align::Centre);
-    Tx3 = new Label(this, {67, 552, 198, 16}, Georgia, 13, Label::Align::Centre);
-    Tx2 = new Label(this, {755, 296, 198, 16}, Georgia, 13, Label::Align::Centre);
-    Tx4 = new Label(this, {755, 552, 198, 16}, Georgia, 13, Label::Align::Centre);
-    Label1 = new Label(this, {120, 32, 785, 24}, Arial, 21, Label::Align::Centre,
+    Shape4 = new Frame(this, layout::slotFrame(4));
+    Shape2 = new Frame(this, layout::slotFrame(2));
+    Shape3 = new Frame(this, layout::slotFrame(3));
+    Shape5 = new Frame(this, layout::slotFrame(0));
+    Shape1 = new Frame(this, layout::slotFrame(1));
+    Kv0 = new ImageControl(this, layout::SlotPicture[0]);
+    Kv1 = candidate(this, layout::SlotPicture[1]);
+    Kv3 = candidate(this, layout::SlotPicture[3]);
+    Kv2 = candidate(this, layout::SlotPicture[2]);
+    Kv4 = candidate(this, layout::SlotPicture[4]);
+    Tx0 = caption(this, 0);
+    Tx1 = caption(this, 1);
+    Tx3 = caption(this, 3);
+    Tx2 = caption(this, 2);
+    Tx4 = caption(this, 4);
+    Label1 = text(this, layout::Instruction, layout::InstructionFont, Label::Align::Centre,
                        QStringLiteral("K velkému obrázku vyber další do dvojice:"));
-    BClose = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Přerušit hru"));
-    BHelp = imageButton(this, {871, 8, 65, 65}, QStringLiteral("Nápověda"));
-    TxZbyva = new Label(this, {720, 648, 217, 23}, Georgia, 19, Label::Align::Left,
+    BClose = imageButton(this, layout::CloseButton, QStringLiteral("Přerušit hru"));
+    BHelp = imageButton(this, layout::HelpButton, QStringLiteral("Nápověda"));
+    TxZbyva = text(this, layout::RemainingLabel, layout::CountFont, Label::Align::Left,
                         QStringLiteral("Zbývá kvartet:  20"));
     for (int k = 1; k <= 30; ++k)
-        P[k - 1] = new ImageControl(this, pipRect(k));
-    Label2 = new Label(this, {144, 648, 116, 23}, Georgia, 19, Label::Align::Left,
+        P[k - 1] = new ImageControl(this, layout::pip(k));
+    Label2 = text(this, layout::ScoreTitle, layout::CountFont, Label::Align::Left,
                        QStringLiteral("Počet bodů:"));
     Label2->setAutoSize(true);
-    TxBodu = new Label(this, {272, 648, 49, 25}, Georgia, 19, Label::Align::Left,
+    TxBodu = text(this, layout::ScoreLabel, layout::CountFont, Label::Align::Left,
                        QStringLiteral("5"));
     for (int k = 31; k <= 35; ++k)
-        P[k - 1] = new ImageControl(this, pipRect(k));
-    BNext = imageButton(this, {648, 445, 65, 65}, QStringLiteral("Pokračovat"));
+        P[k - 1] = new ImageControl(this, layout::pip(k));
+    BNext = imageButton(this, layout::NextButton, QStringLiteral("Pokračovat"));
     BNext->hide();
-    LSpravne = new Label(this, {428, 552, 167, 41}, Georgia, 35, Label::Align::Centre,
+    LSpravne = text(this, layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
                          QStringLiteral("Správně"));
     LSpravne->setBackground(Lime);
     LSpravne->hide();
-    LSpatne = new Label(this, {437, 552, 151, 41}, Georgia, 35, Label::Align::Centre,
+    LSpatne = text(this, layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
                         QStringLiteral("Špatně"));
     LSpatne->setBackground(Red);
     LSpatne->hide();
-    Vysv = new Label(this, {11, 600, 1001, 25}, Georgia, 21, Label::Align::Centre);
+    Vysv = text(this, layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
     Vysv->hide();
-    BTxHlp = imageButton(this, {480, 445, 65, 65}, QStringLiteral("Nápověda 50:50"));
+    BTxHlp = imageButton(this, layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
-        P[k - 1] = new ImageControl(this, pipRect(k));
+        P[k - 1] = new ImageControl(this, layout::pip(k));
 
     BHelp->setKeyName(QStringLiteral("F1"));
     BNext->setKeyName(QStringLiteral("Enter"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/GameLayout.h"
 #include "game/QuartetGame.h"
 #include "platform/Controls.h"
 #include "platform/Screen.h"
@@ -39,7 +40,7 @@ public:
     Label *LSpravne, *LSpatne, *Vysv;
     ImageControl *BTxHlp;
     // P[k - 1] is score pip k, 1 leftmost.
-    std::array<ImageControl *, 40> P{};
+    std::array<ImageControl *, layout::PipCount> P{};
 
     // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
     // that never changes).
