@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/kvarteto.h"
-#include "results/FHodnoceni.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "game/GameScreen.h"
+#include "results/ResultsScreen.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 
 // The program's screens and their program-wide references, each declared
 // with its screen: FormBg (the black backdrop, the main form), FormUvod (the

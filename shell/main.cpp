@@ -1,6 +1,6 @@
 #include "platform/Application.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QApplication>

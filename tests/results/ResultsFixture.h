@@ -7,9 +7,9 @@
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 #include "shell/Screens.h"
 
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 #include "content/Fonts.h"
 #include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 #include "shell/Screens.h"
 
 #include <QCursor>

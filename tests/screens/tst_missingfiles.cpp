@@ -6,10 +6,10 @@
 #include "content/ContentFiles.h"
 #include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
-#include "shell/FUvod.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QDesktopServices>

@@ -5,11 +5,11 @@
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"

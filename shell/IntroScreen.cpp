@@ -1,12 +1,12 @@
-#include "shell/FUvod.h"
+#include "shell/IntroScreen.h"
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorGuard.h"
 #include "platform/PageWindow.h"
-#include "shell/FBg.h"
+#include "shell/Backdrop.h"
 #include "shell/Screens.h"
 
 namespace mapovnik {

@@ -64,7 +64,7 @@ public:
 Q_SIGNALS:
     // The next click after the 20th answer asks for the results screen of a
     // game that scored `score`. The shell, which creates the game screen,
-    // connects this to createResultsScreen() of results/FHodnoceni.h.
+    // connects this to createResultsScreen() of results/ResultsScreen.h.
     void resultsScreenRequested(int score);
 
 protected:

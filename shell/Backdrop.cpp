@@ -1,8 +1,8 @@
-#include "shell/FBg.h"
+#include "shell/Backdrop.h"
 
 #include "platform/ErrorGuard.h"
 #include "platform/Workarounds.h"
-#include "shell/FUvod.h"
+#include "shell/IntroScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>

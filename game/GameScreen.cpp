@@ -1,4 +1,4 @@
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 
 #include "content/ContentFiles.h"
 #include "content/GameLayout.h"
