@@ -14,7 +14,7 @@
 
 namespace mapovnik {
 
-QPointer<TFKvarteto> FKvarteto;
+QPointer<GameScreen> currentGameScreen;
 
 namespace {
 
@@ -90,74 +90,74 @@ std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
 
 } // namespace
 
-TFKvarteto::TFKvarteto(QWidget *owner, QuartetGame &game)
+GameScreen::GameScreen(QWidget *owner, QuartetGame &game)
     : Screen(owner, QStringLiteral("FKvarteto"))
     , m_game(game)
     , m_drawnDeal(game.dealNumber())
 {
     setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
 
-    Shape4 = new Frame(this, layout::slotFrame(4));
-    Shape2 = new Frame(this, layout::slotFrame(2));
-    Shape3 = new Frame(this, layout::slotFrame(3));
-    Shape5 = new Frame(this, layout::slotFrame(0));
-    Shape1 = new Frame(this, layout::slotFrame(1));
-    Kv0 = new ImageControl(this, layout::SlotPicture[0]);
-    Kv1 = candidate(this, layout::SlotPicture[1]);
-    Kv3 = candidate(this, layout::SlotPicture[3]);
-    Kv2 = candidate(this, layout::SlotPicture[2]);
-    Kv4 = candidate(this, layout::SlotPicture[4]);
-    Tx0 = caption(this, 0);
-    Tx1 = caption(this, 1);
-    Tx3 = caption(this, 3);
-    Tx2 = caption(this, 2);
-    Tx4 = caption(this, 4);
-    Label1 = text(this, layout::Instruction, layout::InstructionFont, Label::Align::Centre,
+    frames[3] = new Frame(this, layout::slotFrame(4));
+    frames[1] = new Frame(this, layout::slotFrame(2));
+    frames[2] = new Frame(this, layout::slotFrame(3));
+    bigFrame = new Frame(this, layout::slotFrame(0));
+    frames[0] = new Frame(this, layout::slotFrame(1));
+    bigPicture = new ImageControl(this, layout::SlotPicture[0]);
+    candidates[0] = candidate(this, layout::SlotPicture[1]);
+    candidates[2] = candidate(this, layout::SlotPicture[3]);
+    candidates[1] = candidate(this, layout::SlotPicture[2]);
+    candidates[3] = candidate(this, layout::SlotPicture[4]);
+    bigCaption = caption(this, 0);
+    captions[0] = caption(this, 1);
+    captions[2] = caption(this, 3);
+    captions[1] = caption(this, 2);
+    captions[3] = caption(this, 4);
+    instruction = text(this, layout::Instruction, layout::InstructionFont, Label::Align::Centre,
                        QStringLiteral("K velkému obrázku vyber další do dvojice:"));
-    BClose = imageButton(this, layout::CloseButton, QStringLiteral("Přerušit hru"));
-    BHelp = imageButton(this, layout::HelpButton, QStringLiteral("Nápověda"));
-    TxZbyva = text(this, layout::RemainingLabel, layout::CountFont, Label::Align::Left,
+    closeButton = imageButton(this, layout::CloseButton, QStringLiteral("Přerušit hru"));
+    helpButton = imageButton(this, layout::HelpButton, QStringLiteral("Nápověda"));
+    remainingLabel = text(this, layout::RemainingLabel, layout::CountFont, Label::Align::Left,
                         QStringLiteral("Zbývá kvartet:  20"));
     for (int k = 1; k <= 30; ++k)
-        P[k - 1] = new ImageControl(this, layout::pip(k));
-    Label2 = text(this, layout::ScoreTitle, layout::CountFont, Label::Align::Left,
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
+    scoreTitle = text(this, layout::ScoreTitle, layout::CountFont, Label::Align::Left,
                        QStringLiteral("Počet bodů:"));
-    Label2->setAutoSize(true);
-    TxBodu = text(this, layout::ScoreLabel, layout::CountFont, Label::Align::Left,
+    scoreTitle->setAutoSize(true);
+    scoreLabel = text(this, layout::ScoreLabel, layout::CountFont, Label::Align::Left,
                        QStringLiteral("5"));
     for (int k = 31; k <= 35; ++k)
-        P[k - 1] = new ImageControl(this, layout::pip(k));
-    BNext = imageButton(this, layout::NextButton, QStringLiteral("Pokračovat"));
-    BNext->hide();
-    LSpravne = text(this, layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
+    nextButton = imageButton(this, layout::NextButton, QStringLiteral("Pokračovat"));
+    nextButton->hide();
+    rightLabel = text(this, layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
                          QStringLiteral("Správně"));
-    LSpravne->setBackground(Lime);
-    LSpravne->hide();
-    LSpatne = text(this, layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
+    rightLabel->setBackground(Lime);
+    rightLabel->hide();
+    wrongLabel = text(this, layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
                         QStringLiteral("Špatně"));
-    LSpatne->setBackground(Red);
-    LSpatne->hide();
-    Vysv = text(this, layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
-    Vysv->hide();
-    BTxHlp = imageButton(this, layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
+    wrongLabel->setBackground(Red);
+    wrongLabel->hide();
+    explanation = text(this, layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
+    explanation->hide();
+    fiftyFiftyButton = imageButton(this, layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
-        P[k - 1] = new ImageControl(this, layout::pip(k));
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
 
-    BHelp->setKeyName(QStringLiteral("F1"));
-    BNext->setKeyName(QStringLiteral("Enter"));
-    BTxHlp->setKeyName(QStringLiteral("5 nebo H"));
+    helpButton->setKeyName(QStringLiteral("F1"));
+    nextButton->setKeyName(QStringLiteral("Enter"));
+    fiftyFiftyButton->setKeyName(QStringLiteral("5 nebo H"));
 
-    connect(BClose, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BCloseClick));
-    connect(BHelp, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BHelpClick));
-    connect(BNext, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BNextClick));
-    connect(BTxHlp, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BTxHlpClick));
-    connect(Kv1, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv1Click));
-    connect(Kv2, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv2Click));
-    connect(Kv3, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv3Click));
-    connect(Kv4, &ImageControl::clicked, this, guarded(this, &TFKvarteto::Kv4Click));
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &GameScreen::closeButtonClicked));
+    connect(helpButton, &ImageControl::clicked, this, guarded(this, &GameScreen::helpButtonClicked));
+    connect(nextButton, &ImageControl::clicked, this, guarded(this, &GameScreen::nextButtonClicked));
+    connect(fiftyFiftyButton, &ImageControl::clicked, this, guarded(this, &GameScreen::fiftyFiftyButtonClicked));
+    connect(candidates[0], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate1Clicked));
+    connect(candidates[1], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate2Clicked));
+    connect(candidates[2], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate3Clicked));
+    connect(candidates[3], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate4Clicked));
 
-    connect(&m_game, &QuartetGame::changed, this, &TFKvarteto::drawOnChange);
-    connect(&m_game, &QuartetGame::finished, this, &TFKvarteto::resultsScreenRequested);
+    connect(&m_game, &QuartetGame::changed, this, &GameScreen::drawOnChange);
+    connect(&m_game, &QuartetGame::finished, this, &GameScreen::resultsScreenRequested);
 
     // The new game's score and count are on show before anything that can
     // fail: a start that stops at a missing file must not show the layout's
@@ -171,57 +171,57 @@ TFKvarteto::TFKvarteto(QWidget *owner, QuartetGame &game)
     });
 }
 
-ImageControl *TFKvarteto::slotPicture(int slot) const
+ImageControl *GameScreen::slotPicture(int slot) const
 {
-    const std::array<ImageControl *, 5> pictures{Kv0, Kv1, Kv2, Kv3, Kv4};
-    return pictures.at(std::size_t(slot));
+    const std::array<ImageControl *, 5> all{bigPicture, candidates[0], candidates[1], candidates[2], candidates[3]};
+    return all.at(std::size_t(slot));
 }
 
-Label *TFKvarteto::slotCaption(int slot) const
+Label *GameScreen::slotCaption(int slot) const
 {
-    const std::array<Label *, 5> captions{Tx0, Tx1, Tx2, Tx3, Tx4};
-    return captions.at(std::size_t(slot));
+    const std::array<Label *, 5> all{bigCaption, captions[0], captions[1], captions[2], captions[3]};
+    return all.at(std::size_t(slot));
 }
 
-Frame *TFKvarteto::slotFrame(int slot) const
+Frame *GameScreen::slotFrame(int slot) const
 {
-    const std::array<Frame *, 5> frames{Shape5, Shape1, Shape2, Shape3, Shape4};
-    return frames.at(std::size_t(slot));
+    const std::array<Frame *, 5> all{bigFrame, frames[0], frames[1], frames[2], frames[3]};
+    return all.at(std::size_t(slot));
 }
 
-void TFKvarteto::BCloseClick()
+void GameScreen::closeButtonClicked()
 {
     close();
 }
 
-void TFKvarteto::BHelpClick()
+void GameScreen::helpButtonClicked()
 {
     OpenPage(this, content::HelpPage);
 }
 
-void TFKvarteto::BNextClick()
+void GameScreen::nextButtonClicked()
 {
     play([this] { m_game.next(); });
 }
 
-void TFKvarteto::BTxHlpClick()
+void GameScreen::fiftyFiftyButtonClicked()
 {
     play([this] { m_game.useFiftyFifty(); });
 }
 
-void TFKvarteto::Kv1Click() { play([this] { m_game.answer(1); }); }
-void TFKvarteto::Kv2Click() { play([this] { m_game.answer(2); }); }
-void TFKvarteto::Kv3Click() { play([this] { m_game.answer(3); }); }
-void TFKvarteto::Kv4Click() { play([this] { m_game.answer(4); }); }
+void GameScreen::candidate1Clicked() { play([this] { m_game.answer(1); }); }
+void GameScreen::candidate2Clicked() { play([this] { m_game.answer(2); }); }
+void GameScreen::candidate3Clicked() { play([this] { m_game.answer(3); }); }
+void GameScreen::candidate4Clicked() { play([this] { m_game.answer(4); }); }
 
-void TFKvarteto::FormClose()
+void GameScreen::onClosed()
 {
     // The game outlives the screen; a closed screen no longer draws it.
     disconnect(&m_game, nullptr, this, nullptr);
-    FKvarteto = nullptr;
+    currentGameScreen = nullptr;
 }
 
-void TFKvarteto::keyPressEvent(QKeyEvent *event)
+void GameScreen::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<KeyTarget> target = keyTarget(*event);
     if (!target) {
@@ -234,14 +234,14 @@ void TFKvarteto::keyPressEvent(QKeyEvent *event)
     if (event->isAutoRepeat())
         return;
     switch (*target) {
-    case KeyTarget::FiftyFifty: BTxHlp->click(); break;
-    case KeyTarget::Next: BNext->click(); break;
-    case KeyTarget::Help: BHelp->click(); break;
+    case KeyTarget::FiftyFifty: fiftyFiftyButton->click(); break;
+    case KeyTarget::Next: nextButton->click(); break;
+    case KeyTarget::Help: helpButton->click(); break;
     default: slotPicture(int(*target) + 1)->click(); break;
     }
 }
 
-void TFKvarteto::play(const std::function<void()> &step)
+void GameScreen::play(const std::function<void()> &step)
 {
     m_drawFailure = nullptr;
     try {
@@ -254,7 +254,7 @@ void TFKvarteto::play(const std::function<void()> &step)
         std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
 }
 
-void TFKvarteto::drawOnChange()
+void GameScreen::drawOnChange()
 {
     // One failure per step: once a load has failed, nothing more is drawn
     // until the step is over, as a handler stops at its first failure.
@@ -267,7 +267,7 @@ void TFKvarteto::drawOnChange()
     }
 }
 
-void TFKvarteto::draw()
+void GameScreen::draw()
 {
     if (m_game.isAnswered()) {
         if (!m_answerShown)
@@ -277,20 +277,20 @@ void TFKvarteto::draw()
     drawWaiting(m_game.dealNumber() != m_drawnDeal);
 }
 
-void TFKvarteto::loadButtons()
+void GameScreen::loadButtons()
 {
-    BClose->loadPicture(content::CloseButton);
-    BHelp->loadPicture(content::HelpButton);
-    BNext->loadPicture(content::NextButton);
-    BTxHlp->loadPicture(content::FiftyFiftyButton);
+    closeButton->loadPicture(content::CloseButton);
+    helpButton->loadPicture(content::HelpButton);
+    nextButton->loadPicture(content::NextButton);
+    fiftyFiftyButton->loadPicture(content::FiftyFiftyButton);
 }
 
-void TFKvarteto::drawWaiting(bool newDeal)
+void GameScreen::drawWaiting(bool newDeal)
 {
     m_answerShown = false;
-    TxBodu->setText(QString::number(m_game.score()));
-    TxZbyva->setText(remainingText(m_game.remainingCount()));
-    for (QWidget *answerOnly : std::initializer_list<QWidget *>{BNext, LSpravne, LSpatne, Vysv})
+    scoreLabel->setText(QString::number(m_game.score()));
+    remainingLabel->setText(remainingText(m_game.remainingCount()));
+    for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
         answerOnly->hide();
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotFrame(slot)->setPenColor(Qt::black);
@@ -301,14 +301,14 @@ void TFKvarteto::drawWaiting(bool newDeal)
         slotPicture(slot)->setEnabled(true);
     }
     if (!newDeal) {
-        BTxHlp->setVisible(!m_game.isFiftyFiftyUsed());
+        fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
         return;
     }
 
     m_drawnDeal = m_game.dealNumber();
     const bool firstDeal = std::exchange(m_firstDeal, false);
     drawDeal();
-    BTxHlp->setVisible(!m_game.isFiftyFiftyUsed());
+    fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
     if (firstDeal) {
         drawScore();
     } else {
@@ -319,7 +319,7 @@ void TFKvarteto::drawWaiting(bool newDeal)
     }
 }
 
-void TFKvarteto::drawDeal()
+void GameScreen::drawDeal()
 {
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->loadPicture(content::pictureFile(m_game.slot(slot).picture));
@@ -327,47 +327,47 @@ void TFKvarteto::drawDeal()
     }
 }
 
-void TFKvarteto::drawScore()
+void GameScreen::drawScore()
 {
     const int score = m_game.score();
-    TxBodu->setText(QString::number(score));
-    for (ImageControl *pip : P)
+    scoreLabel->setText(QString::number(score));
+    for (ImageControl *pip : pips)
         pip->loadPicture(content::PipNotEarned);
-    for (int k = int(P.size()); k >= 1; --k) {
+    for (int k = int(pips.size()); k >= 1; --k) {
         if (score >= k)
-            P[std::size_t(k - 1)]->loadPicture(content::PipEarned);
+            pips[std::size_t(k - 1)]->loadPicture(content::PipEarned);
     }
 }
 
-void TFKvarteto::drawAnswer()
+void GameScreen::drawAnswer()
 {
     m_answerShown = true;
     for (int slot = 1; slot <= CandidateSlots; ++slot)
         slotPicture(slot)->setEnabled(false);
-    BTxHlp->hide();
+    fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
-    (right ? LSpravne : LSpatne)->show();
+    (right ? rightLabel : wrongLabel)->show();
     playSound(right ? content::RightSound : content::WrongSound);
     if (right)
         drawScore();
 
     const int correct = m_game.correctSlot();
-    QString explanation;
+    QString pair;
     if (!right) {
         // Before any deal there is no right slot to mark.
         if (correct != 0)
             slotFrame(correct)->setPenColor(Lime);
-        explanation = QStringLiteral("Správná odpověď: ");
+        pair = QStringLiteral("Správná odpověď: ");
     }
-    explanation += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
-                   + (correct != 0 ? m_game.slot(correct).caption : QString());
-    Vysv->setText(explanation);
+    pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
+            + (correct != 0 ? m_game.slot(correct).caption : QString());
+    explanation->setText(pair);
     slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
-    Vysv->show();
+    explanation->show();
     if (m_game.isLastAnswerGiven())
-        BNext->setHint(QStringLiteral("Hodnocení"));
-    TxZbyva->setText(remainingText(m_game.remainingCount()));
-    BNext->show();
+        nextButton->setHint(QStringLiteral("Hodnocení"));
+    remainingLabel->setText(remainingText(m_game.remainingCount()));
+    nextButton->show();
 }
 
 } // namespace mapovnik

@@ -18,29 +18,35 @@ namespace mapovnik {
 // starts a game on `game`; it draws the game's state whenever the game
 // changes and turns clicks and keys into the game's steps. It holds no game
 // state of its own.
-class TFKvarteto : public Screen
+class GameScreen : public Screen
 {
     Q_OBJECT
 
 public:
     // Builds the layout, starts a game on `game` and shows the screen, owned
     // by `owner` (the intro screen). The game outlives the screen.
-    TFKvarteto(QWidget *owner, QuartetGame &game);
+    GameScreen(QWidget *owner, QuartetGame &game);
 
-    // The controls, declared in the order in which they are stacked (each is
-    // drawn over those before it).
-    Frame *Shape4, *Shape2, *Shape3, *Shape5, *Shape1;
-    ImageControl *Kv0, *Kv1, *Kv3, *Kv2, *Kv4;
-    Label *Tx0, *Tx1, *Tx3, *Tx2, *Tx4;
-    Label *Label1;
-    ImageControl *BClose, *BHelp;
-    Label *TxZbyva;
-    Label *Label2, *TxBodu;
-    ImageControl *BNext;
-    Label *LSpravne, *LSpatne, *Vysv;
-    ImageControl *BTxHlp;
-    // P[k - 1] is score pip k, 1 leftmost.
-    std::array<ImageControl *, layout::PipCount> P{};
+    // The controls. They are created in the order in which they are stacked
+    // (each is drawn over those before it): the frames of slots 4, 2, 3, 0
+    // and 1, the big picture, the candidates of slots 1, 3, 2 and 4 and their
+    // captions in the same order, then as declared below.
+    // candidates[n - 1], captions[n - 1] and frames[n - 1] belong to slot n.
+    std::array<Frame *, 4> frames{};
+    Frame *bigFrame;
+    ImageControl *bigPicture;
+    std::array<ImageControl *, 4> candidates{};
+    Label *bigCaption;
+    std::array<Label *, 4> captions{};
+    Label *instruction;
+    ImageControl *closeButton, *helpButton;
+    Label *remainingLabel;
+    Label *scoreTitle, *scoreLabel;
+    ImageControl *nextButton;
+    Label *rightLabel, *wrongLabel, *explanation;
+    ImageControl *fiftyFiftyButton;
+    // pips[k - 1] is score pip k, 1 leftmost.
+    std::array<ImageControl *, layout::PipCount> pips{};
 
     // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
     // that never changes).
@@ -51,14 +57,14 @@ public:
     QuartetGame &game() const { return m_game; }
 
     // Event handlers.
-    void BCloseClick();
-    void BHelpClick();
-    void BNextClick();
-    void BTxHlpClick();
-    void Kv1Click();
-    void Kv2Click();
-    void Kv3Click();
-    void Kv4Click();
+    void closeButtonClicked();
+    void helpButtonClicked();
+    void nextButtonClicked();
+    void fiftyFiftyButtonClicked();
+    void candidate1Clicked();
+    void candidate2Clicked();
+    void candidate3Clicked();
+    void candidate4Clicked();
 
 
 Q_SIGNALS:
@@ -68,7 +74,7 @@ Q_SIGNALS:
     void resultsScreenRequested(int score);
 
 protected:
-    void FormClose() override;
+    void onClosed() override;
     // The keyboard plays as the mouse does: 1 to 4 click the candidates in
     // reading order, Enter or Space the next button, 5 or H the 50:50 help,
     // F1 the help button, each only when its control would take a click.
@@ -104,6 +110,6 @@ private:
 
 // The live game screen, or empty. Set by whoever creates it once its creation
 // has finished; cleared by its close handler.
-extern QPointer<TFKvarteto> FKvarteto;
+extern QPointer<GameScreen> currentGameScreen;
 
 } // namespace mapovnik

@@ -98,7 +98,7 @@ void QuartetGame::dealQuartet()
         current = random(DeckSize) + 1;
     m_dealt[std::size_t(current)] = true;
 
-    const TKvar &quartet = m_deck[current];
+    const Quartet &quartet = m_deck[current];
     m_slots[0] = {quartet.Pictures[0], quartet.Captions[0]};
 
     // Slot by slot, a candidate not yet placed: the four land in a uniformly

@@ -18,33 +18,33 @@ namespace mapovnik {
 //
 // Owned by the game screen it was created for; which controls are visible is
 // the whole of its progress.
-class TFormHodnoceni : public Screen
+class ResultsScreen : public Screen
 {
     Q_OBJECT
 
 public:
-    // Builds the layout, runs FormCreate and shows the screen, owned by the
+    // Builds the layout, runs onCreated and shows the screen, owned by the
     // game screen `owner`, for a game that scored `score`.
-    TFormHodnoceni(QWidget *owner, int score);
+    ResultsScreen(QWidget *owner, int score);
 
-    ImageControl *BClose;
-    QLineEdit *Jmeno;
-    Frame *Shape1;
-    Label *Label1;
-    HtmlViewer *htm;
-    Frame *Shape2;
-    ImageControl *BPrint;
-    ImageControl *BNext;
+    ImageControl *closeButton;
+    QLineEdit *nameEdit;
+    Frame *nameFrame;
+    Label *nameTitle;
+    HtmlViewer *pageViewer;
+    Frame *pageFrame;
+    ImageControl *printButton;
+    ImageControl *nextButton;
 
     // Event handlers. Each may throw Error; the click connections run them
     // inside the error guard.
-    void FormCreate();
-    void BCloseClick();
-    void BNextClick();
-    void BPrintClick();
+    void onCreated();
+    void closeButtonClicked();
+    void nextButtonClicked();
+    void printButtonClicked();
 
 protected:
-    void FormClose() override;
+    void onClosed() override;
     // Enter in the name field is a click on the next button.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,10 +54,10 @@ private:
 };
 
 // The live results screen, or empty; cleared by its close handler.
-extern QPointer<TFormHodnoceni> FormHodnoceni;
+extern QPointer<ResultsScreen> currentResultsScreen;
 
 // Creates the results screen of a game that scored `score`, owned by the
-// game screen `owner`, shows it and stores it in FormHodnoceni.
+// game screen `owner`, shows it and stores it in currentResultsScreen.
 void createResultsScreen(QWidget &owner, int score);
 
 } // namespace mapovnik

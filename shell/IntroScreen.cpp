@@ -11,44 +11,44 @@
 
 namespace mapovnik {
 
-QPointer<TFormUvod> FormUvod;
+QPointer<IntroScreen> currentIntroScreen;
 
-TFormUvod::TFormUvod(QWidget *owner)
+IntroScreen::IntroScreen(QWidget *owner)
     : Screen(owner, QStringLiteral("FUvod"))
 {
     setFont(screenFont(QStringLiteral("Georgia"), 13));
 
-    Shape2 = new Frame(this, {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
-    Shape5 = new Frame(this, {26, 438, 404, 304});
-    Shape1 = new Frame(this, {594, 430, 404, 304});
-    Logo = new ImageControl(this, {0, 0, 630, 100});
-    BClose = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
-    BInfo = imageButton(this, {791, 8, 65, 65}, QStringLiteral("Informace"));
-    Obr4 = new ImageControl(this, {596, 432, 400, 300});
-    Obr3 = new ImageControl(this, {28, 440, 400, 300});
-    BHelp = imageButton(this, {871, 8, 65, 65}, QStringLiteral("Nápověda"));
-    BStart = imageButton(this, {479, 388, 65, 65}, QStringLiteral("Začít hru"));
-    Shape3 = new Frame(this, {26, 118, 404, 304});
-    Obr1 = new ImageControl(this, {28, 120, 400, 300});
-    Shape4 = new Frame(this, {594, 110, 404, 304});
-    Obr2 = new ImageControl(this, {596, 112, 400, 300});
+    startFrame = new Frame(this, {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
+    teaserFrames[2] = new Frame(this, {26, 438, 404, 304});
+    teaserFrames[3] = new Frame(this, {594, 430, 404, 304});
+    logo = new ImageControl(this, {0, 0, 630, 100});
+    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
+    infoButton = imageButton(this, {791, 8, 65, 65}, QStringLiteral("Informace"));
+    teasers[3] = new ImageControl(this, {596, 432, 400, 300});
+    teasers[2] = new ImageControl(this, {28, 440, 400, 300});
+    helpButton = imageButton(this, {871, 8, 65, 65}, QStringLiteral("Nápověda"));
+    startButton = imageButton(this, {479, 388, 65, 65}, QStringLiteral("Začít hru"));
+    teaserFrames[0] = new Frame(this, {26, 118, 404, 304});
+    teasers[0] = new ImageControl(this, {28, 120, 400, 300});
+    teaserFrames[1] = new Frame(this, {594, 110, 404, 304});
+    teasers[1] = new ImageControl(this, {596, 112, 400, 300});
 
-    connect(BClose, &ImageControl::clicked, this, guarded(this, &TFormUvod::BCloseClick));
-    connect(BInfo, &ImageControl::clicked, this, guarded(this, &TFormUvod::BInfoClick));
-    connect(BHelp, &ImageControl::clicked, this, guarded(this, &TFormUvod::BHelpClick));
-    connect(BStart, &ImageControl::clicked, this, guarded(this, &TFormUvod::BStartClick));
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));
+    connect(infoButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::infoButtonClicked));
+    connect(helpButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::helpButtonClicked));
+    connect(startButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::startButtonClicked));
 
-    finishCreation([this] { FormCreate(); });
+    finishCreation([this] { onCreated(); });
 }
 
-void TFormUvod::FormCreate()
+void IntroScreen::onCreated()
 {
     randomize();
-    Logo->loadPicture(content::LogoPicture);
-    BClose->loadPicture(content::CloseButton);
-    BInfo->loadPicture(content::InfoButton);
-    BHelp->loadPicture(content::HelpButton);
-    BStart->loadPicture(content::StartButton);
+    logo->loadPicture(content::LogoPicture);
+    closeButton->loadPicture(content::CloseButton);
+    infoButton->loadPicture(content::InfoButton);
+    helpButton->loadPicture(content::HelpButton);
+    startButton->loadPicture(content::StartButton);
 
     // Four different teasers out of 1..79, each drawn until it differs from
     // those before it.
@@ -66,44 +66,44 @@ void TFormUvod::FormCreate()
         t4 = random(content::TeaserCount) + 1;
     while (t4 == t1 || t4 == t2 || t4 == t3);
 
-    Obr1->loadPicture(content::teaserFile(t1));
-    Obr2->loadPicture(content::teaserFile(t2));
-    Obr3->loadPicture(content::teaserFile(t3));
-    Obr4->loadPicture(content::teaserFile(t4));
+    teasers[0]->loadPicture(content::teaserFile(t1));
+    teasers[1]->loadPicture(content::teaserFile(t2));
+    teasers[2]->loadPicture(content::teaserFile(t3));
+    teasers[3]->loadPicture(content::teaserFile(t4));
 }
 
-void TFormUvod::BStartClick()
+void IntroScreen::startButtonClicked()
 {
     createGameScreen(this);
 }
 
-void TFormUvod::BHelpClick()
+void IntroScreen::helpButtonClicked()
 {
     OpenPage(this, content::HelpPage);
 }
 
-void TFormUvod::BInfoClick()
+void IntroScreen::infoButtonClicked()
 {
     OpenPage(this, content::InfoPage);
 }
 
-void TFormUvod::BCloseClick()
+void IntroScreen::closeButtonClicked()
 {
     close();
 }
 
-bool TFormUvod::FormCloseQuery()
+bool IntroScreen::mayClose()
 {
     const int answer = AskDialog(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
                                  DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
     return answer == mrYes;
 }
 
-void TFormUvod::FormClose()
+void IntroScreen::onClosed()
 {
-    FormUvod = nullptr;
-    if (FormBg)
-        FormBg->close();
+    currentIntroScreen = nullptr;
+    if (currentBackdrop)
+        currentBackdrop->close();
 }
 
 } // namespace mapovnik

@@ -8,12 +8,12 @@ QuartetGame &programGame()
     return game;
 }
 
-TFKvarteto *createGameScreen(QWidget *owner)
+GameScreen *createGameScreen(QWidget *owner)
 {
-    auto *game = new TFKvarteto(owner, programGame());
-    QObject::connect(game, &TFKvarteto::resultsScreenRequested, game,
+    auto *game = new GameScreen(owner, programGame());
+    QObject::connect(game, &GameScreen::resultsScreenRequested, game,
                      [game](int score) { createResultsScreen(*game, score); });
-    FKvarteto = game;
+    currentGameScreen = game;
     return game;
 }
 

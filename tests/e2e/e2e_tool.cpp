@@ -199,7 +199,7 @@ int content(const QString &root)
         case content::FileKind::Deck: {
             // Quartet k shows colour k mod 8 big, its partner in the same
             // colour, and the three following colours as the wrong candidates.
-            QList<mapovnik::TKvar> deck;
+            QList<mapovnik::Quartet> deck;
             for (int k = 1; k <= mapovnik::DeckSize; ++k) {
                 const int c = k % int(Palette.size());
                 auto wrong = [c](int i) { return (c + i) % int(Palette.size()); };

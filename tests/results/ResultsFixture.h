@@ -39,10 +39,10 @@ public:
     QString pageFile() const { return m_runtime.filePath(QStringLiteral("mapovnik/0.htm")); }
     static QString programFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
 
-    // A game screen over a stand-in for the intro screen, stored in FKvarteto
+    // A game screen over a stand-in for the intro screen, stored in currentGameScreen
     // as the intro's start button does. The draws deal the first quartet with
     // its candidates in order and give result picture `picture` (1..10).
-    mapovnik::TFKvarteto *startGame(int picture = 1)
+    mapovnik::GameScreen *startGame(int picture = 1)
     {
         m_intro = std::make_unique<QWidget>();
         mapovnik::setRandomScript([picture, slot = 0](int n) mutable {
@@ -56,11 +56,11 @@ public:
     // The results screen as the shell opens it after the 20th answer, for a
     // game that scored `score`. The draw of the result picture will give
     // `picture` (1..10).
-    mapovnik::TFormHodnoceni *openResults(int score, int picture = 3)
+    mapovnik::ResultsScreen *openResults(int score, int picture = 3)
     {
-        mapovnik::TFKvarteto *game = startGame(picture);
+        mapovnik::GameScreen *game = startGame(picture);
         mapovnik::createResultsScreen(*game, score);
-        return mapovnik::FormHodnoceni;
+        return mapovnik::currentResultsScreen;
     }
 
     // Destroys whatever is left of the screens without their close handlers.
