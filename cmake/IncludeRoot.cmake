@@ -1,7 +1,7 @@
 # mapovnik_include_root(target)
 #
 # Gives a target of the calling folder its own include root. Headers are
-# included by folder ("content/Deck.h", "game/kvarteto.h"); the root holds
+# included by folder ("content/Deck.h", "game/GameScreen.h"); the root holds
 # only the calling folder, so a target sees its own folder and the folders
 # of the targets it links, which are the floors below it. A header of a
 # floor above is not found at all.

@@ -129,7 +129,7 @@ public:
 
     // One quartet as an editor holds it: the rules of a deck line, plus the
     // texts a deck file could not hold as they are.
-    void checkQuartet(int k, const TKvar &record)
+    void checkQuartet(int k, const Quartet &record)
     {
         checkQuartetFields(k, record);
         for (int column = 1; column <= DeckColumns; ++column) {
@@ -372,7 +372,7 @@ private:
             checkDeckLine(k, lines[k - 1], deck[k]);
     }
 
-    void checkDeckLine(int k, QByteArrayView raw, const TKvar &record)
+    void checkDeckLine(int k, QByteArrayView raw, const Quartet &record)
     {
         const QString deckName = content::DeckFile;
         const int fields = int(raw.count(';')) + 1;
@@ -392,7 +392,7 @@ private:
     }
 
     // The picture names and files, the captions and the candidates of one quartet.
-    void checkQuartetFields(int k, const TKvar &record)
+    void checkQuartetFields(int k, const Quartet &record)
     {
         const QString deckName = content::DeckFile;
         const bool measure = haveGuiApplication();
@@ -465,7 +465,7 @@ QList<Problem> ContentChecker::checkDeckLine(int line, QByteArrayView raw)
     return m_checker->take();
 }
 
-QList<Problem> ContentChecker::checkQuartet(int line, const TKvar &quartet)
+QList<Problem> ContentChecker::checkQuartet(int line, const Quartet &quartet)
 {
     m_checker->checkQuartet(line, quartet);
     return m_checker->take();

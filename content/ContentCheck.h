@@ -56,7 +56,7 @@ public:
     // (present, JPEG, of the size of their place), captions present and
     // fitting their labels, texts windows-1250 can hold, and the correct
     // partner not offered again as a wrong candidate.
-    QList<Problem> checkQuartet(int line, const TKvar &quartet);
+    QList<Problem> checkQuartet(int line, const Quartet &quartet);
 
     // One of the files of content::contentFiles().
     QList<Problem> checkFile(const content::ContentFile &file);

@@ -37,9 +37,9 @@ QList<QStringView> deckLines(QStringView text)
 
 } // namespace
 
-TKvar splitDeckLine(const QString &line)
+Quartet splitDeckLine(const QString &line)
 {
-    TKvar record;
+    Quartet record;
     QStringView rest(line);
     for (int field = 0; field < 9; ++field) {
         QString &target = field % 2 == 0 ? record.Pictures[field / 2] : record.Captions[field / 2];

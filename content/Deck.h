@@ -12,20 +12,25 @@ inline constexpr int DeckSize = 89;
 
 // One quartet: the big picture (0), its correct partner (1) and three wrong
 // candidates (2..4), each a picture name and a caption.
-struct TKvar
+struct Quartet
 {
     std::array<QString, 5> Pictures;
     std::array<QString, 5> Captions;
 
-    bool operator==(const TKvar &) const = default;
+    bool operator==(const Quartet &) const = default;
 };
 
-// Records 1..DeckSize; index 0 is never used.
-using Deck = std::array<TKvar, DeckSize + 1>;
+// The quartet's former name, still used by the deck editor and the deck
+// writer until they move over.
+using TKvar = Quartet;
+
+// Records 1..DeckSize; line k of the deck file is record k, so index 0 is
+// never used.
+using Deck = std::array<Quartet, DeckSize + 1>;
 
 // Splits one decoded line into a record: nine fields in column order, each
 // ended by the first ";" left; Captions[4] takes the rest of the line.
-TKvar splitDeckLine(const QString &line);
+Quartet splitDeckLine(const QString &line);
 
 // Reads the deck from the bytes of a deck file (windows-1250). Lines end at
 // CR LF, a lone CR or a lone LF; a Ctrl+Z byte ends the file; lines after
@@ -39,7 +44,7 @@ void loadDeck(const QString &path, Deck &deck);
 // The deck line of one quartet, without its line end: the ten fields in
 // column order joined by ";". splitDeckLine() gives the quartet back when no
 // field holds a ";" or a line end.
-QString deckLine(const TKvar &quartet);
+QString deckLine(const Quartet &quartet);
 
 // Why a text cannot stand in a deck field as it is, empty when it can: a ";"
 // would split the field, a line end or Ctrl+Z would end the line or the file.
@@ -50,11 +55,11 @@ QString deckFieldProblem(const QString &text);
 // ended by CR LF, in windows-1250. Throws Error when a field cannot stand in
 // the file as it is (deckFieldProblem(), naming the quartet and the column)
 // or holds a character windows-1250 lacks (naming the characters).
-QByteArray deckFileBytes(std::span<const TKvar> quartets);
+QByteArray deckFileBytes(std::span<const Quartet> quartets);
 
 // Writes deckFileBytes(quartets) to path. The file is replaced only once
 // the new one is written whole; on any failure the old file stays as it was
 // and Error says why.
-void saveDeck(const QString &path, std::span<const TKvar> quartets);
+void saveDeck(const QString &path, std::span<const Quartet> quartets);
 
 } // namespace mapovnik

@@ -1,5 +1,7 @@
 #include "content/Fonts.h"
 
+#include "content/GameLayout.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -43,9 +45,11 @@ void installBundledFonts()
 
 CaptionLabel captionLabel(int candidate)
 {
-    if (candidate == 0)
-        return {QStringLiteral("Arial"), 16, 379};
-    return {QStringLiteral("Georgia"), 13, 198};
+    // The big picture's caption is slot 0's; a candidate may land in any of
+    // the slots 1 to 4, whose captions are alike.
+    const std::size_t slot = candidate == 0 ? 0 : 1;
+    const layout::Font font = layout::SlotCaptionFont[slot];
+    return {QString::fromUtf16(font.face), font.pixelHeight, layout::SlotCaption[slot].width()};
 }
 
 int captionWidth(int candidate, const QString &text)

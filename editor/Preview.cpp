@@ -2,6 +2,7 @@
 
 #include "content/Error.h"
 #include "content/Fonts.h"
+#include "content/GameLayout.h"
 #include "editor/DeckDocument.h"
 
 #include <QComboBox>
@@ -20,12 +21,8 @@ namespace mapovnik::editor {
 namespace {
 
 // The game screen's layout: picture and caption label of each slot.
-constexpr std::array<QRect, 5> PictureRects{QRect(312, 88, 400, 300), QRect(66, 88, 200, 200),
-                                            QRect(754, 88, 200, 200), QRect(66, 344, 200, 200),
-                                            QRect(754, 344, 200, 200)};
-constexpr std::array<QRect, 5> CaptionRects{QRect(323, 400, 379, 19), QRect(67, 296, 198, 16),
-                                            QRect(755, 296, 198, 16), QRect(67, 552, 198, 16),
-                                            QRect(755, 552, 198, 16)};
+constexpr std::array<QRect, 5> PictureRects = layout::SlotPicture;
+constexpr std::array<QRect, 5> CaptionRects = layout::SlotCaption;
 
 const QColor Lime(0, 255, 0);
 

@@ -1,58 +1,115 @@
 #pragma once
 
-#include <QPoint>
-#include <QString>
+#include "content/GameLayout.h"
+#include "game/QuartetGame.h"
+#include "platform/Controls.h"
+#include "platform/Screen.h"
+
+#include <QPointer>
+
+#include <array>
+#include <exception>
 
 namespace mapovnik {
 
-// The controls of the game screen that the rules act on.
-enum class GameControl : int {
-    Kv0, Kv1, Kv2, Kv3, Kv4,          // slot pictures, 0 = the big picture
-    Tx0, Tx1, Tx2, Tx3, Tx4,          // slot captions
-    Shape1, Shape2, Shape3, Shape4,   // candidate frames
-    LSpravne, LSpatne, Vysv,          // feedback labels, explanation line
-    TxBodu, TxZbyva,                  // score number, quartets to go
-    BClose, BHelp, BNext, BTxHlp,     // image buttons
-    P1,                               // first of the 40 score pips; P1 + k - 1 is pip k
-    PipsEnd = P1 + 40,
-};
-
-constexpr GameControl slotPicture(int slot) { return GameControl(int(GameControl::Kv0) + slot); }
-constexpr GameControl slotCaption(int slot) { return GameControl(int(GameControl::Tx0) + slot); }
-constexpr GameControl slotFrame(int slot) { return GameControl(int(GameControl::Shape1) + slot - 1); }
-constexpr GameControl pip(int k) { return GameControl(int(GameControl::P1) + k - 1); }
-
-enum class FrameColor { Black, Lime, Red };
-
-// What the rules need of the game screen. The real screen carries these out
-// on its widgets; tests use a substitute that records every call.
-class GameScreen
+// The game screen: the big picture and four candidates with their captions
+// and frames, the feedback labels, the explanation line, the score with its
+// 40 pips, the count of quartets to go and four image buttons. Its creation
+// starts a game on `game`; it draws the game's state whenever the game
+// changes and turns clicks and keys into the game's steps. It holds no game
+// state of its own.
+class GameScreen : public Screen
 {
+    Q_OBJECT
+
 public:
-    virtual ~GameScreen() = default;
+    // Builds the layout, starts a game on `game` and shows the screen, owned
+    // by `owner` (the intro screen). The game outlives the screen.
+    GameScreen(QWidget *owner, QuartetGame &game);
 
-    // Loads a BMP or JPEG file (by extension) into an image control.
-    // Throws Error naming the file when it cannot be loaded; the control
-    // keeps its previous picture.
-    virtual void loadPicture(GameControl control, const QString &path) = 0;
+    // The controls. They are created in the order in which they are stacked
+    // (each is drawn over those before it): the frames of slots 4, 2, 3, 0
+    // and 1, the big picture, the candidates of slots 1, 3, 2 and 4 and their
+    // captions in the same order, then as declared below.
+    // candidates[n - 1], captions[n - 1] and frames[n - 1] belong to slot n.
+    std::array<Frame *, 4> frames{};
+    Frame *bigFrame;
+    ImageControl *bigPicture;
+    std::array<ImageControl *, 4> candidates{};
+    Label *bigCaption;
+    std::array<Label *, 4> captions{};
+    Label *instruction;
+    ImageControl *closeButton, *helpButton;
+    Label *remainingLabel;
+    Label *scoreTitle, *scoreLabel;
+    ImageControl *nextButton;
+    Label *rightLabel, *wrongLabel, *explanation;
+    ImageControl *fiftyFiftyButton;
+    // pips[k - 1] is score pip k, 1 leftmost.
+    std::array<ImageControl *, layout::PipCount> pips{};
 
-    virtual void setCaption(GameControl label, const QString &text) = 0;
-    virtual QString caption(GameControl label) const = 0;
-    virtual void setShown(GameControl control, bool shown) = 0;
-    virtual void setEnabled(GameControl control, bool enabled) = 0;
-    virtual void setPenColor(GameControl frame, FrameColor color) = 0;
-    virtual void setHint(GameControl button, const QString &hint) = 0;
+    // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
+    // that never changes).
+    ImageControl *slotPicture(int slot) const;
+    Label *slotCaption(int slot) const;
+    Frame *slotFrame(int slot) const;
 
-    // Starts a WAV file playing and returns at once; a new sound replaces the
-    // one playing. A missing or unplayable file is silent and never throws.
-    virtual void playSound(const QString &path) = 0;
+    QuartetGame &game() const { return m_game; }
 
-    // The mouse pointer in screen coordinates.
-    virtual QPoint pointerPos() const = 0;
-    virtual void setPointerPos(QPoint pos) = 0;
+    // Event handlers.
+    void closeButtonClicked();
+    void helpButtonClicked();
+    void nextButtonClicked();
+    void fiftyFiftyButtonClicked();
+    void candidate1Clicked();
+    void candidate2Clicked();
+    void candidate3Clicked();
+    void candidate4Clicked();
 
-    // Creates the results screen, owned by the game screen.
-    virtual void createResultsScreen() = 0;
+
+Q_SIGNALS:
+    // The next click after the 20th answer asks for the results screen of a
+    // game that scored `score`. The shell, which creates the game screen,
+    // connects this to createResultsScreen() of results/ResultsScreen.h.
+    void resultsScreenRequested(int score);
+
+protected:
+    void onClosed() override;
+    // The keyboard plays as the mouse does: 1 to 4 click the candidates in
+    // reading order, Enter or Space the next button, 5 or H the 50:50 help,
+    // F1 the help button, each only when its control would take a click.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Runs a step of the game; a picture that the drawing after it could not
+    // load is thrown from here, inside the click's error guard.
+    void play(const std::function<void()> &step);
+    // Draws what changed in the game since the last drawing, in the order
+    // the player sees it change. The pictures of a new deal and the pips of
+    // a new score are loaded from their files; the first that cannot be
+    // loaded stops the drawing there, leaving what comes after it as it was.
+    void draw();
+    void drawOnChange();
+    void drawDeal();
+    void drawScore();
+    void drawWaiting(bool newDeal);
+    void drawAnswer();
+    void loadButtons();
+
+    QuartetGame &m_game;
+    // The drawing of a change fails inside the game's changed() signal,
+    // which must not throw; the failure waits here for play() to rethrow.
+    std::exception_ptr m_drawFailure;
+    // The deal whose pictures were drawn last (or the game's deal when the
+    // screen was made), whether the answer is on show, and whether this
+    // screen has drawn a deal yet.
+    quint64 m_drawnDeal;
+    bool m_answerShown = false;
+    bool m_firstDeal = true;
 };
+
+// The live game screen, or empty. Set by whoever creates it once its creation
+// has finished; cleared by its close handler.
+extern QPointer<GameScreen> currentGameScreen;
 
 } // namespace mapovnik

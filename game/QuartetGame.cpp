@@ -2,7 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
-#include "game/Random.h"
+#include "content/Random.h"
 
 #include <algorithm>
 
@@ -10,206 +10,114 @@ namespace mapovnik {
 
 namespace {
 
-constexpr quint8 FullValue = 2;
-constexpr quint8 HelpedValue = 1;
-constexpr int PipCount = 40;
-
 bool isCandidateSlot(int slot)
 {
-    return slot >= 1 && slot <= 4;
-}
-
-QString remainingText(quint8 answered)
-{
-    return QStringLiteral("Zbývá kvartet: ") + QString::number(QuartetsPerGame - answered);
+    return slot >= 1 && slot <= CandidateSlots;
 }
 
 } // namespace
 
-GameState &gameState()
-{
-    static GameState state;
-    return state;
-}
-
-QuartetGame::QuartetGame(GameState &state, GameScreen &screen)
-    : m_state(state)
-    , m_screen(screen)
+QuartetGame::QuartetGame(QObject *parent)
+    : QObject(parent)
 {
 }
 
-void QuartetGame::FormCreate()
+void QuartetGame::reset()
 {
     randomize();
-
-    // The counters, the used flags and the labels that show the counters
-    // start afresh before anything that can fail: a game whose start stops
-    // at a missing file must not carry on the previous game's score and
-    // count, nor show the layout's sample score.
-    m_state.QuartetUsed.fill(false);
-    m_state.Score = 0;
-    m_state.QuestionValue = FullValue;
-    m_state.AnsweredCount = 0;
-    m_screen.setCaption(GameControl::TxBodu, QString::number(m_state.Score));
-    m_screen.setCaption(GameControl::TxZbyva, remainingText(m_state.AnsweredCount));
-
-    m_screen.loadPicture(GameControl::BClose, content::CloseButton);
-    m_screen.loadPicture(GameControl::BHelp, content::HelpButton);
-    m_screen.loadPicture(GameControl::BNext, content::NextButton);
-    m_screen.loadPicture(GameControl::BTxHlp, content::FiftyFiftyButton);
-
-    loadDeck(content::DeckFile, m_state.QuartetDeck);
-    DealQuartet();
-    DrawBody(0);
+    m_dealt.fill(false);
+    m_slots.fill(Slot());
+    m_removed.fill(false);
+    m_correctSlot = 0;
+    m_chosenSlot = 0;
+    m_fiftyFiftyUsed = false;
+    m_score = 0;
+    m_answeredCount = 0;
+    Q_EMIT changed();
 }
 
-void QuartetGame::BNextClick()
+void QuartetGame::start()
 {
-    if (m_state.AnsweredCount == QuartetsPerGame) {
-        m_screen.createResultsScreen();
+    reset();
+    loadDeck(content::DeckFile, m_deck);
+    dealQuartet();
+    Q_EMIT changed();
+}
+
+void QuartetGame::answer(int slot)
+{
+    if (isAnswered() || !isCandidateSlot(slot) || isRemoved(slot))
+        return;
+    m_chosenSlot = slot;
+    ++m_answeredCount;
+    if (m_chosenSlot == m_correctSlot)
+        m_score += worth();
+    Q_EMIT changed();
+}
+
+void QuartetGame::useFiftyFifty()
+{
+    if (m_fiftyFiftyUsed || isAnswered())
+        return;
+    m_fiftyFiftyUsed = true;
+
+    // Two different wrong slots, each drawn again until it is neither the
+    // right one nor the first: each wrong candidate is the one left a third
+    // of the time.
+    int first = random(CandidateSlots) + 1;
+    while (first == m_correctSlot)
+        first = random(CandidateSlots) + 1;
+    int second = random(CandidateSlots) + 1;
+    while (second == m_correctSlot || second == first)
+        second = random(CandidateSlots) + 1;
+    m_removed[std::size_t(first)] = true;
+    m_removed[std::size_t(second)] = true;
+    Q_EMIT changed();
+}
+
+void QuartetGame::next()
+{
+    if (!isAnswered())
+        return;
+    if (isLastAnswerGiven()) {
+        Q_EMIT finished(m_score);
         return;
     }
-
-    for (GameControl control : {GameControl::BNext, GameControl::LSpravne, GameControl::LSpatne,
-                                GameControl::Vysv})
-        m_screen.setShown(control, false);
-    for (int slot = 1; slot <= 4; ++slot)
-        m_screen.setPenColor(slotFrame(slot), FrameColor::Black);
-    for (int slot = 1; slot <= 4; ++slot) {
-        m_screen.setShown(slotPicture(slot), true);
-        m_screen.setShown(slotCaption(slot), true);
-        m_screen.setShown(slotFrame(slot), true);
-    }
-    for (int slot = 1; slot <= 4; ++slot)
-        m_screen.setEnabled(slotPicture(slot), true);
-
-    DealQuartet();
-    m_state.QuestionValue = FullValue;
-    m_screen.setShown(GameControl::BTxHlp, true);
-
-    // Nudging the pointer makes the platform re-evaluate what lies under it,
-    // so the hand cursor and tooltips match the new deal.
-    const QPoint pointer = m_screen.pointerPos();
-    m_screen.setPointerPos(QPoint(pointer.x() + 1, pointer.y()));
+    dealQuartet();
+    Q_EMIT changed();
 }
 
-void QuartetGame::KvClick(int slot)
+void QuartetGame::dealQuartet()
 {
-    m_state.ChosenSlot = quint8(slot);
-    Reseni();
-}
-
-void QuartetGame::DealQuartet()
-{
-    // Draw until an unused quartet comes up; with none left the draw could
-    // never end, so the deal refuses instead.
-    if (std::all_of(m_state.QuartetUsed.begin() + 1, m_state.QuartetUsed.end(), [](bool used) { return used; }))
+    // Draw until a quartet not dealt in this game comes up; with none left
+    // the draw could never end, so the deal refuses instead.
+    if (std::all_of(m_dealt.begin() + 1, m_dealt.end(), [](bool dealt) { return dealt; }))
         throw Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
     int current = random(DeckSize) + 1;
-    while (m_state.QuartetUsed[current])
+    while (m_dealt[std::size_t(current)])
         current = random(DeckSize) + 1;
-    m_state.QuartetUsed[current] = true;
+    m_dealt[std::size_t(current)] = true;
 
-    const TKvar &quartet = m_state.QuartetDeck[current];
-    PicToKar(0, quartet.Pictures[0]);
-    Tx(0, quartet.Captions[0]);
+    const Quartet &quartet = m_deck[current];
+    m_slots[0] = {quartet.Pictures[0], quartet.Captions[0]};
 
-    std::array<bool, 5> placed{};
-    for (quint8 slot = 1; slot <= 4; ++slot) {
-        int candidate = random(4) + 1;
-        while (placed[candidate])
-            candidate = random(4) + 1;
-        placed[candidate] = true;
-        PicToKar(slot, quartet.Pictures[candidate]);
-        Tx(slot, quartet.Captions[candidate]);
+    // Slot by slot, a candidate not yet placed: the four land in a uniformly
+    // random order. Candidate 1 is the right partner.
+    std::array<bool, CandidateSlots + 1> placed{};
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        int candidate = random(CandidateSlots) + 1;
+        while (placed[std::size_t(candidate)])
+            candidate = random(CandidateSlots) + 1;
+        placed[std::size_t(candidate)] = true;
+        m_slots[std::size_t(slot)] = {quartet.Pictures[candidate], quartet.Captions[candidate]};
         if (candidate == 1)
-            m_state.CorrectSlot = slot;
-    }
-}
-
-void QuartetGame::Reseni()
-{
-    for (int slot = 1; slot <= 4; ++slot)
-        m_screen.setEnabled(slotPicture(slot), false);
-    m_screen.setShown(GameControl::BTxHlp, false);
-    ++m_state.AnsweredCount;
-    m_screen.setCaption(GameControl::Vysv, QString());
-
-    const int correct = m_state.CorrectSlot;
-    FrameColor chosenColor;
-    if (m_state.ChosenSlot == m_state.CorrectSlot) {
-        m_screen.setShown(GameControl::LSpravne, true);
-        m_screen.playSound(content::RightSound);
-        m_state.Score += m_state.QuestionValue;
-        DrawBody(m_state.Score);
-        chosenColor = FrameColor::Lime;
-    } else {
-        m_screen.setShown(GameControl::LSpatne, true);
-        m_screen.playSound(content::WrongSound);
-        if (isCandidateSlot(correct))
-            m_screen.setPenColor(slotFrame(correct), FrameColor::Lime);
-        m_screen.setCaption(GameControl::Vysv, QStringLiteral("Správná odpověď: "));
-        chosenColor = FrameColor::Red;
+            m_correctSlot = slot;
     }
 
-    // A deal that failed before placing the correct partner leaves no valid
-    // correct slot; its caption then counts as empty.
-    const QString correctCaption = isCandidateSlot(correct)
-        ? m_screen.caption(slotCaption(correct)) : QString();
-    m_screen.setCaption(GameControl::Vysv, m_screen.caption(GameControl::Vysv)
-                        + m_screen.caption(GameControl::Tx0) + QStringLiteral(" \u2013 ")
-                        + correctCaption);
-    if (isCandidateSlot(m_state.ChosenSlot))
-        m_screen.setPenColor(slotFrame(m_state.ChosenSlot), chosenColor);
-    m_screen.setShown(GameControl::Vysv, true);
-    if (m_state.AnsweredCount == QuartetsPerGame)
-        m_screen.setHint(GameControl::BNext, QStringLiteral("Hodnocení"));
-    m_screen.setCaption(GameControl::TxZbyva, remainingText(m_state.AnsweredCount));
-    m_screen.setShown(GameControl::BNext, true);
-}
-
-void QuartetGame::DrawBody(quint8 points)
-{
-    m_screen.setCaption(GameControl::TxBodu, QString::number(points));
-    for (int k = 1; k <= PipCount; ++k)
-        m_screen.loadPicture(pip(k), content::PipNotEarned);
-    for (int k = PipCount; k >= 1; --k) {
-        if (points >= k)
-            m_screen.loadPicture(pip(k), content::PipEarned);
-    }
-}
-
-void QuartetGame::BTxHlpClick()
-{
-    m_state.QuestionValue = HelpedValue;
-    m_screen.setShown(GameControl::BTxHlp, false);
-
-    quint8 first = quint8(random(4) + 1);
-    while (first == m_state.CorrectSlot)
-        first = quint8(random(4) + 1);
-    quint8 second = quint8(random(4) + 1);
-    while (second == m_state.CorrectSlot || second == first)
-        second = quint8(random(4) + 1);
-
-    for (quint8 slot : {first, second}) {
-        m_screen.setShown(slotPicture(slot), false);
-        m_screen.setShown(slotCaption(slot), false);
-        m_screen.setShown(slotFrame(slot), false);
-    }
-}
-
-void QuartetGame::PicToKar(quint8 slot, const QString &name)
-{
-    if (slot > 4)
-        return;
-    m_screen.loadPicture(slotPicture(slot), content::pictureFile(name));
-}
-
-void QuartetGame::Tx(quint8 slot, const QString &text)
-{
-    if (slot > 4)
-        return;
-    m_screen.setCaption(slotCaption(slot), text);
+    m_removed.fill(false);
+    m_chosenSlot = 0;
+    m_fiftyFiftyUsed = false;
+    ++m_dealNumber;
 }
 
 } // namespace mapovnik

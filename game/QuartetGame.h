@@ -1,58 +1,110 @@
 #pragma once
 
 #include "content/Deck.h"
-#include "game/GameScreen.h"
 
-#include <QtGlobal>
+#include <QObject>
+#include <QString>
 
 #include <array>
 
 namespace mapovnik {
 
 inline constexpr int QuartetsPerGame = 20;
+inline constexpr int CandidateSlots = 4;
+// The most a game can score: two points for each quartet.
+inline constexpr int BestScore = 2 * QuartetsPerGame;
 
-// The program-wide game state. It outlives the game screen; every game start
-// resets it. Index 0 of the deck and of the used flags is never used.
-struct GameState
+// One place of the quartet on show: slot 0 is the big picture, slots 1 to 4
+// the candidates (1 top left, 2 top right, 3 bottom left, 4 bottom right).
+struct Slot
 {
-    Deck QuartetDeck;
-    std::array<bool, DeckSize + 1> QuartetUsed{};
-    quint8 CorrectSlot = 0;
-    quint8 ChosenSlot = 0;
-    quint8 Score = 0;
-    quint8 QuestionValue = 0;
-    quint8 AnsweredCount = 0;
+    QString picture; // the picture's name in the deck, without folder or extension
+    QString caption;
 };
 
-GameState &gameState();
-
-// The rules of one game, acting on the state and on a game screen. Each
-// handler throws Error when a load fails; the steps before it stay done.
-class QuartetGame
+// The rules of a game: which quartets of the deck this game has dealt, the
+// quartet on show, the answer, the score and the count. It knows nothing of
+// widgets; a screen draws it and calls its steps, and it says changed()
+// after each step that changed something.
+//
+// One game lives as long as the program: every start() begins a new game on
+// it, and what a start that stops half-way leaves (the deck of the game
+// before) stays usable, as it did in the original game.
+//
+// The draws come from the program's random generator (content/Random.h), which
+// tests script.
+class QuartetGame : public QObject
 {
+    Q_OBJECT
+
 public:
-    QuartetGame(GameState &state, GameScreen &screen);
+    explicit QuartetGame(QObject *parent = nullptr);
 
-    // Game start: seed, button pictures, clear the used flags, load the
-    // deck, first deal, score 0, 20 quartets to go.
-    void FormCreate();
-    // Next quartet, or the results screen after the 20th answer.
-    void BNextClick();
-    // A click on candidate picture 1..4.
-    void KvClick(int slot);
-    // The 50:50 help.
-    void BTxHlpClick();
+    // The steps of a game. Each emits changed() when it changed anything.
 
-    void DealQuartet();
-    void Reseni();
-    void DrawBody(quint8 points);
-    // Slot operations; a slot above 4 is ignored.
-    void PicToKar(quint8 slot, const QString &name);
-    void Tx(quint8 slot, const QString &text);
+    // A new game: seeds the random generator, forgets which quartets were
+    // dealt, score and count 0, no quartet on show. The deck stays.
+    void reset();
+    // reset(), then loads the deck from the content folder and deals the
+    // first quartet. Throws Error when the deck cannot be read; the reset
+    // stays done.
+    void start();
+    // The player picks candidate `slot` (1 to 4). Ignored once the quartet is
+    // answered and for a slot the 50:50 help removed.
+    void answer(int slot);
+    // Removes two wrong candidates; a right answer is then worth 1 point.
+    // Ignored once used on this quartet and once the quartet is answered.
+    void useFiftyFifty();
+    // After an answer: deals the next quartet, or after the last answer of
+    // the game emits finished(score) and changes nothing. Ignored before the
+    // answer. Throws Error when every quartet of the deck is dealt.
+    void next();
+
+    // The state, for the screens.
+    const Slot &slot(int slot) const { return m_slots[std::size_t(slot)]; }
+    // The slot of the right partner, 1 to 4; 0 while nothing has been dealt.
+    int correctSlot() const { return m_correctSlot; }
+    bool isAnswered() const { return m_chosenSlot != 0; }
+    // The slot the player picked; 0 before the answer.
+    int chosenSlot() const { return m_chosenSlot; }
+    bool isAnswerRight() const { return isAnswered() && m_chosenSlot == m_correctSlot; }
+    bool isFiftyFiftyUsed() const { return m_fiftyFiftyUsed; }
+    bool isRemoved(int slot) const { return m_removed[std::size_t(slot)]; }
+    int score() const { return m_score; }
+    // What a right answer to the quartet on show earns: 2, or 1 after the
+    // 50:50 help.
+    int worth() const { return m_fiftyFiftyUsed ? 1 : 2; }
+    int answeredCount() const { return m_answeredCount; }
+    int remainingCount() const { return QuartetsPerGame - m_answeredCount; }
+    bool isLastAnswerGiven() const { return m_answeredCount == QuartetsPerGame; }
+    // Counts the deals since the program started; a screen compares it with
+    // the deal it drew last to see that a new quartet is on show.
+    quint64 dealNumber() const { return m_dealNumber; }
+    bool isDealt(int deckIndex) const { return m_dealt[std::size_t(deckIndex)]; }
+    const Deck &deck() const { return m_deck; }
+
+Q_SIGNALS:
+    void changed();
+    // next() after the last answer of the game: the game is over with this
+    // score.
+    void finished(int score);
 
 private:
-    GameState &m_state;
-    GameScreen &m_screen;
+    // Puts a quartet not yet dealt in this game on show, its candidates in
+    // random slots. Throws Error when none is left.
+    void dealQuartet();
+
+    Deck m_deck;
+    // Index 0 is not a quartet: the deck counts from 1.
+    std::array<bool, DeckSize + 1> m_dealt{};
+    std::array<Slot, CandidateSlots + 1> m_slots{};
+    std::array<bool, CandidateSlots + 1> m_removed{};
+    int m_correctSlot = 0;
+    int m_chosenSlot = 0;
+    bool m_fiftyFiftyUsed = false;
+    int m_score = 0;
+    int m_answeredCount = 0;
+    quint64 m_dealNumber = 0;
 };
 
 } // namespace mapovnik

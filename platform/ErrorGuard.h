@@ -23,7 +23,7 @@ bool runHandler(QWidget *screen, const std::function<void()> &handler);
 
 // Wraps a member handler for connect(): every click handler of every screen
 // is connected through this, so each event handler runs inside runHandler.
-//     connect(BClose, &ImageControl::clicked, this, guarded(this, &TFKvarteto::BCloseClick));
+//     connect(closeButton, &ImageControl::clicked, this, guarded(this, &GameScreen::closeButtonClicked));
 template <class Screen, class Handler>
 auto guarded(Screen *screen, Handler handler)
 {

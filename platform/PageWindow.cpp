@@ -29,63 +29,63 @@ PageWindow::PageWindow(QWidget *owner, const QString &path)
 {
     setFont(screenFont(QStringLiteral("Georgia"), 13));
 
-    Title = new Label(this, {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
-    Shape1 = new Frame(this, {30, 81, 964, 671});
-    BClose = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
-    BClose->setKeyName(QStringLiteral("Esc"));
-    htm = new HtmlViewer(this);
-    htm->setGeometry(32, 83, 960, 667);
-    htm->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    htm->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    titleLabel = new Label(this, {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
+    pageFrame = new Frame(this, {30, 81, 964, 671});
+    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    closeButton->setKeyName(QStringLiteral("Esc"));
+    pageViewer = new HtmlViewer(this);
+    pageViewer->setGeometry(32, 83, 960, 667);
+    pageViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pageViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Keyboard scrolling (arrows, Page Up/Down) and links by Tab and Enter.
-    htm->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    htm->setFocus(Qt::OtherFocusReason);
+    pageViewer->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    pageViewer->setFocus(Qt::OtherFocusReason);
 
     load(path);
 
-    connect(BClose, &ImageControl::clicked, this, guarded(this, &PageWindow::BCloseClick));
-    connect(htm, &QTextBrowser::anchorClicked, this,
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &PageWindow::closeButtonClicked));
+    connect(pageViewer, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &link) { runHandler(this, [&] { followLink(link); }); });
 
-    finishCreation([this] { BClose->loadPicture(content::CloseButton); });
+    finishCreation([this] { closeButton->loadPicture(content::CloseButton); });
 }
 
 void PageWindow::load(const QString &path)
 {
-    htm->loadFile(path);
-    QString title = htm->documentTitle().simplified();
+    pageViewer->loadFile(path);
+    QString title = pageViewer->documentTitle().simplified();
     if (title.isEmpty())
         title = QFileInfo(path).fileName();
-    Title->setText(title);
+    titleLabel->setText(title);
     setWindowTitle(title);
 }
 
 void PageWindow::followLink(const QUrl &link)
 {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
-        htm->scrollToAnchor(link.fragment());
+        pageViewer->scrollToAnchor(link.fragment());
         return;
     }
-    const QUrl target = htm->document()->baseUrl().resolved(link);
+    const QUrl target = pageViewer->document()->baseUrl().resolved(link);
     if (target.isLocalFile()) {
         const QFileInfo file(target.toLocalFile());
         const QString folder = file.absoluteDir().canonicalPath();
         if (isPage(file) && !folder.isEmpty() && (folder == m_folder || folder.startsWith(m_folder + u'/'))) {
             load(file.absoluteFilePath());
             if (target.hasFragment())
-                htm->scrollToAnchor(target.fragment());
+                pageViewer->scrollToAnchor(target.fragment());
             return;
         }
     }
     QDesktopServices::openUrl(target);
 }
 
-void PageWindow::BCloseClick()
+void PageWindow::closeButtonClicked()
 {
     close();
 }
 
-void PageWindow::FormClose()
+void PageWindow::onClosed()
 {
     if (QWidget *owner = parentWidget())
         owner->activateWindow();
@@ -95,7 +95,7 @@ void PageWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        BClose->click();
+        closeButton->click();
         return;
     }
     Screen::keyPressEvent(event);

@@ -22,10 +22,10 @@ public:
     // anything is shown, when the page cannot be read.
     PageWindow(QWidget *owner, const QString &path);
 
-    ImageControl *BClose;
-    Label *Title;
-    Frame *Shape1;
-    HtmlViewer *htm;
+    ImageControl *closeButton;
+    Label *titleLabel;
+    Frame *pageFrame;
+    HtmlViewer *pageViewer;
 
     // Shows another page in the window. Throws Error when it cannot be read;
     // the page shown stays.
@@ -33,11 +33,11 @@ public:
     // What a click on a link of the page does.
     void followLink(const QUrl &link);
 
-    void BCloseClick();
+    void closeButtonClicked();
 
 protected:
     // The screen beneath gets the keyboard back.
-    void FormClose() override;
+    void onClosed() override;
     // Esc closes the window, as its close button does.
     void keyPressEvent(QKeyEvent *event) override;
 

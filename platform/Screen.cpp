@@ -36,12 +36,12 @@ Screen::Screen(QWidget *owner, const QString &title)
     setAutoFillBackground(true);
 }
 
-bool Screen::FormCloseQuery()
+bool Screen::mayClose()
 {
     return true;
 }
 
-void Screen::FormClose()
+void Screen::onClosed()
 {
 }
 
@@ -69,14 +69,14 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
 
 void Screen::closeEvent(QCloseEvent *event)
 {
-    bool mayClose = false;
-    if (!runHandler(this, [&] { mayClose = FormCloseQuery(); }) || !mayClose) {
+    bool allowed = false;
+    if (!runHandler(this, [&] { allowed = mayClose(); }) || !allowed) {
         event->ignore();
         return;
     }
     // A failing close handler keeps the screen open, as its action was
     // never set.
-    if (!runHandler(this, [&] { FormClose(); })) {
+    if (!runHandler(this, [&] { onClosed(); })) {
         event->ignore();
         return;
     }

@@ -23,11 +23,11 @@ QPoint centredScreenPosition(const QRect &screenGeometry);
 // destroyed with it.
 //
 // Closing (QWidget::close(), a window manager's close request, ...) runs the
-// close operation: FormCloseQuery() may refuse; otherwise FormClose() runs,
+// close operation: mayClose() may refuse; otherwise onClosed() runs,
 // the window hides, and the screen is freed once the event being handled is
 // finished (deleteLater), so a handler may close its own screen and go on to
 // its end. The main form (the backdrop) ends the application instead. An
-// owner being destroyed destroys its screens without running FormClose().
+// owner being destroyed destroys its screens without running onClosed().
 class Screen : public QWidget
 {
     Q_OBJECT
@@ -38,9 +38,9 @@ public:
 
 protected:
     // Whether the screen may close. Default: yes.
-    virtual bool FormCloseQuery();
+    virtual bool mayClose();
     // The close handler. Every screen of this program frees itself on close.
-    virtual void FormClose();
+    virtual void onClosed();
 
     // Marks this screen as the application's main form: closing it ends the
     // application once the events already queued are handled.

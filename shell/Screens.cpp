@@ -2,11 +2,18 @@
 
 namespace mapovnik {
 
-TFKvarteto *createGameScreen(QWidget *owner)
+QuartetGame &programGame()
 {
-    auto *game = new TFKvarteto(owner);
-    QObject::connect(game, &TFKvarteto::resultsScreenRequested, game, [game] { createResultsScreen(*game); });
-    FKvarteto = game;
+    static QuartetGame game;
+    return game;
+}
+
+GameScreen *createGameScreen(QWidget *owner)
+{
+    auto *game = new GameScreen(owner, programGame());
+    QObject::connect(game, &GameScreen::resultsScreenRequested, game,
+                     [game](int score) { createResultsScreen(*game, score); });
+    currentGameScreen = game;
     return game;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "game/kvarteto.h"
-#include "results/FHodnoceni.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "game/GameScreen.h"
+#include "results/ResultsScreen.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 
 // The program's screens and their program-wide references, each declared
-// with its screen: FormBg (the black backdrop, the main form), FormUvod (the
-// intro screen, owned by FormBg), FKvarteto (the game screen, owned by
-// FormUvod) and FormHodnoceni (the results screen, owned by FKvarteto). Each
+// with its screen: currentBackdrop (the black backdrop, the main form), currentIntroScreen (the
+// intro screen, owned by currentBackdrop), currentGameScreen (the game screen, owned by
+// currentIntroScreen) and currentResultsScreen (the results screen, owned by currentGameScreen). Each
 // reference is empty or points to the one live screen of its kind; it is set
 // once the screen's creation (creation handler included) has finished and
 // cleared by the screen's close handler. Being QPointers, they also clear
@@ -16,8 +16,13 @@
 // handlers.
 namespace mapovnik {
 
-// Creates a game screen owned by `owner` (the intro screen), whose 20th
-// answer leads to the results screen, and stores it in FKvarteto.
-TFKvarteto *createGameScreen(QWidget *owner);
+// The program's one game. It outlives every game screen: each new game
+// screen starts a new game on it.
+QuartetGame &programGame();
+
+// Creates a game screen owned by `owner` (the intro screen), playing the
+// program's game, whose 20th answer leads to the results screen, and stores
+// it in currentGameScreen.
+GameScreen *createGameScreen(QWidget *owner);
 
 } // namespace mapovnik

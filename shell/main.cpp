@@ -1,6 +1,6 @@
 #include "platform/Application.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QApplication>
@@ -61,15 +61,15 @@ int main(int argc, char *argv[])
     // Logging off asks the same exit question as the intro's close button;
     // "Ne" asks the session not to end.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &manager) {
-        if (!mapovnik::FormUvod || !manager.allowsInteraction())
+        if (!mapovnik::currentIntroScreen || !manager.allowsInteraction())
             return;
-        const bool mayEnd = mapovnik::FormUvod->sessionMayEnd();
+        const bool mayEnd = mapovnik::currentIntroScreen->sessionMayEnd();
         manager.release();
         if (!mayEnd)
             manager.cancel();
     });
 
-    const auto backdrop = std::make_unique<mapovnik::TFormBg>();
+    const auto backdrop = std::make_unique<mapovnik::Backdrop>();
     backdrop->show();
     return app.exec();
 }

@@ -432,7 +432,7 @@ void TestContentCheck::quartetOfAnEditorIsChecked()
     QFETCH(QString, problem);
     QTemporaryDir dir;
     makeCleanFolder(dir.path());
-    mapovnik::TKvar quartet = mapovnik::splitDeckLine(deckLine(7));
+    mapovnik::Quartet quartet = mapovnik::splitDeckLine(deckLine(7));
     (column % 2 == 1 ? quartet.Pictures : quartet.Captions)[std::size_t(column - 1) / 2] = text;
 
     mapovnik::check::ContentChecker checker(dir.path());

@@ -77,7 +77,7 @@ void TestContentDeck::shippedDeckIsFair()
     mapovnik::parseDeck(bytes, deck);
     QSet<QString> bigPictures;
     for (int k = 1; k <= mapovnik::DeckSize; ++k) {
-        const mapovnik::TKvar &q = deck[k];
+        const mapovnik::Quartet &q = deck[k];
         const QString where = QStringLiteral("line %1").arg(k);
         QSet<QString> pictures(q.Pictures.begin(), q.Pictures.end());
         QSet<QString> captions(q.Captions.begin() + 1, q.Captions.end());

@@ -16,9 +16,9 @@ using namespace mapovnik;
 
 namespace {
 
-TKvar record(QStringList fields)
+Quartet record(QStringList fields)
 {
-    TKvar r;
+    Quartet r;
     for (int i = 0; i < 5; ++i) {
         r.Pictures[i] = fields.value(2 * i);
         r.Captions[i] = fields.value(2 * i + 1);
@@ -165,7 +165,7 @@ void DeckTest::missingFileKeepsTheDeck()
     file.close();
     loadDeck(path, deck);
     QCOMPARE(deck[1], record({"x", "X", "y", "Y", "z", "Z", "u", "U", "v", "Věra"}));
-    QCOMPARE(deck[2], TKvar());
+    QCOMPARE(deck[2], Quartet());
 }
 
 // A Czech picture name finds its file, whose name on disk is UTF-8.
@@ -217,7 +217,7 @@ void DeckTest::refusesNamesOutsideTheFolder()
 // same quartets.
 void DeckTest::writesWhatItReads()
 {
-    QList<TKvar> quartets;
+    QList<Quartet> quartets;
     for (int k = 1; k <= DeckSize; ++k)
         quartets << record({QStringLiteral("mapa_%1").arg(k), QStringLiteral("Praha – €%1").arg(k), "vlajka", "Česko",
                             "b", "Ďáblice", "c", "", "d", QStringLiteral("Žďár %1").arg(k)});
@@ -260,8 +260,8 @@ void DeckTest::refusesFieldsThatWouldNotComeBack()
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QStringList, named);
-    QList<TKvar> quartets(3, record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "E"}));
-    TKvar &bad = quartets[1];
+    QList<Quartet> quartets(3, record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "E"}));
+    Quartet &bad = quartets[1];
     (column % 2 == 1 ? bad.Pictures : bad.Captions)[std::size_t(column - 1) / 2] = text;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data.csv"));
@@ -281,19 +281,19 @@ void DeckTest::failedSaveKeepsTheOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data.csv"));
-    const QList<TKvar> old{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})};
+    const QList<Quartet> old{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})};
     saveDeck(path, old);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
 
-    QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<TKvar>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "☃"})}));
+    QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<Quartet>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "☃"})}));
     // The folder can take no new file: the old one stays whole.
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool writable = QFileInfo(dir.path()).isWritable() && QFile(dir.filePath("probe")).open(QIODevice::WriteOnly);
     if (!writable)
-        QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<TKvar>{record({"x", "X"})}));
+        QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<Quartet>{record({"x", "X"})}));
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);

@@ -35,9 +35,13 @@
 //       Prints the names (the texts) of everything inside the program's
 //       windows of that title, one a line, as the accessibility bus (AT-SPI)
 //       of the session shows them to a screen reader.
+//   e2e_tool layout
+//       Prints the shell variables naming the points of the game screen that
+//       the scripts click and read, from the game screen's layout table.
 #include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/GameLayout.h"
 #include "results/ResultsPage.h"
 
 #include "TestContent.h"
@@ -195,7 +199,7 @@ int content(const QString &root)
         case content::FileKind::Deck: {
             // Quartet k shows colour k mod 8 big, its partner in the same
             // colour, and the three following colours as the wrong candidates.
-            QList<mapovnik::TKvar> deck;
+            QList<mapovnik::Quartet> deck;
             for (int k = 1; k <= mapovnik::DeckSize; ++k) {
                 const int c = k % int(Palette.size());
                 auto wrong = [c](int i) { return (c + i) % int(Palette.size()); };
@@ -566,6 +570,52 @@ int texts(const QString &title)
     return found > 0 ? 0 : 1;
 }
 
+// The middle of a rectangle, as "x,y".
+QString middle(const QRect &r)
+{
+    return QStringLiteral("%1,%2").arg(r.x() + r.width() / 2).arg(r.y() + r.height() / 2);
+}
+
+QString point(int x, int y)
+{
+    return QStringLiteral("%1,%2").arg(x).arg(y);
+}
+
+// Points inside the pictures and on the left edge of the frames of the
+// slots, on the buttons, inside each verdict label where the other does not
+// reach, on the pips, and the explanation line's rectangle.
+int layoutPoints()
+{
+    namespace layout = mapovnik::layout;
+    QStringList candidates{QStringLiteral("-")};
+    QStringList frames{QStringLiteral("-")};
+    for (int slot = 1; slot < layout::Slots; ++slot) {
+        const QRect picture = layout::SlotPicture[std::size_t(slot)];
+        candidates << middle(picture);
+        frames << point(layout::slotFrame(slot).x() + 1, picture.y() + picture.height() / 2);
+    }
+    QStringList pips;
+    for (int k = 1; k <= layout::PipCount; ++k)
+        pips << middle(layout::pip(k));
+    const QRect explanation = layout::Explanation;
+    QStringList lines;
+    lines << QString(QStringLiteral("BIG_POINT=") + middle(layout::SlotPicture[0]));
+    lines << QString(QStringLiteral("CANDIDATE_POINT=(") + candidates.join(u' ') + u')');
+    lines << QString(QStringLiteral("FRAME_POINT=(") + frames.join(u' ') + u')');
+    lines << QString(QStringLiteral("NEXT_POINT=") + middle(layout::NextButton));
+    lines << QString(QStringLiteral("FIFTY_POINT=") + middle(layout::FiftyFiftyButton));
+    lines << QString(QStringLiteral("RIGHT_POINT=") + point(layout::RightLabel.x() + 2, layout::RightLabel.y() + 3));
+    lines << QString(QStringLiteral("WRONG_POINT=") + point(layout::WrongLabel.x() + 2, layout::WrongLabel.y() + 3));
+    lines << QString(QStringLiteral("CLOSE_POINT=") + middle(layout::CloseButton));
+    lines << QString(QStringLiteral("HELP_POINT=") + middle(layout::HelpButton));
+    lines << QString(QStringLiteral("PIP_POINTS=(") + pips.join(u' ') + u')');
+    lines << QString(QStringLiteral("EXPLANATION_RECT=%1,%2,%3,%4")
+            .arg(explanation.x()).arg(explanation.y()).arg(explanation.width()).arg(explanation.height()));
+    for (const QString &line : lines)
+        std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -601,6 +651,8 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return texts(args.value(0));
     }
-    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts ...\n");
+    if (command == u"layout")
+        return layoutPoints();
+    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts|layout ...\n");
     return 2;
 }

@@ -373,21 +373,16 @@ ink() {
 
 # --- the game screen ---------------------------------------------------------------
 # Points inside the pictures and on the frames of the slots (1 top left,
-# 2 top right, 3 bottom left, 4 bottom right), from the screen's layout.
-BIG_POINT=512,238
-CANDIDATE_POINT=(- 166,188 854,188 166,444 854,444)
-FRAME_POINT=(- 65,188 753,188 65,444 753,444)
-NEXT_POINT=680,477       # BNext
-FIFTY_POINT=512,477      # BTxHlp
-RIGHT_POINT=430,555      # LSpravne, beyond the left edge of LSpatne
-WRONG_POINT=439,555      # LSpatne
-CLOSE_POINT=984,40       # BClose, the same place on every screen
-HELP_POINT=903,40        # BHelp, intro and game
+# 2 top right, 3 bottom left, 4 bottom right), on the buttons (the close and
+# help buttons lie at the same place on the intro screen), in the verdict
+# labels, on the pips, and the explanation line: BIG_POINT, CANDIDATE_POINT,
+# FRAME_POINT, NEXT_POINT, FIFTY_POINT, RIGHT_POINT, WRONG_POINT, CLOSE_POINT,
+# HELP_POINT, PIP_POINTS, EXPLANATION_RECT, from the game screen's layout
+# table (content/GameLayout.h).
+GAME_LAYOUT=$("$E2E_TOOL" layout) || fail "e2e_tool layout failed"
+eval "$GAME_LAYOUT"
 INFO_POINT=823,40        # BInfo, intro
 START_POINT=511,420      # BStart, intro
-PIP_POINTS=()
-for ((k = 1; k <= 40; k++)); do PIP_POINTS+=("$((32 + 24 * (k - 1) + 10)),708"); done
-EXPLANATION_RECT=11,600,1001,25  # Vysv
 
 # Reads the game screen from a new screenshot into BIG, CANDIDATE[1..4],
 # FRAME[1..4], NEXT, FIFTY, RIGHT_LABEL, WRONG_LABEL, PIP[1..40], EXPLANATION

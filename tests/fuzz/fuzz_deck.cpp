@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     parseDeck(bytes, deck);
 
     for (int k = 1; k <= DeckSize; ++k) {
-        const TKvar &record = deck[k];
+        const Quartet &record = deck[k];
         QStringList fields;
         for (int i = 0; i < 5; ++i)
             fields << record.Pictures[i] << record.Captions[i];
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A single line with at least nine separators splits and joins back.
     const QString line = QString::fromLatin1(bytes).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     if (line.count(QLatin1Char(';')) >= 9) {
-        const TKvar record = splitDeckLine(line);
+        const Quartet record = splitDeckLine(line);
         QStringList fields;
         for (int i = 0; i < 5; ++i)
             fields << record.Pictures[i] << record.Captions[i];

@@ -2,14 +2,14 @@
 
 // What the results screen tests share: a content folder made on the fly, a
 // private temporary folder for the page, and a real game screen to own the
-// results screen, whose score label is set to the score under test.
+// results screen.
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "content/Random.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 #include "shell/Screens.h"
 
 #include <QCoreApplication>
@@ -39,10 +39,10 @@ public:
     QString pageFile() const { return m_runtime.filePath(QStringLiteral("mapovnik/0.htm")); }
     static QString programFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
 
-    // A game screen over a stand-in for the intro screen, stored in FKvarteto
+    // A game screen over a stand-in for the intro screen, stored in currentGameScreen
     // as the intro's start button does. The draws deal the first quartet with
     // its candidates in order and give result picture `picture` (1..10).
-    mapovnik::TFKvarteto *startGame(int picture = 1)
+    mapovnik::GameScreen *startGame(int picture = 1)
     {
         m_intro = std::make_unique<QWidget>();
         mapovnik::setRandomScript([picture, slot = 0](int n) mutable {
@@ -53,15 +53,14 @@ public:
         return mapovnik::createGameScreen(m_intro.get());
     }
 
-    // The results screen as the game screen opens it after the 20th answer,
-    // with `score` in the game screen's score label. The draw of the result
-    // picture will give `picture` (1..10).
-    mapovnik::TFormHodnoceni *openResults(int score, int picture = 3)
+    // The results screen as the shell opens it after the 20th answer, for a
+    // game that scored `score`. The draw of the result picture will give
+    // `picture` (1..10).
+    mapovnik::ResultsScreen *openResults(int score, int picture = 3)
     {
-        mapovnik::TFKvarteto *game = startGame(picture);
-        game->TxBodu->setText(QString::number(score));
-        game->createResultsScreen();
-        return mapovnik::FormHodnoceni;
+        mapovnik::GameScreen *game = startGame(picture);
+        mapovnik::createResultsScreen(*game, score);
+        return mapovnik::currentResultsScreen;
     }
 
     // Destroys whatever is left of the screens without their close handlers.

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
 private:
     // A results screen whose page is shown, ready to print.
-    TFormHodnoceni *showPage(int score);
+    ResultsScreen *showPage(int score);
 
     ResultsFixture m_fixture;
 };
@@ -142,10 +142,10 @@ void TestResultsPrint::pageRectangle()
     QCOMPARE(upperThreeFifths(width, height), QRect(0, 0, width, bottom));
 }
 
-TFormHodnoceni *TestResultsPrint::showPage(int score)
+ResultsScreen *TestResultsPrint::showPage(int score)
 {
-    TFormHodnoceni *screen = m_fixture.openResults(score);
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    ResultsScreen *screen = m_fixture.openResults(score);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     return screen;
 }
 
@@ -154,15 +154,15 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     // The print is one page of the default printer: the screen's page area as shown, stretched into the top three fifths, without the buttons.
     REQUIRE_PRINT_SERVER("pdf");
     QVERIFY(printedFiles().isEmpty());
-    QPointer<TFormHodnoceni> screen = showPage(27);
-    QVERIFY(screen->BPrint->isVisible());
+    QPointer<ResultsScreen> screen = showPage(27);
+    QVERIFY(screen->printButton->isVisible());
 
     ModalWatcher boxes;
-    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QTest::mouseClick(screen->printButton, Qt::LeftButton);
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
-    QVERIFY(screen->BClose->isVisible());
-    QVERIFY(!screen->BPrint->isVisible());
-    QVERIFY(screen->htm->isVisible());
+    QVERIFY(screen->closeButton->isVisible());
+    QVERIFY(!screen->printButton->isVisible());
+    QVERIFY(screen->pageViewer->isVisible());
 
     const QString pdf = waitForPrintedFile();
     QVERIFY2(!pdf.isEmpty(), "no PDF from the print server");
@@ -190,7 +190,7 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     // Nothing but the viewer's frame and what lies inside it is printed: no
     // print button (its top rows would fall inside the cut), nothing below
     // the top three fifths.
-    const QRect frame = map(screen->Shape2->geometry());
+    const QRect frame = map(screen->pageFrame->geometry());
     const QRect ink = inkBounds(page, page.rect());
     QVERIFY2(near(ink, frame, 2), qPrintable(describe(ink) + QStringLiteral(" vs frame ") + describe(frame)));
     QVERIFY(inkBounds(page, map(QRect(479, 684, 65, 12))).isNull());
@@ -215,7 +215,7 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     QVERIFY2(differing < inside.width() * inside.height() / 50, qPrintable(QString::number(differing)));
 
     // Printing is offered once: the button stays hidden for good.
-    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->BPrint->geometry().center());
+    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->printButton->geometry().center());
     QTest::qWait(500);
     QCOMPARE(printedFiles().size(), 1);
 }
@@ -243,21 +243,21 @@ void TestResultsPrint::failedPrintGivesTheButtonsBack()
     QVERIFY(!QPrinterInfo::availablePrinters().isEmpty());
     if (message.contains(QStringLiteral("%1")))
         message = message.arg(QPrinterInfo::defaultPrinter().printerName());
-    QPointer<TFormHodnoceni> screen = showPage(8);
+    QPointer<ResultsScreen> screen = showPage(8);
 
     bool buttonsHiddenDuringError = false;
     ModalWatcher boxes([&](QMessageBox *box) {
-        buttonsHiddenDuringError = !screen->BClose->isVisible() && !screen->BPrint->isVisible();
+        buttonsHiddenDuringError = !screen->closeButton->isVisible() && !screen->printButton->isVisible();
         box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QTest::mouseClick(screen->printButton, Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes[0].text, message);
     QVERIFY(buttonsHiddenDuringError);
-    QVERIFY(screen->BClose->isVisible());
-    QVERIFY(screen->BPrint->isVisible());
+    QVERIFY(screen->closeButton->isVisible());
+    QVERIFY(screen->printButton->isVisible());
     QTest::qWait(500);
     QVERIFY(printedFiles().isEmpty());
     QVERIFY(QDir(QDir::currentPath()).entryList({QStringLiteral("*.pdf")}).isEmpty());
@@ -268,8 +268,8 @@ void TestResultsPrint::failedPrintGivesTheButtonsBack()
     QCOMPARE(lpstat.exitCode(), 0);
     QCOMPARE(lpstat.readAllStandardOutput(), QByteArray());
 
-    QTest::mouseClick(screen->BClose, Qt::LeftButton);
-    QVERIFY(!FormHodnoceni);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QVERIFY(!currentResultsScreen);
 }
 
 void TestResultsPrint::noPrinterShowsTheMessage()
@@ -277,21 +277,21 @@ void TestResultsPrint::noPrinterShowsTheMessage()
     // With no printer installed the print button only says so, in a box with one OK button; the screen stays as it was.
     REQUIRE_PRINT_SERVER("none");
     QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
-    QPointer<TFormHodnoceni> screen = showPage(40);
+    QPointer<ResultsScreen> screen = showPage(40);
 
     int buttons = 0;
     ModalWatcher boxes([&](QMessageBox *box) {
         buttons = int(box->buttons().size());
         box->button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(screen->BPrint, Qt::LeftButton);
+    QTest::mouseClick(screen->printButton, Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."));
     QCOMPARE(buttons, 1);
-    QVERIFY(screen->BClose->isVisible());
-    QVERIFY(screen->BPrint->isVisible());
-    QVERIFY(screen->htm->isVisible());
+    QVERIFY(screen->closeButton->isVisible());
+    QVERIFY(screen->printButton->isVisible());
+    QVERIFY(screen->pageViewer->isVisible());
 }
 
 QTEST_MAIN(TestResultsPrint)

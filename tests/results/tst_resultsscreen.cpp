@@ -68,72 +68,72 @@ private:
 void TestResultsScreen::layoutOnCreation()
 {
     // The screen opens over the game screen with the name entry, its controls in place and the default name selected for typing.
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(12);
+    QPointer<ResultsScreen> screen = m_fixture.openResults(12);
     QVERIFY(screen);
-    QCOMPARE(screen->parentWidget(), static_cast<QWidget *>(FKvarteto.data()));
+    QCOMPARE(screen->parentWidget(), static_cast<QWidget *>(currentGameScreen.data()));
     QCOMPARE(screen->windowTitle(), QStringLiteral("FHra"));
     QCOMPARE(screen->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
 
     // Stacking order: the edit and the viewer lie above the rest.
-    const QList<QWidget *> stacked = {screen->BClose, screen->Shape1, screen->Label1, screen->Shape2,
-                                      screen->BPrint, screen->BNext,  screen->Jmeno,  screen->htm};
+    const QList<QWidget *> stacked = {screen->closeButton, screen->nameFrame, screen->nameTitle, screen->pageFrame,
+                                      screen->printButton, screen->nextButton,  screen->nameEdit,  screen->pageViewer};
     const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children, stacked);
 
     const struct { QWidget *control; QRect geometry; bool visible; } rows[] = {
-        {screen->BClose, {952, 8, 65, 65}, true},    {screen->Shape1, {342, 367, 340, 34}, true},
-        {screen->Label1, {344, 344, 121, 16}, true}, {screen->Shape2, {210, 53, 604, 607}, false},
-        {screen->BPrint, {479, 684, 65, 65}, false}, {screen->BNext, {700, 352, 65, 65}, true},
-        {screen->Jmeno, {351, 374, 321, 24}, true},  {screen->htm, {212, 55, 600, 603}, false},
+        {screen->closeButton, {952, 8, 65, 65}, true},    {screen->nameFrame, {342, 367, 340, 34}, true},
+        {screen->nameTitle, {344, 344, 121, 16}, true}, {screen->pageFrame, {210, 53, 604, 607}, false},
+        {screen->printButton, {479, 684, 65, 65}, false}, {screen->nextButton, {700, 352, 65, 65}, true},
+        {screen->nameEdit, {351, 374, 321, 24}, true},  {screen->pageViewer, {212, 55, 600, 603}, false},
     };
     for (const auto &row : rows) {
         QCOMPARE(row.control->geometry(), row.geometry);
         QCOMPARE(row.control->isVisible(), row.visible);
     }
-    QCOMPARE(screen->BClose->hint(), QStringLiteral("Zavřít"));
-    QCOMPARE(screen->BPrint->hint(), QStringLiteral("Vytisknout"));
-    QCOMPARE(screen->BNext->hint(), QStringLiteral("Pokračovat"));
-    QCOMPARE(screen->BClose->pictureFile(), content::CloseButton);
-    QCOMPARE(screen->BNext->pictureFile(), content::NextButton);
-    QCOMPARE(screen->BPrint->pictureFile(), content::PrintButton);
-    QCOMPARE(screen->BNext->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(screen->Label1->text(), QStringLiteral("Zadej své jméno:"));
-    QCOMPARE(screen->Shape1->fillColor(), QColor(Qt::white));
-    QCOMPARE(screen->Shape2->penColor(), QColor(Qt::black));
+    QCOMPARE(screen->closeButton->hint(), QStringLiteral("Zavřít"));
+    QCOMPARE(screen->printButton->hint(), QStringLiteral("Vytisknout"));
+    QCOMPARE(screen->nextButton->hint(), QStringLiteral("Pokračovat"));
+    QCOMPARE(screen->closeButton->pictureFile(), content::CloseButton);
+    QCOMPARE(screen->nextButton->pictureFile(), content::NextButton);
+    QCOMPARE(screen->printButton->pictureFile(), content::PrintButton);
+    QCOMPARE(screen->nextButton->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->nameTitle->text(), QStringLiteral("Zadej své jméno:"));
+    QCOMPARE(screen->nameFrame->fillColor(), QColor(Qt::white));
+    QCOMPARE(screen->pageFrame->penColor(), QColor(Qt::black));
 
-    QVERIFY(!screen->Jmeno->hasFrame());
+    QVERIFY(!screen->nameEdit->hasFrame());
     // 30 characters, however many UTF-16 units they take; no controls.
     const QString emoji = QString::fromUtf8("\U0001F600");
-    screen->Jmeno->setText(emoji.repeated(31));
-    QCOMPARE(screen->Jmeno->text(), emoji.repeated(30));
-    screen->Jmeno->setText(QString::fromUtf8("\u202Eevil\n"));
-    QCOMPARE(screen->Jmeno->text(), QStringLiteral("evil"));
-    screen->Jmeno->setText(QStringLiteral("Jan Novák"));
-    screen->Jmeno->selectAll();
-    QCOMPARE(screen->Jmeno->text(), QStringLiteral("Jan Novák"));
-    QCOMPARE(screen->Jmeno->selectedText(), QStringLiteral("Jan Novák"));
+    screen->nameEdit->setText(emoji.repeated(31));
+    QCOMPARE(screen->nameEdit->text(), emoji.repeated(30));
+    screen->nameEdit->setText(QString::fromUtf8("\u202Eevil\n"));
+    QCOMPARE(screen->nameEdit->text(), QStringLiteral("evil"));
+    screen->nameEdit->setText(QStringLiteral("Jan Novák"));
+    screen->nameEdit->selectAll();
+    QCOMPARE(screen->nameEdit->text(), QStringLiteral("Jan Novák"));
+    QCOMPARE(screen->nameEdit->selectedText(), QStringLiteral("Jan Novák"));
     QVERIFY(QTest::qWaitForWindowActive(screen));
-    QCOMPARE(QApplication::focusWidget(), screen->Jmeno);
+    QCOMPARE(QApplication::focusWidget(), screen->nameEdit);
 }
 
 void TestResultsScreen::typedNameGoesIntoThePage()
 {
     // Typing replaces the selected default name, stops at 30 characters, and the page holds exactly what was typed.
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(22, 10);
+    QPointer<ResultsScreen> screen = m_fixture.openResults(22, 10);
     QVERIFY(QTest::qWaitForWindowActive(screen));
     typeText(QApplication::focusWidget(), QStringLiteral("Žofie Čermáková"));
-    QCOMPARE(screen->Jmeno->text(), QStringLiteral("Žofie Čermáková"));
-    typeText(screen->Jmeno, QStringLiteral(" a její přítel Ďoubalík z Ústí"));
+    QCOMPARE(screen->nameEdit->text(), QStringLiteral("Žofie Čermáková"));
+    typeText(screen->nameEdit, QStringLiteral(" a její přítel Ďoubalík z Ústí"));
     const QString name = QStringLiteral("Žofie Čermáková a její přítel "); // kept as typed, space and all
     QCOMPARE(name.size(), 30);
-    QCOMPARE(screen->Jmeno->text(), name);
+    QCOMPARE(screen->nameEdit->text(), name);
 
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     QCOMPARE(readFile(m_fixture.pageFile()),
              resultsPageBytes(name, 22, 10, ResultsFixture::programFolder()));
-    QVERIFY(screen->htm->toPlainText().contains(name));
-    QVERIFY(screen->htm->toPlainText().contains(QStringLiteral("Získáváš 22 bodů.")));
+    QVERIFY(screen->pageViewer->toPlainText().contains(name));
+    QVERIFY(screen->pageViewer->toPlainText().contains(QStringLiteral("Získáváš 22 bodů.")));
 }
 
 void TestResultsScreen::nextShowsPagePrintButtonAndMusic_data()
@@ -157,24 +157,24 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QFETCH(bool, printable);
     QFETCH(QString, music);
 
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(score, 4);
-    QPointer<TFKvarteto> game = FKvarteto.data();
+    QPointer<ResultsScreen> screen = m_fixture.openResults(score, 4);
+    QPointer<GameScreen> game = currentGameScreen.data();
     ModalWatcher boxes;
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
 
-    for (QWidget *gone : {static_cast<QWidget *>(screen->Label1), static_cast<QWidget *>(screen->Shape1),
-                          static_cast<QWidget *>(screen->Jmeno), static_cast<QWidget *>(screen->BNext)})
+    for (QWidget *gone : {static_cast<QWidget *>(screen->nameTitle), static_cast<QWidget *>(screen->nameFrame),
+                          static_cast<QWidget *>(screen->nameEdit), static_cast<QWidget *>(screen->nextButton)})
         QVERIFY(!gone->isVisible());
-    QVERIFY(screen->Shape2->isVisible());
-    QVERIFY(screen->htm->isVisible());
-    QCOMPARE(screen->BPrint->isVisible(), printable);
-    QVERIFY(screen->BClose->isVisible());
+    QVERIFY(screen->pageFrame->isVisible());
+    QVERIFY(screen->pageViewer->isVisible());
+    QCOMPARE(screen->printButton->isVisible(), printable);
+    QVERIFY(screen->closeButton->isVisible());
     QCOMPARE(SoundPlayer::instance().lastRequested(), music);
 
     QCOMPARE(readFile(m_fixture.pageFile()),
              resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, ResultsFixture::programFolder()));
-    const QString shown = screen->htm->toPlainText();
+    const QString shown = screen->pageViewer->toPlainText();
     QVERIFY2(shown.contains(grade), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("Jan Novák")), qPrintable(shown));
 
@@ -186,10 +186,10 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QCOMPARE(shot.pixelColor(813, 300), QColor(Qt::black));
     QCOMPARE(shot.pixelColor(500, 659), QColor(Qt::black));
 
-    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
-    QVERIFY(!FormHodnoceni);
-    QVERIFY(!FKvarteto);
+    QVERIFY(!currentResultsScreen);
+    QVERIFY(!currentGameScreen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!screen);
     QVERIFY(!game);
@@ -198,16 +198,16 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
 void TestResultsScreen::closingBeforeNextWritesNoPage()
 {
     // Closing the name entry writes no page, still silences the sound and closes the game screen too.
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(17);
-    QPointer<TFKvarteto> game = FKvarteto.data();
+    QPointer<ResultsScreen> screen = m_fixture.openResults(17);
+    QPointer<GameScreen> game = currentGameScreen.data();
     SoundPlayer::instance().play(content::HighScoreSong);
     ModalWatcher boxes;
-    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
     QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
-    QVERIFY(!FormHodnoceni);
-    QVERIFY(!FKvarteto);
+    QVERIFY(!currentResultsScreen);
+    QVERIFY(!currentGameScreen);
     QVERIFY(!screen->isVisible());
     QVERIFY(!game->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -249,9 +249,9 @@ void TestResultsScreen::pageThatCannotBeWritten()
         qunsetenv("TMPDIR");
     });
 
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(35);
+    QPointer<ResultsScreen> screen = m_fixture.openResults(35);
     ModalWatcher boxes;
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     if (writable) {
         QCOMPARE(boxes.texts(), QStringList());
         const QStringList made = QDir(tmp.path()).entryList({QStringLiteral("mapovnik-*")}, QDir::Dirs);
@@ -265,45 +265,44 @@ void TestResultsScreen::pageThatCannotBeWritten()
     }
 
     // The result is not lost: page, frame, print button and music.
-    QVERIFY(!screen->Jmeno->isVisible());
-    QVERIFY(!screen->BNext->isVisible());
-    QVERIFY(screen->Shape2->isVisible());
-    QVERIFY(screen->htm->isVisible());
-    QVERIFY2(screen->htm->toPlainText().contains(QStringLiteral("Získáváš 35 bodů.")), qPrintable(screen->htm->toPlainText()));
-    QVERIFY(screen->BPrint->isVisible());
+    QVERIFY(!screen->nameEdit->isVisible());
+    QVERIFY(!screen->nextButton->isVisible());
+    QVERIFY(screen->pageFrame->isVisible());
+    QVERIFY(screen->pageViewer->isVisible());
+    QVERIFY2(screen->pageViewer->toPlainText().contains(QStringLiteral("Získáváš 35 bodů.")), qPrintable(screen->pageViewer->toPlainText()));
+    QVERIFY(screen->printButton->isVisible());
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::HighScoreSong);
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/0.htm")));
 
-    QTest::mouseClick(screen->BClose, Qt::LeftButton);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
-    QVERIFY(!FormHodnoceni);
-    QVERIFY(!FKvarteto);
+    QVERIFY(!currentResultsScreen);
+    QVERIFY(!currentGameScreen);
 }
 
 void TestResultsScreen::missingButtonPicture()
 {
     // A button picture that cannot be loaded is reported once; the pictures after it stay unloaded, the screen still opens and works.
-    TFKvarteto *game = m_fixture.startGame();
-    game->TxBodu->setText(QStringLiteral("9"));
+    GameScreen *game = m_fixture.startGame();
     const QString next = content::NextButton;
     const QString aside = next + QStringLiteral(".aside");
     QVERIFY(QFile::rename(next, aside));
     const auto restore = qScopeGuard([&] { QFile::rename(aside, next); });
 
     ModalWatcher boxes;
-    game->createResultsScreen();
-    QPointer<TFormHodnoceni> screen = FormHodnoceni.data();
+    createResultsScreen(*game, 9);
+    QPointer<ResultsScreen> screen = currentResultsScreen.data();
     QCOMPARE(boxes.texts(), QStringList{content::pictureLoadMessage(next)});
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
-    QCOMPARE(screen->BClose->pictureFile(), content::CloseButton);
-    QVERIFY(screen->BNext->picture().isNull());
-    QVERIFY(screen->BPrint->picture().isNull());
+    QCOMPARE(screen->closeButton->pictureFile(), content::CloseButton);
+    QVERIFY(screen->nextButton->picture().isNull());
+    QVERIFY(screen->printButton->picture().isNull());
 
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
-    QVERIFY(screen->htm->isVisible());
-    QVERIFY(screen->BPrint->isVisible());
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QVERIFY(screen->pageViewer->isVisible());
+    QVERIFY(screen->printButton->isVisible());
     QCOMPARE(boxes.boxes.size(), 1);
 }
 
@@ -311,21 +310,21 @@ void TestResultsScreen::missingButtonPicture()
 void TestResultsScreen::enterInNameFieldIsNext()
 {
     // Enter in the name field does what the next button does; a held Enter coming from the game screen does not.
-    QPointer<TFormHodnoceni> screen = m_fixture.openResults(17, 4);
+    QPointer<ResultsScreen> screen = m_fixture.openResults(17, 4);
     QVERIFY(QTest::qWaitForWindowActive(screen));
-    QCOMPARE(screen->BNext->toolTip(), QStringLiteral("Pokračovat (Enter)"));
+    QCOMPARE(screen->nextButton->toolTip(), QStringLiteral("Pokračovat (Enter)"));
     typeText(QApplication::focusWidget(), QStringLiteral("Ťapka"));
 
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-    QApplication::sendEvent(screen->Jmeno, &held);
-    QVERIFY(screen->Jmeno->isVisible());
+    QApplication::sendEvent(screen->nameEdit, &held);
+    QVERIFY(screen->nameEdit->isVisible());
     QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QVERIFY(!screen->Jmeno->isVisible());
-    QVERIFY(!screen->BNext->isVisible());
-    QVERIFY(screen->htm->isVisible());
-    QVERIFY(screen->BPrint->isVisible());
+    QVERIFY(!screen->nameEdit->isVisible());
+    QVERIFY(!screen->nextButton->isVisible());
+    QVERIFY(screen->pageViewer->isVisible());
+    QVERIFY(screen->printButton->isVisible());
     QCOMPARE(readFile(m_fixture.pageFile()),
              resultsPageBytes(QStringLiteral("Ťapka"), 17, 4, ResultsFixture::programFolder()));
     QCOMPARE(SoundPlayer::instance().lastRequested(), content::LowScoreSong);
@@ -333,7 +332,7 @@ void TestResultsScreen::enterInNameFieldIsNext()
     // The name entry is gone for good: Enter writes no second page.
     QFile::remove(m_fixture.pageFile());
     QTest::keyClick(screen, Qt::Key_Return);
-    QTest::keyClick(screen->Jmeno, Qt::Key_Return);
+    QTest::keyClick(screen->nameEdit, Qt::Key_Return);
     QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
 }
 

@@ -125,9 +125,9 @@ bool write(const QString &folder)
     for (const content::ContentFile &file : content::contentFiles()) {
         switch (file.kind) {
         case FileKind::Deck: {
-            QList<mapovnik::TKvar> quartets;
+            QList<mapovnik::Quartet> quartets;
             for (int q = 1; q <= mapovnik::DeckSize; ++q) {
-                mapovnik::TKvar quartet;
+                mapovnik::Quartet quartet;
                 for (int c = 0; c < 5; ++c) {
                     quartet.Pictures[std::size_t(c)] = pictureName(q, c);
                     quartet.Captions[std::size_t(c)] = caption(q, c);

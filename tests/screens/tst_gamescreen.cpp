@@ -4,12 +4,12 @@
 #include "TestContent.h"
 
 #include "content/Fonts.h"
+#include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 #include "shell/Screens.h"
 
 #include <QCursor>
@@ -75,25 +75,25 @@ QList<int> wrongSlots(int correct)
     return slots;
 }
 
-ImageControl *picture(TFKvarteto &screen, int slot)
+ImageControl *picture(GameScreen &screen, int slot)
 {
-    return qobject_cast<ImageControl *>(screen.control(slotPicture(slot)));
+    return screen.slotPicture(slot);
 }
 
-Label *captionLabel(TFKvarteto &screen, int slot)
+Label *captionLabel(GameScreen &screen, int slot)
 {
-    return qobject_cast<Label *>(screen.control(slotCaption(slot)));
+    return screen.slotCaption(slot);
 }
 
-Frame *frame(TFKvarteto &screen, int slot)
+Frame *frame(GameScreen &screen, int slot)
 {
-    return qobject_cast<Frame *>(screen.control(slotFrame(slot)));
+    return screen.slotFrame(slot);
 }
 
-QString pipFiles(TFKvarteto &screen)
+QString pipFiles(GameScreen &screen)
 {
     QString pips;
-    for (ImageControl *p : screen.P)
+    for (ImageControl *p : screen.pips)
         pips += p->pictureFile().endsWith(u"point1.bmp") ? u'1' : p->pictureFile().endsWith(u"point0.bmp") ? u'0' : u'-';
     return pips;
 }
@@ -157,8 +157,8 @@ private Q_SLOTS:
 
 private:
     // Creates the game screen as the intro's start button does.
-    TFKvarteto *startGame();
-    void checkDealt(TFKvarteto &screen, int quartet, int correct);
+    GameScreen *startGame();
+    void checkDealt(GameScreen &screen, int quartet, int correct);
 
     QTemporaryDir m_content;
     std::unique_ptr<QWidget> m_owner;
@@ -188,15 +188,15 @@ void TestGameScreen::cleanup()
     QVERIFY2(script->values.empty(), "the rules asked for fewer draws than scripted");
 }
 
-TFKvarteto *TestGameScreen::startGame()
+GameScreen *TestGameScreen::startGame()
 {
     return createGameScreen(m_owner.get());
 }
 
-void TestGameScreen::checkDealt(TFKvarteto &screen, int quartet, int correct)
+void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
 {
-    QCOMPARE(screen.Kv0->pictureFile(), QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(quartet, 0)));
-    QCOMPARE(screen.Tx0->text(), testcontent::caption(quartet, 0));
+    QCOMPARE(screen.bigPicture->pictureFile(), QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(quartet, 0)));
+    QCOMPARE(screen.bigCaption->text(), testcontent::caption(quartet, 0));
     int wrong = 2;
     for (int slot = 1; slot <= 4; ++slot) {
         const int candidate = slot == correct ? 1 : wrong++;
@@ -209,19 +209,19 @@ void TestGameScreen::checkDealt(TFKvarteto &screen, int quartet, int correct)
         QVERIFY(frame(screen, slot)->isVisible());
         QCOMPARE(frame(screen, slot)->penColor(), Black);
     }
-    QCOMPARE(gameState().CorrectSlot, correct);
-    QVERIFY(screen.BTxHlp->isVisible());
-    QVERIFY(!screen.BNext->isVisible());
-    QVERIFY(!screen.LSpravne->isVisible());
-    QVERIFY(!screen.LSpatne->isVisible());
-    QVERIFY(!screen.Vysv->isVisible());
+    QCOMPARE(screen.game().correctSlot(), correct);
+    QVERIFY(screen.fiftyFiftyButton->isVisible());
+    QVERIFY(!screen.nextButton->isVisible());
+    QVERIFY(!screen.rightLabel->isVisible());
+    QVERIFY(!screen.wrongLabel->isVisible());
+    QVERIFY(!screen.explanation->isVisible());
 }
 
 void TestGameScreen::layoutAtGameStart()
 {
     // Every control sits at its place in its stacking order, and game start fills it in.
     script->deal(7, 3);
-    QPointer<TFKvarteto> screen = startGame();
+    QPointer<GameScreen> screen = startGame();
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->windowTitle(), QStringLiteral("FKvarteto"));
     QCOMPARE(screen->size(), QSize(1024, 768));
@@ -230,49 +230,49 @@ void TestGameScreen::layoutAtGameStart()
 
     // Stacking order: children are drawn in creation order.
     const QList<QWidget *> expected = {
-        screen->Shape4, screen->Shape2, screen->Shape3, screen->Shape5, screen->Shape1,
-        screen->Kv0, screen->Kv1, screen->Kv3, screen->Kv2, screen->Kv4,
-        screen->Tx0, screen->Tx1, screen->Tx3, screen->Tx2, screen->Tx4, screen->Label1,
-        screen->BClose, screen->BHelp, screen->TxZbyva};
+        screen->frames[3], screen->frames[1], screen->frames[2], screen->bigFrame, screen->frames[0],
+        screen->bigPicture, screen->candidates[0], screen->candidates[2], screen->candidates[1], screen->candidates[3],
+        screen->bigCaption, screen->captions[0], screen->captions[2], screen->captions[1], screen->captions[3], screen->instruction,
+        screen->closeButton, screen->helpButton, screen->remainingLabel};
     const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.mid(0, expected.size()), expected);
-    QCOMPARE(children.mid(19, 30), QList<QWidget *>(screen->P.begin(), screen->P.begin() + 30));
-    QCOMPARE(children.mid(49, 2), (QList<QWidget *>{screen->Label2, screen->TxBodu}));
-    QCOMPARE(children.mid(51, 5), QList<QWidget *>(screen->P.begin() + 30, screen->P.begin() + 35));
-    QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->BNext, screen->LSpravne, screen->LSpatne,
-                                                    screen->Vysv, screen->BTxHlp}));
-    QCOMPARE(children.mid(61), QList<QWidget *>(screen->P.begin() + 35, screen->P.end()));
+    QCOMPARE(children.mid(19, 30), QList<QWidget *>(screen->pips.begin(), screen->pips.begin() + 30));
+    QCOMPARE(children.mid(49, 2), (QList<QWidget *>{screen->scoreTitle, screen->scoreLabel}));
+    QCOMPARE(children.mid(51, 5), QList<QWidget *>(screen->pips.begin() + 30, screen->pips.begin() + 35));
+    QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->nextButton, screen->rightLabel, screen->wrongLabel,
+                                                    screen->explanation, screen->fiftyFiftyButton}));
+    QCOMPARE(children.mid(61), QList<QWidget *>(screen->pips.begin() + 35, screen->pips.end()));
 
-    QCOMPARE(screen->Shape5->geometry(), QRect(310, 86, 404, 304));
-    QCOMPARE(screen->Kv0->geometry(), QRect(312, 88, 400, 300));
-    QCOMPARE(screen->Kv4->geometry(), QRect(754, 344, 200, 200));
-    QCOMPARE(screen->Shape4->geometry(), QRect(752, 342, 204, 204));
-    QCOMPARE(screen->Tx0->geometry(), QRect(323, 400, 379, 19));
-    QCOMPARE(screen->Vysv->geometry(), QRect(11, 600, 1001, 25));
-    QCOMPARE(screen->BTxHlp->geometry(), QRect(480, 445, 65, 65));
-    QCOMPARE(screen->P[0]->geometry(), QRect(32, 688, 20, 40));
-    QCOMPARE(screen->P[39]->geometry(), QRect(32 + 24 * 39, 688, 20, 40));
-    QCOMPARE(screen->BClose->hint(), QStringLiteral("Přerušit hru"));
-    QCOMPARE(screen->BHelp->hint(), QStringLiteral("Nápověda"));
-    QCOMPARE(screen->BNext->hint(), QStringLiteral("Pokračovat"));
-    QCOMPARE(screen->BTxHlp->hint(), QStringLiteral("Nápověda 50:50"));
-    QCOMPARE(screen->Kv2->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(screen->BNext->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(screen->Kv0->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(screen->Label1->text(), QStringLiteral("K velkému obrázku vyber další do dvojice:"));
-    QCOMPARE(screen->LSpravne->background(), Lime);
-    QCOMPARE(screen->LSpatne->background(), Red);
-    QCOMPARE(screen->BClose->pictureFile(), QStringLiteral("img/bclose.bmp"));
-    QCOMPARE(screen->BTxHlp->pictureFile(), QStringLiteral("img/b50.bmp"));
+    QCOMPARE(screen->bigFrame->geometry(), QRect(310, 86, 404, 304));
+    QCOMPARE(screen->bigPicture->geometry(), QRect(312, 88, 400, 300));
+    QCOMPARE(screen->candidates[3]->geometry(), QRect(754, 344, 200, 200));
+    QCOMPARE(screen->frames[3]->geometry(), QRect(752, 342, 204, 204));
+    QCOMPARE(screen->bigCaption->geometry(), QRect(323, 400, 379, 19));
+    QCOMPARE(screen->explanation->geometry(), QRect(11, 600, 1001, 25));
+    QCOMPARE(screen->fiftyFiftyButton->geometry(), QRect(480, 445, 65, 65));
+    QCOMPARE(screen->pips[0]->geometry(), QRect(32, 688, 20, 40));
+    QCOMPARE(screen->pips[39]->geometry(), QRect(32 + 24 * 39, 688, 20, 40));
+    QCOMPARE(screen->closeButton->hint(), QStringLiteral("Přerušit hru"));
+    QCOMPARE(screen->helpButton->hint(), QStringLiteral("Nápověda"));
+    QCOMPARE(screen->nextButton->hint(), QStringLiteral("Pokračovat"));
+    QCOMPARE(screen->fiftyFiftyButton->hint(), QStringLiteral("Nápověda 50:50"));
+    QCOMPARE(screen->candidates[1]->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->nextButton->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(screen->bigPicture->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(screen->instruction->text(), QStringLiteral("K velkému obrázku vyber další do dvojice:"));
+    QCOMPARE(screen->rightLabel->background(), Lime);
+    QCOMPARE(screen->wrongLabel->background(), Red);
+    QCOMPARE(screen->closeButton->pictureFile(), QStringLiteral("img/bclose.bmp"));
+    QCOMPARE(screen->fiftyFiftyButton->pictureFile(), QStringLiteral("img/b50.bmp"));
 
     checkDealt(*screen, 7, 3);
-    QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
-    QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("0"));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
     QCOMPARE(pipFiles(*screen), expectedPips(0));
     // The 40 pips show one picture decoded once, not 40 copies of it.
-    for (ImageControl *pip : screen->P)
-        QCOMPARE(pip->picture().cacheKey(), screen->P[0]->picture().cacheKey());
-    QCOMPARE(screen->Label2->width(), QFontMetrics(screen->Label2->font()).horizontalAdvance(QStringLiteral("Počet bodů:")));
+    for (ImageControl *pip : screen->pips)
+        QCOMPARE(pip->picture().cacheKey(), screen->pips[0]->picture().cacheKey());
+    QCOMPARE(screen->scoreTitle->width(), QFontMetrics(screen->scoreTitle->font()).horizontalAdvance(QStringLiteral("Počet bodů:")));
 
     // What the screen shows: the big picture from its corner, the frame 2 px around it.
     const QImage shot = screen->grab().toImage();
@@ -286,7 +286,7 @@ void TestGameScreen::wholeGame()
 {
     // A game of 20 quartets, right, wrong and helped answers, keeps every count, caption, colour, pip and hint.
     script->deal(1, 1);
-    QPointer<TFKvarteto> screen = startGame();
+    QPointer<GameScreen> screen = startGame();
     QVERIFY(screen);
     QCOMPARE(script->draws, 5);
 
@@ -296,7 +296,7 @@ void TestGameScreen::wholeGame()
         const int correct = k % 4 + 1;
         const QList<int> wrong = wrongSlots(correct);
         checkDealt(*screen, quartet, correct);
-        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         QCOMPARE(pipFiles(*screen), expectedPips(score));
 
         const bool helped = k % 5 == 1 || k == 19;
@@ -305,15 +305,15 @@ void TestGameScreen::wholeGame()
         if (helped) {
             script->values.push_back(wrong[0] - 1);
             script->values.push_back(wrong[1] - 1);
-            QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
-            QVERIFY(!screen->BTxHlp->isVisible());
+            QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
+            QVERIFY(!screen->fiftyFiftyButton->isVisible());
             for (int slot = 1; slot <= 4; ++slot) {
                 const bool gone = slot == wrong[0] || slot == wrong[1];
                 QCOMPARE(picture(*screen, slot)->isVisible(), !gone);
                 QCOMPARE(captionLabel(*screen, slot)->isVisible(), !gone);
                 QCOMPARE(frame(*screen, slot)->isVisible(), !gone);
             }
-            QCOMPARE(screen->TxBodu->text(), QString::number(score));
+            QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         }
 
         QTest::mouseClick(picture(*screen, chosen), Qt::LeftButton);
@@ -321,10 +321,10 @@ void TestGameScreen::wholeGame()
             score += helped ? 1 : 2;
 
         const QString pair = testcontent::caption(quartet, 0) + QStringLiteral(" – ") + testcontent::caption(quartet, 1);
-        QCOMPARE(screen->LSpravne->isVisible(), right);
-        QCOMPARE(screen->LSpatne->isVisible(), !right);
-        QVERIFY(screen->Vysv->isVisible());
-        QCOMPARE(screen->Vysv->text(), right ? pair : QStringLiteral("Správná odpověď: ") + pair);
+        QCOMPARE(screen->rightLabel->isVisible(), right);
+        QCOMPARE(screen->wrongLabel->isVisible(), !right);
+        QVERIFY(screen->explanation->isVisible());
+        QCOMPARE(screen->explanation->text(), right ? pair : QStringLiteral("Správná odpověď: ") + pair);
         QCOMPARE(SoundPlayer::instance().lastRequested(),
                  right ? QStringLiteral("snd/spravne.wav") : QStringLiteral("snd/spatne.wav"));
         for (int slot = 1; slot <= 4; ++slot) {
@@ -332,43 +332,43 @@ void TestGameScreen::wholeGame()
             QCOMPARE(frame(*screen, slot)->penColor(), expected);
             QVERIFY(!picture(*screen, slot)->isEnabled());
         }
-        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         QCOMPARE(pipFiles(*screen), expectedPips(score));
-        QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: %1").arg(QuartetsPerGame - k - 1));
-        QVERIFY(screen->BNext->isVisible());
-        QVERIFY(!screen->BTxHlp->isVisible());
-        QCOMPARE(screen->BNext->hint(), k == 19 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
-        QCOMPARE(gameState().AnsweredCount, k + 1);
+        QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: %1").arg(QuartetsPerGame - k - 1));
+        QVERIFY(screen->nextButton->isVisible());
+        QVERIFY(!screen->fiftyFiftyButton->isVisible());
+        QCOMPARE(screen->nextButton->hint(), k == 19 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
+        QCOMPARE(programGame().answeredCount(), k + 1);
 
         // A second click, on any candidate, counts nothing.
         SoundPlayer::instance().play(QStringLiteral("no-such.wav"));
         QTest::mouseClick(picture(*screen, correct), Qt::LeftButton);
         QTest::mouseClick(picture(*screen, chosen == correct ? wrong[2] : chosen), Qt::LeftButton);
-        QCOMPARE(gameState().AnsweredCount, k + 1);
-        QCOMPARE(screen->TxBodu->text(), QString::number(score));
+        QCOMPARE(programGame().answeredCount(), k + 1);
+        QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         QCOMPARE(SoundPlayer::instance().lastRequested(), QStringLiteral("no-such.wav"));
 
         if (k < QuartetsPerGame - 1) {
             script->deal(k + 2, (k + 1) % 4 + 1);
             const QPoint before = QCursor::pos();
-            QTest::mouseClick(screen->BNext, Qt::LeftButton);
+            QTest::mouseClick(screen->nextButton, Qt::LeftButton);
             QCOMPARE(QCursor::pos(), before + QPoint(1, 0));
         }
     }
-    QCOMPARE(int(gameState().Score), score);
-    QCOMPARE(screen->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 0"));
+    QCOMPARE(programGame().score(), score);
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 0"));
 
     // The click after the 20th answer opens the results screen over an unchanged game screen.
     const int drawsBefore = script->draws;
-    const QString bigPicture = screen->Kv0->pictureFile();
+    const QString bigPicture = screen->bigPicture->pictureFile();
     ModalWatcher boxes;
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
-    QVERIFY(FormHodnoceni);
-    QCOMPARE(FormHodnoceni->parent(), screen.data());
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QVERIFY(currentResultsScreen);
+    QCOMPARE(currentResultsScreen->parent(), screen.data());
     QVERIFY(screen->isVisible());
-    QVERIFY(screen->BNext->isVisible());
-    QCOMPARE(screen->Kv0->pictureFile(), bigPicture);
-    QCOMPARE(screen->TxBodu->text(), QString::number(score));
+    QVERIFY(screen->nextButton->isVisible());
+    QCOMPARE(screen->bigPicture->pictureFile(), bigPicture);
+    QCOMPARE(screen->scoreLabel->text(), QString::number(score));
     QVERIFY(script->draws >= drawsBefore); // the results screen draws its own picture later
     QVERIFY(boxes.boxes.isEmpty());
     script->values.clear();
@@ -378,36 +378,36 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
 {
     // After the 50:50 help a wrong answer colours two visible frames and scores nothing; the next deal restores all four.
     script->deal(30, 4);
-    QPointer<TFKvarteto> screen = startGame();
+    QPointer<GameScreen> screen = startGame();
     script->values.push_back(3 - 1); // drawn first: slot 3
     script->values.push_back(4 - 1); // correct slot, drawn again
     script->values.push_back(3 - 1); // the first slot, drawn again
     script->values.push_back(1 - 1); // slot 1
-    QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
-    QCOMPARE(gameState().QuestionValue, 1);
-    QVERIFY(!screen->Kv3->isVisible() && !screen->Tx3->isVisible() && !screen->Shape3->isVisible());
-    QVERIFY(!screen->Kv1->isVisible() && !screen->Tx1->isVisible() && !screen->Shape1->isVisible());
-    QVERIFY(screen->Kv2->isVisible() && screen->Kv4->isVisible());
+    QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
+    QCOMPARE(programGame().worth(), 1);
+    QVERIFY(!screen->candidates[2]->isVisible() && !screen->captions[2]->isVisible() && !screen->frames[2]->isVisible());
+    QVERIFY(!screen->candidates[0]->isVisible() && !screen->captions[0]->isVisible() && !screen->frames[0]->isVisible());
+    QVERIFY(screen->candidates[1]->isVisible() && screen->candidates[3]->isVisible());
 
     // A hidden candidate takes no click.
-    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->Kv1->geometry().center());
-    QCOMPARE(gameState().AnsweredCount, 0);
+    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->candidates[0]->geometry().center());
+    QCOMPARE(programGame().answeredCount(), 0);
 
-    QTest::mouseClick(screen->Kv2, Qt::LeftButton);
-    QVERIFY(screen->LSpatne->isVisible());
-    QCOMPARE(screen->Shape4->penColor(), Lime);
-    QCOMPARE(screen->Shape2->penColor(), Red);
-    QVERIFY(screen->Shape4->isVisible() && screen->Shape2->isVisible());
-    QCOMPARE(screen->TxBodu->text(), QStringLiteral("0"));
+    QTest::mouseClick(screen->candidates[1], Qt::LeftButton);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QCOMPARE(screen->frames[3]->penColor(), Lime);
+    QCOMPARE(screen->frames[1]->penColor(), Red);
+    QVERIFY(screen->frames[3]->isVisible() && screen->frames[1]->isVisible());
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("0"));
     QCOMPARE(pipFiles(*screen), expectedPips(0));
-    QCOMPARE(gameState().QuestionValue, 1);
+    QCOMPARE(programGame().worth(), 1);
 
     script->deal(31, 2);
-    QTest::mouseClick(screen->BNext, Qt::LeftButton);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     checkDealt(*screen, 31, 2);
-    QCOMPARE(gameState().QuestionValue, 2);
-    QTest::mouseClick(screen->Kv2, Qt::LeftButton);
-    QCOMPARE(screen->TxBodu->text(), QStringLiteral("2"));
+    QCOMPARE(programGame().worth(), 2);
+    QTest::mouseClick(screen->candidates[1], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
     QCOMPARE(pipFiles(*screen), expectedPips(2));
 }
 
@@ -415,35 +415,35 @@ void TestGameScreen::closingMidGame()
 {
     // The close button ends a game at once, without a question or results; the next game starts from a fresh layout.
     script->deal(5, 1);
-    QPointer<TFKvarteto> first = startGame();
-    QTest::mouseClick(first->Kv3, Qt::LeftButton); // wrong: frames coloured
-    QVERIFY(first->BNext->isVisible());
+    QPointer<GameScreen> first = startGame();
+    QTest::mouseClick(first->candidates[2], Qt::LeftButton); // wrong: frames coloured
+    QVERIFY(first->nextButton->isVisible());
     ModalWatcher boxes;
-    QTest::mouseClick(first->BClose, Qt::LeftButton);
+    QTest::mouseClick(first->closeButton, Qt::LeftButton);
     QVERIFY(!first->isVisible());
-    QVERIFY(!FKvarteto);
+    QVERIFY(!currentGameScreen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
-    QVERIFY(!FormHodnoceni);
+    QVERIFY(!currentResultsScreen);
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(gameState().AnsweredCount, 1); // the game state stays as it was
+    QCOMPARE(programGame().answeredCount(), 1); // the game state stays as it was
 
     script->deal(6, 2);
-    QPointer<TFKvarteto> second = startGame();
+    QPointer<GameScreen> second = startGame();
     checkDealt(*second, 6, 2);
-    QCOMPARE(second->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
-    QCOMPARE(gameState().AnsweredCount, 0);
+    QCOMPARE(second->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(programGame().answeredCount(), 0);
 }
 
 void TestGameScreen::captionsRenderInBundledFaces()
 {
     // Georgia and Arial captions come from the bundled stand-ins, every Czech letter included.
     script->deal(1, 1);
-    QPointer<TFKvarteto> screen = startGame();
+    QPointer<GameScreen> screen = startGame();
     const QString czech = QStringLiteral("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ–");
     const struct { Label *label; const char *family; int pixels; } rows[] = {
-        {screen->TxZbyva, "Gelasio", 19}, {screen->Vysv, "Gelasio", 21}, {screen->LSpravne, "Gelasio", 35},
-        {screen->Tx1, "Gelasio", 13}, {screen->Tx0, "Liberation Sans", 16}, {screen->Label1, "Liberation Sans", 21},
+        {screen->remainingLabel, "Gelasio", 19}, {screen->explanation, "Gelasio", 21}, {screen->rightLabel, "Gelasio", 35},
+        {screen->captions[0], "Gelasio", 13}, {screen->bigCaption, "Liberation Sans", 16}, {screen->instruction, "Liberation Sans", 21},
     };
     for (const auto &row : rows) {
         const QFontInfo info(row.label->font());
@@ -456,7 +456,7 @@ void TestGameScreen::captionsRenderInBundledFaces()
     }
 
     // The content checker measures captions as these labels draw them.
-    const Label *captions[] = {screen->Tx0, screen->Tx1, screen->Tx2, screen->Tx3, screen->Tx4};
+    const Label *captions[] = {screen->bigCaption, screen->captions[0], screen->captions[1], screen->captions[2], screen->captions[3]};
     const QString text = QStringLiteral("Svatý Kryštof a Nevis");
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(captions[c]->width(), content::captionLabel(c).width);
@@ -535,18 +535,18 @@ void TestGameScreen::keyboardPlay()
     QFETCH(QString, after);
 
     script->deal(7, 3);
-    QPointer<TFKvarteto> screen = startGame();
-    QCOMPARE(screen->BNext->toolTip(), QStringLiteral("Pokračovat (Enter)"));
-    QCOMPARE(screen->BTxHlp->toolTip(), QStringLiteral("Nápověda 50:50 (5 nebo H)"));
-    QCOMPARE(screen->BHelp->toolTip(), QStringLiteral("Nápověda (F1)"));
-    QCOMPARE(screen->BClose->toolTip(), QStringLiteral("Přerušit hru"));
+    QPointer<GameScreen> screen = startGame();
+    QCOMPARE(screen->nextButton->toolTip(), QStringLiteral("Pokračovat (Enter)"));
+    QCOMPARE(screen->fiftyFiftyButton->toolTip(), QStringLiteral("Nápověda 50:50 (5 nebo H)"));
+    QCOMPARE(screen->helpButton->toolTip(), QStringLiteral("Nápověda (F1)"));
+    QCOMPARE(screen->closeButton->toolTip(), QStringLiteral("Přerušit hru"));
 
     if (before == u"answered")
-        QTest::mouseClick(screen->Kv1, Qt::LeftButton);
+        QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
     if (before == u"50:50") {
         script->values.push_back(1 - 1);
         script->values.push_back(2 - 1);
-        QTest::mouseClick(screen->BTxHlp, Qt::LeftButton);
+        QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
     }
     const bool deals = after.startsWith(u"quartet 8");
     const bool fiftyDraws = !before.isEmpty() ? false : after.contains(u"50:50 hidden, next hidden");
@@ -566,17 +566,17 @@ void TestGameScreen::keyboardPlay()
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     QVERIFY(boxes.boxes.isEmpty());
-    const GameState &state = gameState();
-    const QString quartet = screen->Tx0->text() == testcontent::caption(7, 0) ? QStringLiteral("7")
-                            : screen->Tx0->text() == testcontent::caption(8, 0) ? QStringLiteral("8")
-                                                                                 : screen->Tx0->text();
-    QString answered = QString::number(state.AnsweredCount);
-    if (screen->BNext->isVisible())
-        answered += QStringLiteral(" (slot %1)").arg(state.ChosenSlot);
+    const QuartetGame &state = programGame();
+    const QString quartet = screen->bigCaption->text() == testcontent::caption(7, 0) ? QStringLiteral("7")
+                            : screen->bigCaption->text() == testcontent::caption(8, 0) ? QStringLiteral("8")
+                                                                                 : screen->bigCaption->text();
+    QString answered = QString::number(state.answeredCount());
+    if (screen->nextButton->isVisible())
+        answered += QStringLiteral(" (slot %1)").arg(state.chosenSlot());
     const QString seen = QStringLiteral("quartet %1, answered %2, score %3, 50:50 %4, next %5, help %6")
-                             .arg(quartet, answered, screen->TxBodu->text(),
-                                  screen->BTxHlp->isVisible() ? u"shown" : u"hidden",
-                                  screen->BNext->isVisible() ? u"shown" : u"hidden")
+                             .arg(quartet, answered, screen->scoreLabel->text(),
+                                  screen->fiftyFiftyButton->isVisible() ? u"shown" : u"hidden",
+                                  screen->nextButton->isVisible() ? u"shown" : u"hidden")
                              .arg(opened.urls.size());
     QCOMPARE(seen, after);
     if (!opened.urls.isEmpty())
@@ -659,7 +659,7 @@ void TestGameScreen::hacekReadsAsHacek_data()
     QTest::addColumn<QString>("hacek");
     QTest::addColumn<QString>("dot");
     QTest::addColumn<QString>("bare");
-    const char *labels[] = {"Tx1", "Vysv", "LSpatne", "Tx0", "Label1"};
+    const char *labels[] = {"caption1", "explanation", "wrongLabel", "bigCaption", "instruction"};
     const char *letters[][3] = {{"Č", "Ċ", "C"}, {"Ď", "Ḋ", "D"}, {"Ě", "Ė", "E"}, {"Ň", "Ṅ", "N"},
                                 {"Ř", "Ṙ", "R"}, {"Š", "Ṡ", "S"}, {"Ť", "Ṫ", "T"}, {"Ž", "Ż", "Z"}};
     for (const char *label : labels)
@@ -677,10 +677,10 @@ void TestGameScreen::hacekReadsAsHacek()
     QFETCH(QString, dot);
     QFETCH(QString, bare);
     script->deal(1, 1);
-    QPointer<TFKvarteto> screen = startGame();
-    const QMap<QString, Label *> labels = {{QStringLiteral("Tx1"), screen->Tx1}, {QStringLiteral("Vysv"), screen->Vysv},
-                                           {QStringLiteral("LSpatne"), screen->LSpatne}, {QStringLiteral("Tx0"), screen->Tx0},
-                                           {QStringLiteral("Label1"), screen->Label1}};
+    QPointer<GameScreen> screen = startGame();
+    const QMap<QString, Label *> labels = {{QStringLiteral("caption1"), screen->captions[0]}, {QStringLiteral("explanation"), screen->explanation},
+                                           {QStringLiteral("wrongLabel"), screen->wrongLabel}, {QStringLiteral("bigCaption"), screen->bigCaption},
+                                           {QStringLiteral("instruction"), screen->instruction}};
     Label *control = labels.value(label);
     QVERIFY(control);
     control->show();

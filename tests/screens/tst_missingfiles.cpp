@@ -4,12 +4,12 @@
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
+#include "content/Random.h"
 #include "game/QuartetGame.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Sound.h"
-#include "shell/FUvod.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QDesktopServices>
@@ -70,7 +70,7 @@ void TestMissingFiles::eachFileMissing_data()
     QTest::addColumn<QString>("missing");
     QTest::addColumn<QString>("step");       // what the player does when the file is needed
     QTest::addColumn<QString>("box");        // the error box's text; empty: silence
-    QTest::addColumn<QString>("score");      // TxBodu afterwards (game steps)
+    QTest::addColumn<QString>("score");      // scoreLabel afterwards (game steps)
     QTest::addColumn<int>("teasers");        // teasers shown afterwards (intro steps)
 
     const auto picture = [](const char *file) { return content::pictureLoadMessage(QString::fromLatin1(file)); };
@@ -134,37 +134,37 @@ void TestMissingFiles::eachFileMissing()
     auto owner = std::make_unique<QWidget>();
 
     if (step.startsWith(u"intro") || step == u"info") {
-        QPointer<TFormUvod> intro = new TFormUvod(owner.get());
+        QPointer<IntroScreen> intro = new IntroScreen(owner.get());
         if (step == u"info")
-            QTest::mouseClick(intro->BInfo, Qt::LeftButton);
+            QTest::mouseClick(intro->infoButton, Qt::LeftButton);
         if (step == u"intro-help")
-            QTest::mouseClick(intro->BHelp, Qt::LeftButton);
+            QTest::mouseClick(intro->helpButton, Qt::LeftButton);
         QCOMPARE(watcher.texts(), box.isEmpty() ? QStringList() : QStringList{box});
         QVERIFY(intro->isVisible());
         int shown = 0;
-        for (ImageControl *teaser : {intro->Obr1, intro->Obr2, intro->Obr3, intro->Obr4})
+        for (ImageControl *teaser : {intro->teasers[0], intro->teasers[1], intro->teasers[2], intro->teasers[3]})
             shown += !teaser->picture().isNull();
         QCOMPARE(shown, teasers);
         if (step != u"intro")
             QCOMPARE(opener.urls.size(), 1);
 
         // Usable: the start button, with or without its picture, opens a game.
-        QTest::mouseClick(intro->BStart, Qt::LeftButton);
-        QVERIFY(FKvarteto);
-        QVERIFY(FKvarteto->isVisible());
-        QCOMPARE(FKvarteto->parentWidget(), intro.data());
+        QTest::mouseClick(intro->startButton, Qt::LeftButton);
+        QVERIFY(currentGameScreen);
+        QVERIFY(currentGameScreen->isVisible());
+        QCOMPARE(currentGameScreen->parentWidget(), intro.data());
     } else {
-        QPointer<TFKvarteto> game = new TFKvarteto(owner.get());
-        FKvarteto = game;
+        QPointer<GameScreen> game = new GameScreen(owner.get(), programGame());
+        currentGameScreen = game;
         QVERIFY(game->isVisible());
         if (step == u"right" || step == u"next")
-            QTest::mouseClick(game->Kv1, Qt::LeftButton);
+            QTest::mouseClick(game->candidates[0], Qt::LeftButton);
         if (step == u"wrong")
-            QTest::mouseClick(game->Kv2, Qt::LeftButton);
+            QTest::mouseClick(game->candidates[1], Qt::LeftButton);
         if (step == u"next")
-            QTest::mouseClick(game->BNext, Qt::LeftButton);
+            QTest::mouseClick(game->nextButton, Qt::LeftButton);
         if (step == u"help") {
-            QTest::mouseClick(game->BHelp, Qt::LeftButton);
+            QTest::mouseClick(game->helpButton, Qt::LeftButton);
             QCOMPARE(opener.urls.size(), 1);
         }
         if (box.isEmpty())
@@ -175,24 +175,24 @@ void TestMissingFiles::eachFileMissing()
             QCOMPARE(watcher.boxes[0].title, QStringLiteral("Mapovnik"));
             QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         }
-        QCOMPARE(game->TxBodu->text(), score);
+        QCOMPARE(game->scoreLabel->text(), score);
         if (step == u"right" || step == u"wrong")
             QCOMPARE(SoundPlayer::instance().lastRequested(), missing.startsWith(u"snd/") ? missing : QStringLiteral("snd/spravne.wav"));
         if (step == u"wrong") {
             // The game goes on after a silent wrong answer.
-            QTest::mouseClick(game->BNext, Qt::LeftButton);
-            QCOMPARE(game->Tx0->text(), testcontent::caption(2, 0));
+            QTest::mouseClick(game->nextButton, Qt::LeftButton);
+            QCOMPARE(game->bigCaption->text(), testcontent::caption(2, 0));
         }
         if (step == u"next") {
             // The mixed screen can still be answered.
-            QVERIFY(game->Kv2->isEnabled());
-            QTest::mouseClick(game->Kv2, Qt::LeftButton);
-            QCOMPARE(gameState().AnsweredCount, 2);
+            QVERIFY(game->candidates[1]->isEnabled());
+            QTest::mouseClick(game->candidates[1], Qt::LeftButton);
+            QCOMPARE(game->game().answeredCount(), 2);
         }
 
         // Usable: the close button, with or without its picture, ends the game.
-        QTest::mouseClick(game->BClose, Qt::LeftButton);
-        QVERIFY(!FKvarteto);
+        QTest::mouseClick(game->closeButton, Qt::LeftButton);
+        QVERIFY(!currentGameScreen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!game);
     }

@@ -69,12 +69,12 @@ public:
     std::function<void()> onClose;
 
 protected:
-    bool FormCloseQuery() override
+    bool mayClose() override
     {
         ++queries;
         return m_mayClose;
     }
-    void FormClose() override
+    void onClosed() override
     {
         ++closeHandlerRuns;
         if (onClose)
@@ -594,12 +594,12 @@ QString writePages(const QString &root)
 // Clicks the link whose text is `text` in the page window's viewer.
 void clickLink(PageWindow &window, const QString &text)
 {
-    QTextCursor found = window.htm->document()->find(text);
+    QTextCursor found = window.pageViewer->document()->find(text);
     QVERIFY2(!found.isNull(), qPrintable(text));
     found.setPosition(found.selectionStart() + 1);
-    window.htm->ensureCursorVisible();
-    const QPoint at = window.htm->cursorRect(found).center();
-    QTest::mouseClick(window.htm->viewport(), Qt::LeftButton, {}, at);
+    window.pageViewer->ensureCursorVisible();
+    const QPoint at = window.pageViewer->cursorRect(found).center();
+    QTest::mouseClick(window.pageViewer->viewport(), Qt::LeftButton, {}, at);
 }
 
 PageWindow *pageWindowOf(QWidget &owner)
@@ -628,18 +628,18 @@ void TestPlatform::openPageFallsBackToOwnWindow()
     QVERIFY(window->isVisible());
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window->size(), QSize(1024, 768));
-    QCOMPARE(window->Title->text(), QStringLiteral("Nápověda"));
-    QVERIFY(window->htm->toPlainText().contains(QStringLiteral("Nápověda ke hře.")));
-    QCOMPARE(window->BClose->pictureFile(), content::CloseButton);
-    QCOMPARE(window->BClose->toolTip(), QStringLiteral("Zavřít (Esc)"));
-    QCOMPARE(window->htm->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QCOMPARE(window->Shape1->geometry().adjusted(2, 2, -2, -2), window->htm->geometry());
+    QCOMPARE(window->titleLabel->text(), QStringLiteral("Nápověda"));
+    QVERIFY(window->pageViewer->toPlainText().contains(QStringLiteral("Nápověda ke hře.")));
+    QCOMPARE(window->closeButton->pictureFile(), content::CloseButton);
+    QCOMPARE(window->closeButton->toolTip(), QStringLiteral("Zavřít (Esc)"));
+    QCOMPARE(window->pageViewer->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(window->pageFrame->geometry().adjusted(2, 2, -2, -2), window->pageViewer->geometry());
     QVERIFY(boxes.boxes.isEmpty());
 
     // Asked again, the window already open shows the page.
     OpenPage(&owner, content::InfoPage);
     QCOMPARE(owner.findChildren<PageWindow *>().size(), 1);
-    QCOMPARE(window->htm->document()->baseUrl(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/"))));
+    QCOMPARE(window->pageViewer->document()->baseUrl(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/"))));
 
     // A page that cannot be read gives the error box and no window.
     ProbeScreen other(nullptr);
@@ -674,9 +674,9 @@ void TestPlatform::pageWindowLinks()
     ProbeScreen owner(nullptr);
     PageWindow window(&owner, first);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.Title->text(), QStringLiteral("Stránka A"));
-    QVERIFY(window.htm->verticalScrollBar()->isVisible());
-    QCOMPARE(window.htm->verticalScrollBar()->value(), 0);
+    QCOMPARE(window.titleLabel->text(), QStringLiteral("Stránka A"));
+    QVERIFY(window.pageViewer->verticalScrollBar()->isVisible());
+    QCOMPARE(window.pageViewer->verticalScrollBar()->value(), 0);
 
     UrlRecorder desktop;
     for (const char *scheme : {"file", "https"})
@@ -687,7 +687,7 @@ void TestPlatform::pageWindowLinks()
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(window.Title->text(), title);
+    QCOMPARE(window.titleLabel->text(), title);
     if (handedOver.isEmpty()) {
         QCOMPARE(desktop.urls, QList<QUrl>());
     } else {
@@ -696,9 +696,9 @@ void TestPlatform::pageWindowLinks()
         QCOMPARE(desktop.urls, QList<QUrl>{expected});
     }
     if (link == u"na konec")
-        QVERIFY(window.htm->verticalScrollBar()->value() > 0);
+        QVERIFY(window.pageViewer->verticalScrollBar()->value() > 0);
     if (title == u"Stránka B")
-        QVERIFY(window.htm->toPlainText().contains(QStringLiteral("Tady je B.")));
+        QVERIFY(window.pageViewer->toPlainText().contains(QStringLiteral("Tady je B.")));
 }
 
 void TestPlatform::pageWindowClosesByButtonOrEsc()
@@ -709,9 +709,9 @@ void TestPlatform::pageWindowClosesByButtonOrEsc()
         QPointer<PageWindow> window = new PageWindow(&owner, content::HelpPage);
         QVERIFY(window->isVisible());
         if (byEsc)
-            QTest::keyClick(window->htm, Qt::Key_Escape);
+            QTest::keyClick(window->pageViewer, Qt::Key_Escape);
         else
-            QTest::mouseClick(window->BClose, Qt::LeftButton);
+            QTest::mouseClick(window->closeButton, Qt::LeftButton);
         QVERIFY(!window->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);

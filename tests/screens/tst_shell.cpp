@@ -4,12 +4,12 @@
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "content/Random.h"
+#include "game/GameScreen.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
-#include "shell/FBg.h"
-#include "shell/FUvod.h"
+#include "shell/Backdrop.h"
+#include "shell/IntroScreen.h"
 #include "shell/Screens.h"
 
 #include <QDesktopServices>
@@ -85,9 +85,9 @@ void TestShell::scriptDraws(std::initializer_list<int> draws)
 
 void TestShell::backdrop()
 {
-    // The backdrop is black, fills the work area and follows it, takes no focus and sets FormBg.
-    auto bg = std::make_unique<TFormBg>();
-    QCOMPARE(FormBg.data(), bg.get());
+    // The backdrop is black, fills the work area and follows it, takes no focus and sets currentBackdrop.
+    auto bg = std::make_unique<Backdrop>();
+    QCOMPARE(currentBackdrop.data(), bg.get());
     bg->show();
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(bg->geometry(), workArea);
@@ -97,15 +97,15 @@ void TestShell::backdrop()
     QVERIFY(!(bg->windowFlags() & Qt::Dialog & ~Qt::Window));
     QCOMPARE(bg->focusPolicy(), Qt::NoFocus);
     QCOMPARE(bg->grab().toImage().pixelColor(10, 10), QColor(Qt::black));
-    QVERIFY(bg->Go->isActive());
-    QVERIFY(bg->Go->isSingleShot());
-    QCOMPARE(bg->Go->interval(), 100);
+    QVERIFY(bg->introTimer->isActive());
+    QVERIFY(bg->introTimer->isSingleShot());
+    QCOMPARE(bg->introTimer->interval(), 100);
 
     // A change of the work area moves it back over the whole of it.
     bg->setGeometry(10, 10, 50, 50);
     Q_EMIT QGuiApplication::primaryScreen()->availableGeometryChanged(workArea);
     QCOMPARE(bg->geometry(), workArea);
-    bg->Go->stop();
+    bg->introTimer->stop();
 }
 
 void TestShell::goTimerOpensOneIntroFromProgramFolder()
@@ -115,20 +115,20 @@ void TestShell::goTimerOpensOneIntroFromProgramFolder()
     QDir::setCurrent(QDir::tempPath());
     QElapsedTimer clock;
     clock.start();
-    auto bg = std::make_unique<TFormBg>();
+    auto bg = std::make_unique<Backdrop>();
     bg->show();
-    QVERIFY(!FormUvod);
-    QTRY_VERIFY_WITH_TIMEOUT(FormUvod, 2000);
+    QVERIFY(!currentIntroScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(currentIntroScreen, 2000);
     QVERIFY(clock.elapsed() >= 100);
-    QCOMPARE(FormUvod->parentWidget(), bg.get());
+    QCOMPARE(currentIntroScreen->parentWidget(), bg.get());
     QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
-    QVERIFY(!bg->Go->isActive());
+    QVERIFY(!bg->introTimer->isActive());
     QTest::qWait(300);
-    QCOMPARE(bg->findChildren<TFormUvod *>().size(), 1);
+    QCOMPARE(bg->findChildren<IntroScreen *>().size(), 1);
     // The backdrop going destroys the intro without its close handler (no exit question).
     const int boxes = watcher.boxes.size();
     bg.reset();
-    QVERIFY(!FormUvod);
+    QVERIFY(!currentIntroScreen);
     QCOMPARE(watcher.boxes.size(), boxes);
 }
 
@@ -137,28 +137,28 @@ void TestShell::introLayoutAndTeasers()
     // The intro shows its logo, buttons and four different teasers in its stacking order, the orange square under start.
     scriptDraws({4, 4, 9, 4, 9, 20, 78});
     QWidget owner;
-    TFormUvod intro(&owner);
+    IntroScreen intro(&owner);
     QVERIFY(intro.isVisible());
     QCOMPARE(intro.windowTitle(), QStringLiteral("FUvod"));
     QCOMPARE(intro.size(), QSize(1024, 768));
     QCOMPARE(intro.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
-    const QList<QWidget *> order = {intro.Shape2, intro.Shape5, intro.Shape1, intro.Logo, intro.BClose,
-                                    intro.BInfo, intro.Obr4, intro.Obr3, intro.BHelp, intro.BStart,
-                                    intro.Shape3, intro.Obr1, intro.Shape4, intro.Obr2};
+    const QList<QWidget *> order = {intro.startFrame, intro.teaserFrames[2], intro.teaserFrames[3], intro.logo, intro.closeButton,
+                                    intro.infoButton, intro.teasers[3], intro.teasers[2], intro.helpButton, intro.startButton,
+                                    intro.teaserFrames[0], intro.teasers[0], intro.teaserFrames[1], intro.teasers[1]};
     QCOMPARE(intro.findChildren<QWidget *>(Qt::FindDirectChildrenOnly), order);
-    QCOMPARE(intro.Obr1->pictureFile(), QStringLiteral("obj/v05.jpg"));
-    QCOMPARE(intro.Obr2->pictureFile(), QStringLiteral("obj/v10.jpg"));
-    QCOMPARE(intro.Obr3->pictureFile(), QStringLiteral("obj/v21.jpg"));
-    QCOMPARE(intro.Obr4->pictureFile(), QStringLiteral("obj/v79.jpg"));
-    QCOMPARE(intro.Logo->pictureFile(), QStringLiteral("img/logo.bmp"));
-    QCOMPARE(intro.BStart->geometry(), QRect(479, 388, 65, 65));
-    QCOMPARE(intro.Obr2->geometry(), QRect(596, 112, 400, 300));
-    QCOMPARE(intro.Shape5->geometry(), QRect(26, 438, 404, 304));
-    QCOMPARE(intro.BClose->hint(), QStringLiteral("Ukončit program"));
-    QCOMPARE(intro.BInfo->hint(), QStringLiteral("Informace"));
-    QCOMPARE(intro.BHelp->hint(), QStringLiteral("Nápověda"));
-    QCOMPARE(intro.BStart->hint(), QStringLiteral("Začít hru"));
-    for (ImageControl *button : {intro.BClose, intro.BInfo, intro.BHelp, intro.BStart})
+    QCOMPARE(intro.teasers[0]->pictureFile(), QStringLiteral("obj/v05.jpg"));
+    QCOMPARE(intro.teasers[1]->pictureFile(), QStringLiteral("obj/v10.jpg"));
+    QCOMPARE(intro.teasers[2]->pictureFile(), QStringLiteral("obj/v21.jpg"));
+    QCOMPARE(intro.teasers[3]->pictureFile(), QStringLiteral("obj/v79.jpg"));
+    QCOMPARE(intro.logo->pictureFile(), QStringLiteral("img/logo.bmp"));
+    QCOMPARE(intro.startButton->geometry(), QRect(479, 388, 65, 65));
+    QCOMPARE(intro.teasers[1]->geometry(), QRect(596, 112, 400, 300));
+    QCOMPARE(intro.teaserFrames[2]->geometry(), QRect(26, 438, 404, 304));
+    QCOMPARE(intro.closeButton->hint(), QStringLiteral("Ukončit program"));
+    QCOMPARE(intro.infoButton->hint(), QStringLiteral("Informace"));
+    QCOMPARE(intro.helpButton->hint(), QStringLiteral("Nápověda"));
+    QCOMPARE(intro.startButton->hint(), QStringLiteral("Začít hru"));
+    for (ImageControl *button : {intro.closeButton, intro.infoButton, intro.helpButton, intro.startButton})
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     const QImage shot = intro.grab().toImage();
     QCOMPARE(shot.pixelColor(443 + 10, 352 + 10), QColor(255, 153, 0)); // orange around start
@@ -171,12 +171,12 @@ void TestShell::teasersAlwaysDifferAndStayInRange()
 {
     // With the real generator the four teasers always differ and come from v01..v79 only.
     QWidget owner;
-    TFormUvod intro(&owner);
+    IntroScreen intro(&owner);
     std::set<QString> seen;
     for (int run = 0; run < 150; ++run) {
-        intro.FormCreate();
-        const QStringList files = {intro.Obr1->pictureFile(), intro.Obr2->pictureFile(),
-                                   intro.Obr3->pictureFile(), intro.Obr4->pictureFile()};
+        intro.onCreated();
+        const QStringList files = {intro.teasers[0]->pictureFile(), intro.teasers[1]->pictureFile(),
+                                   intro.teasers[2]->pictureFile(), intro.teasers[3]->pictureFile()};
         QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), 4);
         for (const QString &file : files) {
             const int number = file.mid(5, 2).toInt();
@@ -192,51 +192,51 @@ void TestShell::introButtons()
     // Start opens a fresh game screen over the intro each time; help and info hand their pages over.
     scriptDraws({0, 1, 2, 3});
     QWidget owner;
-    TFormUvod intro(&owner);
+    IntroScreen intro(&owner);
     UrlLog log;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &log, "open");
-    QTest::mouseClick(intro.BHelp, Qt::LeftButton);
-    QTest::mouseClick(intro.BInfo, Qt::LeftButton);
+    QTest::mouseClick(intro.helpButton, Qt::LeftButton);
+    QTest::mouseClick(intro.infoButton, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(log.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::HelpPage)),
                                     QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::InfoPage))}));
 
     setRandomScript({});
-    QTest::mouseClick(intro.BStart, Qt::LeftButton);
-    QPointer<TFKvarteto> first = FKvarteto.data();
+    QTest::mouseClick(intro.startButton, Qt::LeftButton);
+    QPointer<GameScreen> first = currentGameScreen.data();
     QVERIFY(first);
     QCOMPARE(first->parentWidget(), &intro);
     QVERIFY(intro.isVisible());
-    QTest::mouseClick(first->Kv1, Qt::LeftButton);
-    QTest::mouseClick(first->BClose, Qt::LeftButton);
+    QTest::mouseClick(first->candidates[0], Qt::LeftButton);
+    QTest::mouseClick(first->closeButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
     QVERIFY(intro.isVisible());
-    const QString teaser = intro.Obr1->pictureFile();
+    const QString teaser = intro.teasers[0]->pictureFile();
 
-    QTest::mouseClick(intro.BStart, Qt::LeftButton);
-    QVERIFY(FKvarteto);
-    QCOMPARE(FKvarteto->TxZbyva->text(), QStringLiteral("Zbývá kvartet: 20"));
-    QVERIFY(!FKvarteto->BNext->isVisible());
-    QCOMPARE(intro.Obr1->pictureFile(), teaser);
+    QTest::mouseClick(intro.startButton, Qt::LeftButton);
+    QVERIFY(currentGameScreen);
+    QCOMPARE(currentGameScreen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QVERIFY(!currentGameScreen->nextButton->isVisible());
+    QCOMPARE(intro.teasers[0]->pictureFile(), teaser);
 }
 
 void TestShell::exitQuestionAnsweredNoKeepsIntro()
 {
     // "Ne" (Esc) to the exit question keeps the intro open and the program running.
-    auto bg = std::make_unique<TFormBg>();
-    bg->Go->stop();
-    QPointer<TFormUvod> intro = new TFormUvod(bg.get());
-    FormUvod = intro;
+    auto bg = std::make_unique<Backdrop>();
+    bg->introTimer->stop();
+    QPointer<IntroScreen> intro = new IntroScreen(bg.get());
+    currentIntroScreen = intro;
     Qt::Key answer = Qt::Key_Escape;
     ModalWatcher watcher([&](QMessageBox *box) { QTest::keyClick(box->focusWidget(), answer); });
-    QTest::mouseClick(intro->BClose, Qt::LeftButton);
+    QTest::mouseClick(intro->closeButton, Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Ukončit program?")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(intro);
     QVERIFY(intro->isVisible());
-    QCOMPARE(FormUvod.data(), intro.data());
-    QCOMPARE(FormBg.data(), bg.get());
+    QCOMPARE(currentIntroScreen.data(), intro.data());
+    QCOMPARE(currentBackdrop.data(), bg.get());
 
     // Logging off asks the same question: "Ne" keeps the session, "Ano" lets it end.
     QVERIFY(!intro->sessionMayEnd());

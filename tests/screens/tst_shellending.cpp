@@ -58,39 +58,39 @@ bool TestShellEnding::applicationQuits()
 void TestShellEnding::exitQuestionAnsweredYesEndsProgram()
 {
     // "Ano" (Enter) closes the intro and the backdrop, which ends the application.
-    auto bg = std::make_unique<TFormBg>();
-    bg->Go->stop();
+    auto bg = std::make_unique<Backdrop>();
+    bg->introTimer->stop();
     bg->show();
-    QPointer<TFormUvod> intro = new TFormUvod(bg.get());
-    FormUvod = intro;
+    QPointer<IntroScreen> intro = new IntroScreen(bg.get());
+    currentIntroScreen = intro;
     ModalWatcher watcher([](QMessageBox *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
-    QTimer::singleShot(0, intro, [&] { QTest::mouseClick(intro->BClose, Qt::LeftButton); });
+    QTimer::singleShot(0, intro, [&] { QTest::mouseClick(intro->closeButton, Qt::LeftButton); });
     QVERIFY(applicationQuits());
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Ukončit program?")});
-    QVERIFY(!FormUvod);
-    QVERIFY(!FormBg);
+    QVERIFY(!currentIntroScreen);
+    QVERIFY(!currentBackdrop);
     QVERIFY(!intro); // freed after its close handler
 }
 
 void TestShellEnding::closeRequestToApplicationEndsWithoutQuestion()
 {
     // A close request to the application closes the backdrop directly: no exit question, no close handler of the screens above.
-    auto bg = std::make_unique<TFormBg>();
-    bg->Go->stop();
+    auto bg = std::make_unique<Backdrop>();
+    bg->introTimer->stop();
     bg->show();
-    FormUvod = new TFormUvod(bg.get());
-    QTest::mouseClick(FormUvod->BStart, Qt::LeftButton);
-    QVERIFY(FKvarteto);
+    currentIntroScreen = new IntroScreen(bg.get());
+    QTest::mouseClick(currentIntroScreen->startButton, Qt::LeftButton);
+    QVERIFY(currentGameScreen);
     ModalWatcher watcher;
     QTimer::singleShot(0, bg.get(), [&] { bg->close(); });
     QVERIFY(applicationQuits());
     QVERIFY(watcher.boxes.isEmpty());
-    QVERIFY(!FormBg);
-    QVERIFY(FormUvod);   // their close handlers did not run
-    QVERIFY(FKvarteto);
+    QVERIFY(!currentBackdrop);
+    QVERIFY(currentIntroScreen);   // their close handlers did not run
+    QVERIFY(currentGameScreen);
     bg.reset();          // the end of the main block destroys them with their owner
-    QVERIFY(!FormUvod);
-    QVERIFY(!FKvarteto);
+    QVERIFY(!currentIntroScreen);
+    QVERIFY(!currentGameScreen);
 }
 
 namespace {

@@ -314,12 +314,12 @@ QStringList checkCaptionWidths(const DeckPlan &plan)
     return problems;
 }
 
-QList<mapovnik::TKvar> deckQuartets(const DeckPlan &plan)
+QList<mapovnik::Quartet> deckQuartets(const DeckPlan &plan)
 {
-    QList<mapovnik::TKvar> quartets;
+    QList<mapovnik::Quartet> quartets;
     for (const QuartetPlan &q : plan.quartets) {
         const CountryRow &a = plan.countries[q.answer];
-        mapovnik::TKvar quartet;
+        mapovnik::Quartet quartet;
         quartet.Pictures[0] = mapPictureName(a);
         quartet.Captions[0] = a.mapCaption;
         quartet.Pictures[1] = flagPictureName(a);

@@ -83,7 +83,7 @@ QStringList checkCaptionWidths(const DeckPlan &plan);
 void loadFonts();
 
 // The quartets of the deck, in the order of deck.txt.
-QList<mapovnik::TKvar> deckQuartets(const DeckPlan &plan);
+QList<mapovnik::Quartet> deckQuartets(const DeckPlan &plan);
 
 // The deck file (mapovnik::deckFileBytes()): windows-1250, one quartet a
 // line, CR LF.

@@ -1,9 +1,8 @@
-#include "results/FHodnoceni.h"
+#include "results/ResultsScreen.h"
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
-#include "game/Random.h"
-#include "game/kvarteto.h"
+#include "content/Random.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
@@ -17,7 +16,7 @@
 
 namespace mapovnik {
 
-QPointer<TFormHodnoceni> FormHodnoceni;
+QPointer<ResultsScreen> currentResultsScreen;
 
 namespace {
 
@@ -38,92 +37,88 @@ QString programFolder()
 
 } // namespace
 
-TFormHodnoceni::TFormHodnoceni(TFKvarteto *owner)
+ResultsScreen::ResultsScreen(QWidget *owner, int score)
     : Screen(owner, QStringLiteral("FHra"))
-    , m_game(owner)
+    , m_owner(owner)
+    , m_score(score)
 {
     setFont(screenFont(Georgia, 13));
 
     // Created in stacking order: the edit and the viewer lie above the rest.
-    BClose = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
-    Shape1 = new Frame(this, {342, 367, 340, 34}, Qt::black, Qt::white);
-    Label1 = new Label(this, {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
+    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    nameFrame = new Frame(this, {342, 367, 340, 34}, Qt::black, Qt::white);
+    nameTitle = new Label(this, {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
                        QStringLiteral("Zadej své jméno:"));
-    Shape2 = new Frame(this, {210, 53, 604, 607}, Qt::black, Qt::white);
-    Shape2->hide();
-    BPrint = imageButton(this, {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
-    BPrint->hide();
-    BNext = imageButton(this, {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
-    BNext->setKeyName(QStringLiteral("Enter"));
+    pageFrame = new Frame(this, {210, 53, 604, 607}, Qt::black, Qt::white);
+    pageFrame->hide();
+    printButton = imageButton(this, {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
+    printButton->hide();
+    nextButton = imageButton(this, {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
+    nextButton->setKeyName(QStringLiteral("Enter"));
 
-    Jmeno = new QLineEdit(this);
-    Jmeno->setGeometry(351, 374, 321, 24);
-    Jmeno->setFrame(false);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setGeometry(351, 374, 321, 24);
+    nameEdit->setFrame(false);
     // At most 30 characters; the field's own limit counts UTF-16 units, so
     // it only stops a paste of absurd length, and cleanPlayerName() keeps
     // whole characters (an emoji counts once) without controls.
-    Jmeno->setMaxLength(2 * MaxNameLength);
-    Jmeno->setText(QStringLiteral("Jan Novák"));
-    connect(Jmeno, &QLineEdit::textChanged, this, [this](const QString &text) {
+    nameEdit->setMaxLength(2 * MaxNameLength);
+    nameEdit->setText(QStringLiteral("Jan Novák"));
+    connect(nameEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString clean = cleanPlayerName(text);
         if (clean == text)
             return;
-        const int cursor = Jmeno->cursorPosition();
-        Jmeno->setText(clean);
-        Jmeno->setCursorPosition(std::min<int>(cursor, int(clean.size())));
+        const int cursor = nameEdit->cursorPosition();
+        nameEdit->setText(clean);
+        nameEdit->setCursorPosition(std::min<int>(cursor, int(clean.size())));
     });
-    Jmeno->installEventFilter(this);
+    nameEdit->installEventFilter(this);
 
-    htm = new HtmlViewer(this);
-    htm->setGeometry(212, 55, 600, 603);
-    htm->hide();
-    setTabOrder(Jmeno, htm);
+    pageViewer = new HtmlViewer(this);
+    pageViewer->setGeometry(212, 55, 600, 603);
+    pageViewer->hide();
+    setTabOrder(nameEdit, pageViewer);
 
     // The name field has the focus with its text selected, so typing
     // replaces the default name.
-    Jmeno->selectAll();
-    Jmeno->setFocus(Qt::OtherFocusReason);
+    nameEdit->selectAll();
+    nameEdit->setFocus(Qt::OtherFocusReason);
 
-    connect(BClose, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BCloseClick));
-    connect(BNext, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BNextClick));
-    connect(BPrint, &ImageControl::clicked, this, guarded(this, &TFormHodnoceni::BPrintClick));
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::closeButtonClicked));
+    connect(nextButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::nextButtonClicked));
+    connect(printButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::printButtonClicked));
 
-    finishCreation([this] { FormCreate(); });
+    finishCreation([this] { onCreated(); });
 }
 
-void TFormHodnoceni::FormCreate()
+void ResultsScreen::onCreated()
 {
     // Qt widgets are drawn double-buffered already; nothing to switch on.
     randomize();
-    BClose->loadPicture(content::CloseButton);
-    BNext->loadPicture(content::NextButton);
-    BPrint->loadPicture(content::PrintButton);
+    closeButton->loadPicture(content::CloseButton);
+    nextButton->loadPicture(content::NextButton);
+    printButton->loadPicture(content::PrintButton);
 }
 
-void TFormHodnoceni::BCloseClick()
+void ResultsScreen::closeButtonClicked()
 {
     close();
 }
 
-void TFormHodnoceni::BNextClick()
+void ResultsScreen::nextButtonClicked()
 {
     // The name entry goes for good.
-    Label1->hide();
-    Shape1->hide();
+    nameTitle->hide();
+    nameFrame->hide();
     // Without its focus the hidden name field stops blinking its cursor,
     // which would wake the program twice a second for as long as the page
     // is shown.
-    Jmeno->clearFocus();
-    Jmeno->hide();
-    BNext->hide();
+    nameEdit->clearFocus();
+    nameEdit->hide();
+    nextButton->hide();
 
-    const QString scoreText = m_game ? m_game->TxBodu->text() : QString();
-    bool isNumber = false;
-    const int score = scoreText.toInt(&isNumber);
-    if (!isNumber)
-        throw Error(QStringLiteral("„") + scoreText + QStringLiteral("“ není platný počet bodů."));
-
-    const QByteArray page = resultsPageBytes(cleanPlayerName(Jmeno->text()), score,
+    const int score = m_score;
+    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score,
                                              random(content::ResultPictureCount) + 1, programFolder());
     QString written;
     try {
@@ -135,17 +130,17 @@ void TFormHodnoceni::BNextClick()
         showErrorBox(this, error.message());
     }
     if (written.isEmpty())
-        htm->showPage(page, QCoreApplication::applicationDirPath());
+        pageViewer->showPage(page, QCoreApplication::applicationDirPath());
     else
-        htm->loadFile(written);
-    Shape2->show();
-    htm->show();
+        pageViewer->loadFile(written);
+    pageFrame->show();
+    pageViewer->show();
     if (score != 0)
-        BPrint->show();
+        printButton->show();
     playSound(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong);
 }
 
-void TFormHodnoceni::BPrintClick()
+void ResultsScreen::printButtonClicked()
 {
     if (!printerInstalled()) {
         QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
@@ -155,8 +150,8 @@ void TFormHodnoceni::BPrintClick()
         return;
     }
 
-    BClose->hide();
-    BPrint->hide();
+    closeButton->hide();
+    printButton->hide();
 
     // The screen as it is displayed now, cut (not scaled) to the page area.
     QImage picture = grab().toImage();
@@ -169,41 +164,41 @@ void TFormHodnoceni::BPrintClick()
         // Nothing was printed: after the error the player gets both buttons
         // back, so the screen can still be printed or closed.
         showErrorBox(this, error.message());
-        BClose->show();
-        BPrint->show();
+        closeButton->show();
+        printButton->show();
         return;
     }
-    BClose->show();
+    closeButton->show();
 }
 
-bool TFormHodnoceni::eventFilter(QObject *watched, QEvent *event)
+bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Jmeno && event->type() == QEvent::KeyPress) {
+    if (watched == nameEdit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The repeats of an Enter held since the game screen's last
             // answer do not skip the name.
             if (!key->isAutoRepeat())
-                BNext->click();
+                nextButton->click();
             return true;
         }
     }
     return Screen::eventFilter(watched, event);
 }
 
-void TFormHodnoceni::FormClose()
+void ResultsScreen::onClosed()
 {
     playSound(content::SilenceSound);
-    FormHodnoceni = nullptr;
+    currentResultsScreen = nullptr;
     // Closing the game screen frees it, and this screen with it.
-    if (m_game)
-        m_game->close();
+    if (m_owner)
+        m_owner->close();
 }
 
-void createResultsScreen(TFKvarteto &owner)
+void createResultsScreen(QWidget &owner, int score)
 {
-    auto *screen = new TFormHodnoceni(&owner);
-    FormHodnoceni = screen;
+    auto *screen = new ResultsScreen(&owner, score);
+    currentResultsScreen = screen;
 }
 
 } // namespace mapovnik

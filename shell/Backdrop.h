@@ -13,21 +13,21 @@ namespace mapovnik {
 // It fills the work area of the primary screen and follows its changes,
 // takes no input, never takes the keyboard focus and never comes in front
 // of a screen (the screens are its owned dialogs). On X11 the X server
-// paints it, so it holds no picture of its own. Its one-shot timer Go
+// paints it, so it holds no picture of its own. Its one-shot timer
 // moves to the program's folder and opens the intro screen.
-class TFormBg : public Screen
+class Backdrop : public Screen
 {
     Q_OBJECT
 
 public:
-    TFormBg();
+    Backdrop();
 
-    QTimer *Go;
+    QTimer *introTimer;
 
-    void GoTimer();
+    void openIntro();
 
 protected:
-    void FormClose() override;
+    void onClosed() override;
 
 private:
     void paintByXServer();
@@ -38,6 +38,6 @@ private:
 };
 
 // The backdrop, or empty once it has closed.
-extern QPointer<TFormBg> FormBg;
+extern QPointer<Backdrop> currentBackdrop;
 
 } // namespace mapovnik

@@ -1,4 +1,4 @@
-#include "game/Random.h"
+#include "content/Random.h"
 
 #include <QTime>
 

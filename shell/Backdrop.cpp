@@ -1,8 +1,8 @@
-#include "shell/FBg.h"
+#include "shell/Backdrop.h"
 
 #include "platform/ErrorGuard.h"
 #include "platform/Workarounds.h"
-#include "shell/FUvod.h"
+#include "shell/IntroScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +12,12 @@
 
 namespace mapovnik {
 
-QPointer<TFormBg> FormBg;
+QPointer<Backdrop> currentBackdrop;
 
-TFormBg::TFormBg()
+Backdrop::Backdrop()
     : Screen(nullptr, QStringLiteral("FormBg"))
 {
-    FormBg = this;
+    currentBackdrop = this;
     setMainForm(true);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -32,48 +32,48 @@ TFormBg::TFormBg()
     paintByXServer();
 
     followWorkArea(QGuiApplication::primaryScreen());
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TFormBg::followWorkArea);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Backdrop::followWorkArea);
 
-    Go = new QTimer(this);
-    Go->setInterval(100);
-    Go->setSingleShot(true);
-    connect(Go, &QTimer::timeout, this, guarded(this, &TFormBg::GoTimer));
-    Go->start();
+    introTimer = new QTimer(this);
+    introTimer->setInterval(100);
+    introTimer->setSingleShot(true);
+    connect(introTimer, &QTimer::timeout, this, guarded(this, &Backdrop::openIntro));
+    introTimer->start();
 }
 
-void TFormBg::paintByXServer()
+void Backdrop::paintByXServer()
 {
     // Elsewhere the widget paints its black palette as any screen does.
     // Black is pixel 0 in the true-colour visuals Qt paints on.
     workaround::paintBackgroundByXServer(*this, 0);
 }
 
-void TFormBg::followWorkArea(QScreen *screen)
+void Backdrop::followWorkArea(QScreen *screen)
 {
     if (!screen)
         return;
     disconnect(m_workArea);
-    m_workArea = connect(screen, &QScreen::availableGeometryChanged, this, &TFormBg::fillWorkArea);
+    m_workArea = connect(screen, &QScreen::availableGeometryChanged, this, &Backdrop::fillWorkArea);
     fillWorkArea();
 }
 
-void TFormBg::fillWorkArea()
+void Backdrop::fillWorkArea()
 {
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         setGeometry(primary->availableGeometry());
 }
 
-void TFormBg::GoTimer()
+void Backdrop::openIntro()
 {
-    Go->stop();
+    introTimer->stop();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    auto *intro = new TFormUvod(this);
-    FormUvod = intro;
+    auto *intro = new IntroScreen(this);
+    currentIntroScreen = intro;
 }
 
-void TFormBg::FormClose()
+void Backdrop::onClosed()
 {
-    FormBg = nullptr;
+    currentBackdrop = nullptr;
 }
 
 } // namespace mapovnik

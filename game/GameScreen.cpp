@@ -1,0 +1,373 @@
+#include "game/GameScreen.h"
+
+#include "content/ContentFiles.h"
+#include "content/GameLayout.h"
+#include "platform/PageWindow.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Sound.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+
+#include <optional>
+#include <utility>
+
+namespace mapovnik {
+
+QPointer<GameScreen> currentGameScreen;
+
+namespace {
+
+constexpr QColor Lime(0, 255, 0);
+constexpr QColor Red(255, 0, 0);
+
+QString remainingText(int remaining)
+{
+    return QStringLiteral("Zbývá kvartet: ") + QString::number(remaining);
+}
+
+Label *text(QWidget *parent, const QRect &geometry, layout::Font font, Label::Align align,
+            const QString &text = QString())
+{
+    return new Label(parent, geometry, QString::fromUtf16(font.face), font.pixelHeight, align, text);
+}
+
+Label *caption(QWidget *parent, int slot)
+{
+    return text(parent, layout::SlotCaption[std::size_t(slot)], layout::SlotCaptionFont[std::size_t(slot)],
+                Label::Align::Centre);
+}
+
+ImageControl *candidate(QWidget *parent, const QRect &geometry)
+{
+    auto *picture = new ImageControl(parent, geometry);
+    picture->setHandPointer(true);
+    return picture;
+}
+
+// The control a key clicks on the game screen, or none. Digits count from
+// the top row and from the keypad, with Num Lock on or off. On a Czech
+// keyboard the top row gives "+ěščř" without Shift, so those letters stand
+// for 1 to 5 as well.
+// A control of the game screen that a key clicks.
+enum class KeyTarget { Candidate1, Candidate2, Candidate3, Candidate4, FiftyFifty, Next, Help };
+
+std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_1: return KeyTarget::Candidate1;
+    case Qt::Key_2: return KeyTarget::Candidate2;
+    case Qt::Key_3: return KeyTarget::Candidate3;
+    case Qt::Key_4: return KeyTarget::Candidate4;
+    case Qt::Key_5:
+    case Qt::Key_H: return KeyTarget::FiftyFifty;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return KeyTarget::Next;
+    case Qt::Key_F1: return KeyTarget::Help;
+    default: break;
+    }
+    if (event.modifiers() & Qt::KeypadModifier) {
+        // The keypad's digits with Num Lock off.
+        switch (event.key()) {
+        case Qt::Key_End: return KeyTarget::Candidate1;
+        case Qt::Key_Down: return KeyTarget::Candidate2;
+        case Qt::Key_PageDown: return KeyTarget::Candidate3;
+        case Qt::Key_Left: return KeyTarget::Candidate4;
+        case Qt::Key_Clear: return KeyTarget::FiftyFifty;
+        default: return std::nullopt;
+        }
+    }
+    if (event.text().size() != 1)
+        return std::nullopt;
+    const qsizetype n = QStringLiteral("+ěščř").indexOf(event.text().toLower());
+    if (n < 0)
+        return std::nullopt;
+    return n < 4 ? KeyTarget(n) : KeyTarget::FiftyFifty;
+}
+
+} // namespace
+
+GameScreen::GameScreen(QWidget *owner, QuartetGame &game)
+    : Screen(owner, QStringLiteral("FKvarteto"))
+    , m_game(game)
+    , m_drawnDeal(game.dealNumber())
+{
+    setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
+
+    frames[3] = new Frame(this, layout::slotFrame(4));
+    frames[1] = new Frame(this, layout::slotFrame(2));
+    frames[2] = new Frame(this, layout::slotFrame(3));
+    bigFrame = new Frame(this, layout::slotFrame(0));
+    frames[0] = new Frame(this, layout::slotFrame(1));
+    bigPicture = new ImageControl(this, layout::SlotPicture[0]);
+    candidates[0] = candidate(this, layout::SlotPicture[1]);
+    candidates[2] = candidate(this, layout::SlotPicture[3]);
+    candidates[1] = candidate(this, layout::SlotPicture[2]);
+    candidates[3] = candidate(this, layout::SlotPicture[4]);
+    bigCaption = caption(this, 0);
+    captions[0] = caption(this, 1);
+    captions[2] = caption(this, 3);
+    captions[1] = caption(this, 2);
+    captions[3] = caption(this, 4);
+    instruction = text(this, layout::Instruction, layout::InstructionFont, Label::Align::Centre,
+                       QStringLiteral("K velkému obrázku vyber další do dvojice:"));
+    closeButton = imageButton(this, layout::CloseButton, QStringLiteral("Přerušit hru"));
+    helpButton = imageButton(this, layout::HelpButton, QStringLiteral("Nápověda"));
+    remainingLabel = text(this, layout::RemainingLabel, layout::CountFont, Label::Align::Left,
+                        QStringLiteral("Zbývá kvartet:  20"));
+    for (int k = 1; k <= 30; ++k)
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
+    scoreTitle = text(this, layout::ScoreTitle, layout::CountFont, Label::Align::Left,
+                       QStringLiteral("Počet bodů:"));
+    scoreTitle->setAutoSize(true);
+    scoreLabel = text(this, layout::ScoreLabel, layout::CountFont, Label::Align::Left,
+                       QStringLiteral("5"));
+    for (int k = 31; k <= 35; ++k)
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
+    nextButton = imageButton(this, layout::NextButton, QStringLiteral("Pokračovat"));
+    nextButton->hide();
+    rightLabel = text(this, layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
+                         QStringLiteral("Správně"));
+    rightLabel->setBackground(Lime);
+    rightLabel->hide();
+    wrongLabel = text(this, layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
+                        QStringLiteral("Špatně"));
+    wrongLabel->setBackground(Red);
+    wrongLabel->hide();
+    explanation = text(this, layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
+    explanation->hide();
+    fiftyFiftyButton = imageButton(this, layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
+    for (int k = 36; k <= 40; ++k)
+        pips[k - 1] = new ImageControl(this, layout::pip(k));
+
+    helpButton->setKeyName(QStringLiteral("F1"));
+    nextButton->setKeyName(QStringLiteral("Enter"));
+    fiftyFiftyButton->setKeyName(QStringLiteral("5 nebo H"));
+
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &GameScreen::closeButtonClicked));
+    connect(helpButton, &ImageControl::clicked, this, guarded(this, &GameScreen::helpButtonClicked));
+    connect(nextButton, &ImageControl::clicked, this, guarded(this, &GameScreen::nextButtonClicked));
+    connect(fiftyFiftyButton, &ImageControl::clicked, this, guarded(this, &GameScreen::fiftyFiftyButtonClicked));
+    connect(candidates[0], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate1Clicked));
+    connect(candidates[1], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate2Clicked));
+    connect(candidates[2], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate3Clicked));
+    connect(candidates[3], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate4Clicked));
+
+    connect(&m_game, &QuartetGame::changed, this, &GameScreen::drawOnChange);
+    connect(&m_game, &QuartetGame::finished, this, &GameScreen::resultsScreenRequested);
+
+    // The new game's score and count are on show before anything that can
+    // fail: a start that stops at a missing file must not show the layout's
+    // sample score.
+    finishCreation([this] {
+        play([this] {
+            m_game.reset();
+            loadButtons();
+            m_game.start();
+        });
+    });
+}
+
+ImageControl *GameScreen::slotPicture(int slot) const
+{
+    const std::array<ImageControl *, 5> all{bigPicture, candidates[0], candidates[1], candidates[2], candidates[3]};
+    return all.at(std::size_t(slot));
+}
+
+Label *GameScreen::slotCaption(int slot) const
+{
+    const std::array<Label *, 5> all{bigCaption, captions[0], captions[1], captions[2], captions[3]};
+    return all.at(std::size_t(slot));
+}
+
+Frame *GameScreen::slotFrame(int slot) const
+{
+    const std::array<Frame *, 5> all{bigFrame, frames[0], frames[1], frames[2], frames[3]};
+    return all.at(std::size_t(slot));
+}
+
+void GameScreen::closeButtonClicked()
+{
+    close();
+}
+
+void GameScreen::helpButtonClicked()
+{
+    OpenPage(this, content::HelpPage);
+}
+
+void GameScreen::nextButtonClicked()
+{
+    play([this] { m_game.next(); });
+}
+
+void GameScreen::fiftyFiftyButtonClicked()
+{
+    play([this] { m_game.useFiftyFifty(); });
+}
+
+void GameScreen::candidate1Clicked() { play([this] { m_game.answer(1); }); }
+void GameScreen::candidate2Clicked() { play([this] { m_game.answer(2); }); }
+void GameScreen::candidate3Clicked() { play([this] { m_game.answer(3); }); }
+void GameScreen::candidate4Clicked() { play([this] { m_game.answer(4); }); }
+
+void GameScreen::onClosed()
+{
+    // The game outlives the screen; a closed screen no longer draws it.
+    disconnect(&m_game, nullptr, this, nullptr);
+    currentGameScreen = nullptr;
+}
+
+void GameScreen::keyPressEvent(QKeyEvent *event)
+{
+    const std::optional<KeyTarget> target = keyTarget(*event);
+    if (!target) {
+        Screen::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key answers once: its repeats would run on into the next
+    // quartet or the results screen.
+    if (event->isAutoRepeat())
+        return;
+    switch (*target) {
+    case KeyTarget::FiftyFifty: fiftyFiftyButton->click(); break;
+    case KeyTarget::Next: nextButton->click(); break;
+    case KeyTarget::Help: helpButton->click(); break;
+    default: slotPicture(int(*target) + 1)->click(); break;
+    }
+}
+
+void GameScreen::play(const std::function<void()> &step)
+{
+    m_drawFailure = nullptr;
+    try {
+        step();
+    } catch (...) {
+        m_drawFailure = nullptr;
+        throw;
+    }
+    if (m_drawFailure)
+        std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
+}
+
+void GameScreen::drawOnChange()
+{
+    // One failure per step: once a load has failed, nothing more is drawn
+    // until the step is over, as a handler stops at its first failure.
+    if (m_drawFailure)
+        return;
+    try {
+        draw();
+    } catch (...) {
+        m_drawFailure = std::current_exception();
+    }
+}
+
+void GameScreen::draw()
+{
+    if (m_game.isAnswered()) {
+        if (!m_answerShown)
+            drawAnswer();
+        return;
+    }
+    drawWaiting(m_game.dealNumber() != m_drawnDeal);
+}
+
+void GameScreen::loadButtons()
+{
+    closeButton->loadPicture(content::CloseButton);
+    helpButton->loadPicture(content::HelpButton);
+    nextButton->loadPicture(content::NextButton);
+    fiftyFiftyButton->loadPicture(content::FiftyFiftyButton);
+}
+
+void GameScreen::drawWaiting(bool newDeal)
+{
+    m_answerShown = false;
+    scoreLabel->setText(QString::number(m_game.score()));
+    remainingLabel->setText(remainingText(m_game.remainingCount()));
+    for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
+        answerOnly->hide();
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        slotFrame(slot)->setPenColor(Qt::black);
+        const bool shown = !m_game.isRemoved(slot);
+        slotPicture(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(shown);
+        slotFrame(slot)->setVisible(shown);
+        slotPicture(slot)->setEnabled(true);
+    }
+    if (!newDeal) {
+        fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
+        return;
+    }
+
+    m_drawnDeal = m_game.dealNumber();
+    const bool firstDeal = std::exchange(m_firstDeal, false);
+    drawDeal();
+    fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
+    if (firstDeal) {
+        drawScore();
+    } else {
+        // Nudging the pointer makes the platform look again at what lies
+        // under it, so the hand cursor and tooltips match the new deal.
+        const QPoint pointer = QCursor::pos();
+        QCursor::setPos(pointer.x() + 1, pointer.y());
+    }
+}
+
+void GameScreen::drawDeal()
+{
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        slotPicture(slot)->loadPicture(content::pictureFile(m_game.slot(slot).picture));
+        slotCaption(slot)->setText(m_game.slot(slot).caption);
+    }
+}
+
+void GameScreen::drawScore()
+{
+    const int score = m_game.score();
+    scoreLabel->setText(QString::number(score));
+    for (ImageControl *pip : pips)
+        pip->loadPicture(content::PipNotEarned);
+    for (int k = int(pips.size()); k >= 1; --k) {
+        if (score >= k)
+            pips[std::size_t(k - 1)]->loadPicture(content::PipEarned);
+    }
+}
+
+void GameScreen::drawAnswer()
+{
+    m_answerShown = true;
+    for (int slot = 1; slot <= CandidateSlots; ++slot)
+        slotPicture(slot)->setEnabled(false);
+    fiftyFiftyButton->hide();
+    const bool right = m_game.isAnswerRight();
+    (right ? rightLabel : wrongLabel)->show();
+    playSound(right ? content::RightSound : content::WrongSound);
+    if (right)
+        drawScore();
+
+    const int correct = m_game.correctSlot();
+    QString pair;
+    if (!right) {
+        // Before any deal there is no right slot to mark.
+        if (correct != 0)
+            slotFrame(correct)->setPenColor(Lime);
+        pair = QStringLiteral("Správná odpověď: ");
+    }
+    pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
+            + (correct != 0 ? m_game.slot(correct).caption : QString());
+    explanation->setText(pair);
+    slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
+    explanation->show();
+    if (m_game.isLastAnswerGiven())
+        nextButton->setHint(QStringLiteral("Hodnocení"));
+    remainingLabel->setText(remainingText(m_game.remainingCount()));
+    nextButton->show();
+}
+
+} // namespace mapovnik

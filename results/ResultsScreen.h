@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/HtmlViewer.h"
+#include "platform/Screen.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace mapovnik {
+
+// The results screen. It asks for the player's name; the next button writes
+// the results page with that name and the game's score, shows it in the
+// viewer, plays the closing music and, for a score above 0, offers the print
+// button (one print per screen). Closing it silences the music and closes the
+// screen it was opened over (the game screen) as well, which brings the intro
+// screen back.
+//
+// Owned by the game screen it was created for; which controls are visible is
+// the whole of its progress.
+class ResultsScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    // Builds the layout, runs onCreated and shows the screen, owned by the
+    // game screen `owner`, for a game that scored `score`.
+    ResultsScreen(QWidget *owner, int score);
+
+    ImageControl *closeButton;
+    QLineEdit *nameEdit;
+    Frame *nameFrame;
+    Label *nameTitle;
+    HtmlViewer *pageViewer;
+    Frame *pageFrame;
+    ImageControl *printButton;
+    ImageControl *nextButton;
+
+    // Event handlers. Each may throw Error; the click connections run them
+    // inside the error guard.
+    void onCreated();
+    void closeButtonClicked();
+    void nextButtonClicked();
+    void printButtonClicked();
+
+protected:
+    void onClosed() override;
+    // Enter in the name field is a click on the next button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_owner;
+    int m_score;
+};
+
+// The live results screen, or empty; cleared by its close handler.
+extern QPointer<ResultsScreen> currentResultsScreen;
+
+// Creates the results screen of a game that scored `score`, owned by the
+// game screen `owner`, shows it and stores it in currentResultsScreen.
+void createResultsScreen(QWidget &owner, int score);
+
+} // namespace mapovnik

@@ -1,0 +1,109 @@
+#include "shell/IntroScreen.h"
+
+#include "content/ContentFiles.h"
+#include "content/Random.h"
+#include "game/GameScreen.h"
+#include "platform/Desktop.h"
+#include "platform/ErrorGuard.h"
+#include "platform/PageWindow.h"
+#include "shell/Backdrop.h"
+#include "shell/Screens.h"
+
+namespace mapovnik {
+
+QPointer<IntroScreen> currentIntroScreen;
+
+IntroScreen::IntroScreen(QWidget *owner)
+    : Screen(owner, QStringLiteral("FUvod"))
+{
+    setFont(screenFont(QStringLiteral("Georgia"), 13));
+
+    startFrame = new Frame(this, {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
+    teaserFrames[2] = new Frame(this, {26, 438, 404, 304});
+    teaserFrames[3] = new Frame(this, {594, 430, 404, 304});
+    logo = new ImageControl(this, {0, 0, 630, 100});
+    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
+    infoButton = imageButton(this, {791, 8, 65, 65}, QStringLiteral("Informace"));
+    teasers[3] = new ImageControl(this, {596, 432, 400, 300});
+    teasers[2] = new ImageControl(this, {28, 440, 400, 300});
+    helpButton = imageButton(this, {871, 8, 65, 65}, QStringLiteral("Nápověda"));
+    startButton = imageButton(this, {479, 388, 65, 65}, QStringLiteral("Začít hru"));
+    teaserFrames[0] = new Frame(this, {26, 118, 404, 304});
+    teasers[0] = new ImageControl(this, {28, 120, 400, 300});
+    teaserFrames[1] = new Frame(this, {594, 110, 404, 304});
+    teasers[1] = new ImageControl(this, {596, 112, 400, 300});
+
+    connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));
+    connect(infoButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::infoButtonClicked));
+    connect(helpButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::helpButtonClicked));
+    connect(startButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::startButtonClicked));
+
+    finishCreation([this] { onCreated(); });
+}
+
+void IntroScreen::onCreated()
+{
+    randomize();
+    logo->loadPicture(content::LogoPicture);
+    closeButton->loadPicture(content::CloseButton);
+    infoButton->loadPicture(content::InfoButton);
+    helpButton->loadPicture(content::HelpButton);
+    startButton->loadPicture(content::StartButton);
+
+    // Four different teasers out of 1..79, each drawn until it differs from
+    // those before it.
+    const int t1 = random(content::TeaserCount) + 1;
+    int t2;
+    do
+        t2 = random(content::TeaserCount) + 1;
+    while (t2 == t1);
+    int t3;
+    do
+        t3 = random(content::TeaserCount) + 1;
+    while (t3 == t1 || t3 == t2);
+    int t4;
+    do
+        t4 = random(content::TeaserCount) + 1;
+    while (t4 == t1 || t4 == t2 || t4 == t3);
+
+    teasers[0]->loadPicture(content::teaserFile(t1));
+    teasers[1]->loadPicture(content::teaserFile(t2));
+    teasers[2]->loadPicture(content::teaserFile(t3));
+    teasers[3]->loadPicture(content::teaserFile(t4));
+}
+
+void IntroScreen::startButtonClicked()
+{
+    createGameScreen(this);
+}
+
+void IntroScreen::helpButtonClicked()
+{
+    OpenPage(this, content::HelpPage);
+}
+
+void IntroScreen::infoButtonClicked()
+{
+    OpenPage(this, content::InfoPage);
+}
+
+void IntroScreen::closeButtonClicked()
+{
+    close();
+}
+
+bool IntroScreen::mayClose()
+{
+    const int answer = AskDialog(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
+                                 DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
+    return answer == mrYes;
+}
+
+void IntroScreen::onClosed()
+{
+    currentIntroScreen = nullptr;
+    if (currentBackdrop)
+        currentBackdrop->close();
+}
+
+} // namespace mapovnik

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Controls.h"
+#include "platform/Screen.h"
+
+#include <QPointer>
+
+#include <array>
+
+namespace mapovnik {
+
+// The intro screen: the logo, four random teaser pictures and the buttons
+// to start a game, open the help and information pages and end the program.
+// Closing it asks "Ukončit program?"; "Ano" ends the program through the
+// backdrop.
+class IntroScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit IntroScreen(QWidget *owner);
+
+    // The controls, declared in the order in which they are stacked.
+    // teasers[n - 1] is teaser n (1 top left, 2 top right, 3 bottom left,
+    // 4 bottom right) and teaserFrames[n - 1] its frame. They are created in
+    // this order: the start button's frame, the frames of teasers 3 and 4,
+    // the logo, the close and info buttons, teasers 4 and 3, the help and
+    // start buttons, then frame and teaser 1, and frame and teaser 2.
+    Frame *startFrame;
+    std::array<Frame *, 4> teaserFrames{};
+    ImageControl *logo, *closeButton, *infoButton, *helpButton, *startButton;
+    std::array<ImageControl *, 4> teasers{};
+
+    void onCreated();
+    void startButtonClicked();
+    void helpButtonClicked();
+    void infoButtonClicked();
+    void closeButtonClicked();
+
+    // The desktop session is ending (log-off, shut-down): the intro answers
+    // with the exit question; true when the player answered "Ano".
+    bool sessionMayEnd() { return mayClose(); }
+
+protected:
+    bool mayClose() override;
+    void onClosed() override;
+};
+
+// The live intro screen, or empty.
+extern QPointer<IntroScreen> currentIntroScreen;
+
+} // namespace mapovnik
