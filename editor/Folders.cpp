@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +18,10 @@ namespace {
 
 void copyFile(const QString &from, const QString &to)
 {
-    QDir().mkpath(QFileInfo(to).path());
-    if (!QFile::copy(from, to))
-        throw Error(QStringLiteral("Soubor %1 nejde zkopírovat do %2.")
-                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    if (!QDir().mkpath(QFileInfo(to).path()))
+        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
+    // Checked to the last byte: a full disk leaves no half-copied file.
+    content::copyFileSafely(from, to);
 }
 
 } // namespace
@@ -88,7 +89,6 @@ QString makePlayable(const QString &folder, const QString &templateFolder, const
     // A hard link takes no room; a copy where the folder is on another disk.
     if (::link(QFile::encodeName(gameProgram).constData(), QFile::encodeName(program).constData()) != 0) {
         copyFile(gameProgram, program);
-        QFile::setPermissions(program, QFile::permissions(gameProgram));
     }
     return program;
 }

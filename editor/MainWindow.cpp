@@ -260,12 +260,17 @@ bool MainWindow::save()
 {
     if (!m_document->isOpen())
         return false;
+    QString warning;
     try {
         BusyCursor busy;
-        m_document->save();
+        warning = m_document->save();
     } catch (const Error &e) {
         error(e.message());
         return false;
+    }
+    if (!warning.isEmpty()) {
+        showMessage(warning, true);
+        return true;
     }
     const int done = m_document->completeCount();
     if (done < DeckSize)
