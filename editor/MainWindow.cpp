@@ -72,8 +72,8 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();
     m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
-    m_importAction->setToolTip(QStringLiteral("Tabulka CSV v UTF-8 s deseti sloupci jako soubor kvartet; "
-                                              "obrázky vedle ní"));
+    m_importAction->setToolTip(QStringLiteral("Tabulka CSV (UTF-8 nebo UTF-16) s deseti sloupci jako soubor "
+                                              "kvartet; obrázky ve stejné složce nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
