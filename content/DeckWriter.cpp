@@ -2,8 +2,8 @@
 
 #include "content/Codepage.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace mapovnik {
@@ -56,12 +56,7 @@ QByteArray deckFileBytes(std::span<const TKvar> quartets)
 
 void saveDeck(const QString &path, std::span<const TKvar> quartets)
 {
-    const QByteArray bytes = deckFileBytes(quartets);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze uložit: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze uložit: %2").arg(path, file.errorString()));
+    content::writeFileSafely(path, deckFileBytes(quartets));
 }
 
 } // namespace mapovnik

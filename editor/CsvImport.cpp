@@ -1,39 +1,65 @@
 #include "editor/CsvImport.h"
 
-#include "content/Codepage.h"
 #include "content/ContentRead.h"
+#include "content/CsvTable.h"
 #include "content/Error.h"
 #include "editor/DeckDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace mapovnik::editor {
 
 namespace {
 
-constexpr qint64 MaxSpreadsheetBytes = 16 * 1024 * 1024;
 const QStringList PictureExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                     QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp"),
                                     QStringLiteral("svg")};
 
-// The picture file a cell names, beside the spreadsheet; empty when none.
-QString pictureFileFor(const QDir &beside, const QString &cell)
+// Where a cell's picture file would be: in the spreadsheet's folder or
+// below it, never an absolute path or one that climbs out with "..". A
+// table shared by a colleague must not reach into the teacher's files.
+struct PictureLookup
+{
+    QString path;    // the file, when found
+    QString problem; // why the cell names no usable picture, when not found
+};
+
+bool insideFolder(const QString &path, const QString &canonicalFolder)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && !canonicalFolder.isEmpty()
+        && canonical.startsWith(canonicalFolder + u'/');
+}
+
+PictureLookup pictureFileFor(const QDir &beside, const QString &cell)
 {
     const QString name = cell.trimmed();
     if (name.isEmpty())
         return {};
-    const QString direct = beside.filePath(name);
-    if (QFileInfo(direct).isFile())
-        return direct;
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(name));
+    if (QDir::isAbsolutePath(cleaned) || cleaned == u".." || cleaned.startsWith(QStringLiteral("../"))
+        || name.startsWith(u'~') || name.contains(QStringLiteral(":/")))
+        return {{}, QStringLiteral("obrázek „%1“ není ve složce tabulky; obrázky musí být ve stejné složce "
+                                   "jako tabulka nebo v její podsložce").arg(name)};
+    const QString folder = QFileInfo(beside.path()).canonicalFilePath();
+    const QString direct = beside.filePath(cleaned);
+    QStringList candidates{direct};
     // Named without its extension, as in the deck.
     for (const QString &extension : PictureExtensions)
         for (const QString &e : {extension, extension.toUpper()})
-            if (const QString path = direct + u'.' + e; QFileInfo(path).isFile())
-                return path;
-    return {};
+            candidates << direct + u'.' + e;
+    for (const QString &path : std::as_const(candidates)) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (!insideFolder(path, folder))
+            return {{}, QStringLiteral("obrázek „%1“ odkazuje mimo složku tabulky").arg(name)};
+        return {path, {}};
+    }
+    return {{}, QStringLiteral("obrázek „%1“ vedle tabulky není").arg(name)};
 }
 
 } // namespace
@@ -48,118 +74,50 @@ QString ImportProblem::toString() const
     return where.isEmpty() ? message : where + QStringLiteral(": ") + message;
 }
 
-QList<QStringList> parseCsv(const QString &text)
-{
-    // The separator: the one the first line uses outside quotes, ";" when
-    // it has as many.
-    int semicolons = 0, commas = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u'\n' || c == u'\r'))
-            break;
-        else if (!quoted && c == u';')
-            ++semicolons;
-        else if (!quoted && c == u',')
-            ++commas;
-    }
-    const QChar separator = commas > semicolons ? u',' : u';';
-
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    quoted = false;
-    bool any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == separator) {
-            row << cell;
-            cell.clear();
-            any = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            row << cell;
-            rows << row;
-            row.clear();
-            cell.clear();
-            any = false;
-        } else {
-            cell += c;
-            any = true;
-        }
-    }
-    if (any || !cell.isEmpty()) {
-        row << cell;
-        rows << row;
-    }
-    return rows;
-}
-
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
 {
     const QString shown = QDir::toNativeSeparators(csvPath);
-    content::ReadResult read = content::readRegularFile(csvPath, MaxSpreadsheetBytes);
+    content::ReadResult read = content::readRegularFile(csvPath, content::MaxTableBytes);
+    const QString kept = QStringLiteral("\nBalíček zůstal beze změny.");
     switch (read.status) {
     case content::ReadStatus::Ok:
         break;
     case content::ReadStatus::Missing:
     case content::ReadStatus::NotRegular:
-        throw Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(shown));
+        throw Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(shown) + kept);
     case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Tabulka %1 je příliš velká.").arg(shown));
+        throw Error(QStringLiteral("Tabulka %1 je příliš velká: %2.").arg(shown, read.reason) + kept);
     case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2").arg(shown, read.reason));
+        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2").arg(shown, read.reason) + kept);
     }
-    QByteArray bytes = std::move(read.bytes);
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        bytes.remove(0, 3);
+    content::Table table;
+    try {
+        table = content::readTable(read.bytes);
+    } catch (const Error &error) {
+        throw Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
+    }
 
     ImportResult result;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text = codepage::decode(bytes);
+    if (table.encoding == u"windows-1250")
         result.problems << ImportProblem{0, 0, QStringLiteral("tabulka není v UTF-8, čte se jako windows-1250")};
-    }
 
     const QDir beside = QFileInfo(csvPath).dir();
-    QList<QStringList> rows = parseCsv(text);
-    int firstRow = 1;
+    QList<content::TableRow> &rows = table.rows;
     // A header names no picture file.
     if (!rows.isEmpty()) {
         bool namesPicture = false;
         for (int c = 0; c < 10; c += 2)
-            namesPicture |= !pictureFileFor(beside, rows[0].value(c)).isEmpty();
-        if (!namesPicture) {
+            namesPicture |= !pictureFileFor(beside, rows[0].cells.value(c)).path.isEmpty();
+        if (!namesPicture)
             rows.removeFirst();
-            firstRow = 2;
-        }
     }
     // Empty rows at the end are no quartets.
-    while (!rows.isEmpty() && rows.last().join(QString()).trimmed().isEmpty())
+    while (!rows.isEmpty() && rows.last().cells.join(QString()).trimmed().isEmpty())
         rows.removeLast();
 
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const int rowNumber = int(r) + firstRow;
-        const QStringList &cells = rows[r];
+        const int rowNumber = rows[r].line;
+        const QStringList &cells = rows[r].cells;
         if (r >= DeckSize) {
             result.problems << ImportProblem{rowNumber, 0,
                                              QStringLiteral("balíček má jen %1 kvartet, řádky od tohoto dál se nepoužijí")
@@ -175,12 +133,11 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
             const QString cell = cells.value(2 * c).trimmed();
             if (cell.isEmpty()) {
                 result.problems << ImportProblem{rowNumber, pictureColumn, QStringLiteral("chybí obrázek")};
-            } else if (const QString path = pictureFileFor(beside, cell); path.isEmpty()) {
-                result.problems << ImportProblem{rowNumber, pictureColumn,
-                                                 QStringLiteral("obrázek „%1“ vedle tabulky není").arg(cell)};
+            } else if (const PictureLookup found = pictureFileFor(beside, cell); found.path.isEmpty()) {
+                result.problems << ImportProblem{rowNumber, pictureColumn, found.problem};
             } else {
                 try {
-                    q.Pictures[c] = document.makePicture(path, slotSize(c), Fit::Crop);
+                    q.Pictures[c] = document.makePicture(found.path, slotSize(c), Fit::Crop);
                 } catch (const Error &error) {
                     result.problems << ImportProblem{rowNumber, pictureColumn, error.message()};
                 }
@@ -200,6 +157,20 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
                                          QStringLiteral("tabulka má %1 kvartet, hra jich potřebuje %2")
                                              .arg(std::min<qsizetype>(rows.size(), DeckSize))
                                              .arg(DeckSize)};
+    // A table that gives nothing would replace the deck with an empty one.
+    bool anyWhole = false;
+    for (int k = 1; k <= DeckSize && !anyWhole; ++k) {
+        const TKvar &q = result.deck[k];
+        anyWhole = std::all_of(q.Pictures.begin(), q.Pictures.end(), [](const QString &p) { return !p.isEmpty(); })
+            && std::all_of(q.Captions.begin(), q.Captions.end(), [](const QString &t) { return !t.trimmed().isEmpty(); });
+    }
+    if (!anyWhole) {
+        QStringList first;
+        for (const ImportProblem &problem : std::as_const(result.problems).first(std::min<qsizetype>(result.problems.size(), 5)))
+            first << problem.toString();
+        throw Error(QStringLiteral("Z tabulky %1 nevzniklo ani jedno celé kvarteto, balíček zůstal beze změny.%2")
+                        .arg(shown, first.isEmpty() ? QString() : QStringLiteral("\n") + first.join(u'\n')));
+    }
     return result;
 }
 

@@ -27,18 +27,16 @@ struct ImportResult
     QList<ImportProblem> problems;
 };
 
-// Cuts CSV text into rows of cells: "," or ";" separated (whichever the
-// first row uses for its columns), cells in double quotes may hold the
-// separator, line breaks and "" for a quote.
-QList<QStringList> parseCsv(const QString &text);
-
-// Reads a spreadsheet saved as CSV (UTF-8, or windows-1250 when it is not
-// UTF-8): ten columns like the deck, picture columns naming picture files
-// beside the spreadsheet, in any size and format the editor reads. Every
-// picture is fitted to its slot (cut to fill) and named by the document.
-// A first row that names no picture file is taken for a header. Every
-// problem is listed; a cell with a problem stays empty. Throws Error when
-// the spreadsheet itself cannot be read.
+// Reads a spreadsheet saved as CSV (content::readTable(): UTF-8, UTF-16 or
+// windows-1250): ten columns like the deck, picture columns naming picture
+// files in the spreadsheet's folder or below it, in any size and format the
+// editor reads. Every picture is fitted to its slot (cut to fill) and named
+// by the document. A first row that names no picture file is taken for a
+// header. Every problem is listed with the line it is on; a cell with a
+// problem stays empty. Throws Error when the spreadsheet itself cannot be
+// read (too large, a quote never closed, a row too long) and when it gives
+// not one whole quartet, so that an import never replaces a deck with
+// nothing.
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document);
 
 } // namespace mapovnik::editor

@@ -4,6 +4,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace mapovnik::editor {
 
@@ -32,9 +32,32 @@ bool openContentPicture(const QString &path, QBuffer &bytes, QImageReader &reade
     bytes.setData(std::move(read.bytes));
     bytes.open(QIODevice::ReadOnly);
     reader.setDevice(&bytes);
+    // Only what the game reads: an SVG named .jpg would be drawn with the
+    // files it names.
+    if (reader.format() != "jpeg" && reader.format() != "bmp")
+        return false;
     const QSize size = reader.size();
     return size.isValid() && size.width() <= MaxContentPicture.width()
         && size.height() <= MaxContentPicture.height();
+}
+
+// A picture file the game can open: a regular file (a link to one counts).
+bool isRegularPicture(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+// Removes the new files of a save that never finished (the editor was
+// killed while saving): obj/data.csv.mapovnik-XXXXXX and
+// obj/NAME.jpg.mapovnik-XXXXXX, as content::FileWriter names them, and
+// only regular files; a teacher's own data.csv.backup stays.
+void removeLeftovers(const QString &folder)
+{
+    const QDir obj(QDir(folder).filePath(QStringLiteral("obj")));
+    static const QRegularExpression leftover(QStringLiteral("^(data\\.csv|[A-Za-z0-9_-]+\\.jpg)\\.mapovnik-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo &info : obj.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (leftover.match(info.fileName()).hasMatch())
+            QFile::remove(info.filePath());
+    }
 }
 } // namespace
 
@@ -149,6 +172,8 @@ void DeckDocument::open(const QString &folder)
         notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
                                 "další řádky editor nechá, jak jsou.").arg(DeckSize);
 
+    removeLeftovers(folder);
+
     m_undo.clear();
     m_folder = folder;
     m_deck = deck;
@@ -158,6 +183,7 @@ void DeckDocument::open(const QString &folder)
     m_notes = notes;
     m_made.clear();
     m_madeKeys.clear();
+    m_removed.clear();
     m_thumbnails.clear();
     m_checker = std::make_unique<check::ContentChecker>(folder);
     m_undo.setClean();
@@ -378,8 +404,18 @@ void DeckDocument::removePictures(const QStringList &names)
     for (const QString &name : names) {
         if (!content::isSafePictureName(name))
             continue;
-        QFile file(objPath(name));
-        if (file.exists() && !file.remove())
+        const QString path = objPath(name);
+        // Kept in memory: an undo or a new choice of the same picture brings
+        // the name back, and the save writes the picture again.
+        if (auto made = m_made.find(name); made != m_made.end()) {
+            made->written = false;
+        } else {
+            content::ReadResult read = content::readRegularFile(path, content::MaxPictureBytes);
+            if (read.status == content::ReadStatus::Ok)
+                m_removed.insert(name, std::move(read.bytes));
+        }
+        QFile file(path);
+        if ((file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
             throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         m_thumbnails.remove(name);
@@ -410,10 +446,10 @@ QByteArray DeckDocument::deckBytes() const
     return out;
 }
 
-void DeckDocument::save()
+QString DeckDocument::save()
 {
     if (!isOpen())
-        return;
+        return {};
     const QByteArray bytes = deckBytes();
     const QString where = QDir::toNativeSeparators(m_folder);
     if (!QDir(m_folder).mkpath(QStringLiteral("obj")))
@@ -423,21 +459,66 @@ void DeckDocument::save()
     QSet<QString> used;
     for (int k = 1; k <= DeckSize; ++k)
         for (const QString &name : m_deck[k].Pictures)
-            used.insert(name);
+            if (!name.isEmpty())
+                used.insert(name);
+    const auto writePicture = [&](const QString &name, const QByteArray &jpeg) {
+        try {
+            content::writeFileSafely(objPath(name), jpeg);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("Obrázek %1.jpg nejde uložit do složky %2. %3\n"
+                                       "Balíček nebyl uložen, předchozí zůstal beze změny.")
+                            .arg(name, where, e.message()));
+        }
+    };
     for (auto it = m_made.begin(); it != m_made.end(); ++it) {
-        if (it->written || !used.contains(it.key()))
+        if (!used.contains(it.key()))
             continue;
-        QSaveFile file(objPath(it.key()));
-        if (!file.open(QIODevice::WriteOnly) || file.write(it->jpeg) != it->jpeg.size() || !file.commit())
-            throw Error(QStringLiteral("Obrázek %1 nejde uložit do složky %2: %3\nPředchozí balíček zůstal beze změny.")
-                            .arg(it.key() + QStringLiteral(".jpg"), where, file.errorString()));
+        // Written earlier, but gone since (deleted as unused, or by hand).
+        if (it->written && isRegularPicture(objPath(it.key())))
+            continue;
+        writePicture(it.key(), it->jpeg);
         it->written = true;
     }
+    for (auto it = m_removed.begin(); it != m_removed.end();) {
+        if (used.contains(it.key()) && !isRegularPicture(objPath(it.key()))) {
+            writePicture(it.key(), it.value());
+            it = m_removed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // No change goes out naming a picture that is not there. A picture the
+    // deck on disk already named in that place and that is missing is the
+    // folder's old fault: the save goes on and says so.
+    QStringList missing;
+    QStringList missingBefore;
+    for (int k = 1; k <= DeckSize; ++k) {
+        for (int slot = 0; slot < 5; ++slot) {
+            const QString &name = m_deck[k].Pictures[slot];
+            if (name.isEmpty() || isRegularPicture(objPath(name)))
+                continue;
+            const QString shown = QStringLiteral("%1.jpg (kvarteto %2)").arg(name).arg(k);
+            if (m_saved[k].Pictures[slot] == name)
+                missingBefore << shown;
+            else
+                missing << shown;
+        }
+    }
+    const auto someOf = [](const QStringList &list) -> QString {
+        return list.mid(0, 5).join(QStringLiteral(", ")) + (list.size() > 5 ? QStringLiteral(", …") : QString());
+    };
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("Ve složce obj chybí obrázky, které balíček používá: %1.\n"
+                                   "Vyberte je znovu. Balíček nebyl uložen, předchozí zůstal beze změny.")
+                        .arg(someOf(missing)));
 
-    QSaveFile file(QDir(m_folder).filePath(content::DeckFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Soubor kvartet nejde uložit do složky %1: %2\nPředchozí balíček zůstal beze změny.")
-                        .arg(where, file.errorString()));
+    try {
+        content::writeFileSafely(QDir(m_folder).filePath(content::DeckFile), bytes);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Soubor kvartet nejde uložit do složky %1. %2\n"
+                                   "Předchozí balíček zůstal beze změny.")
+                        .arg(where, e.message()));
+    }
 
     m_saved = m_deck;
     m_savedLines.clear();
@@ -448,6 +529,11 @@ void DeckDocument::save()
         pos = end + 2;
     }
     m_undo.setClean();
+    if (missingBefore.isEmpty())
+        return {};
+    return QStringLiteral("Balíček je uložený, ale ve složce obj chybí obrázky, které používá: %1. "
+                          "Hra ho nespustí, dokud je nedoplníte.")
+        .arg(someOf(missingBefore));
 }
 
 } // namespace mapovnik::editor

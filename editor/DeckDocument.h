@@ -85,13 +85,19 @@ public:
     // neither by the deck being edited nor by the deck file as saved.
     QStringList unusedPictures() const;
     // Deletes these pictures from obj/. Throws Error naming the first one
-    // that could not be deleted.
+    // that could not be deleted. Their bytes are kept: when the deck uses
+    // one again (undo, or the same picture chosen again), save() writes it
+    // back.
     void removePictures(const QStringList &names);
 
-    // Writes the new pictures, then the deck file through a new file renamed
-    // over the old one. Throws Error; a failed save leaves the folder's
-    // previous deck whole and the document modified.
-    void save();
+    // Writes the new pictures (and pictures deleted as unused that the deck
+    // uses again), then the deck file through a new file renamed over the
+    // old one, each checked and flushed to the disk. Throws Error; a failed
+    // save (a full disk, a change naming a picture that is not in obj/)
+    // leaves the folder's previous deck whole and the document modified.
+    // Returns a warning, empty when none: pictures the deck names that are
+    // missing from obj/ and were missing in the saved deck already.
+    QString save();
 
     // The bytes save() would write as obj/data.csv. Throws Error naming the
     // quartet and character that windows-1250 cannot hold.
@@ -125,6 +131,7 @@ private:
     QUndoStack m_undo;
     QHash<QString, Made> m_made;    // picture name -> picture made in this session
     QHash<QString, QString> m_madeKeys; // source hash, size and fit -> picture name
+    QHash<QString, QByteArray> m_removed; // pictures of the folder deleted as unused, by name
     mutable QHash<QString, QImage> m_thumbnails;
     mutable std::unique_ptr<check::ContentChecker> m_checker;
 };

@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mapovnik::editor {
@@ -17,10 +19,21 @@ namespace {
 
 void copyFile(const QString &from, const QString &to)
 {
-    QDir().mkpath(QFileInfo(to).path());
-    if (!QFile::copy(from, to))
-        throw Error(QStringLiteral("Soubor %1 nejde zkopírovat do %2.")
-                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
+    if (!QDir().mkpath(QFileInfo(to).path()))
+        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
+    // Checked to the last byte: a full disk leaves no half-copied file.
+    content::copyFileSafely(from, to);
+}
+
+// Whether the file at path is an earlier build of the game copied there: a
+// program file, not a link.
+bool isGameProgram(const QString &path)
+{
+    struct stat file{};
+    if (::lstat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode) || !(file.st_mode & S_IXUSR))
+        return false;
+    QFile bytes(path);
+    return bytes.open(QIODevice::ReadOnly) && bytes.read(4) == "\x7f" "ELF";
 }
 
 } // namespace
@@ -83,12 +96,32 @@ QString makePlayable(const QString &folder, const QString &templateFolder, const
     if (!QFileInfo(gameProgram).isFile())
         throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                         .arg(QDir::toNativeSeparators(gameProgram)));
-    if (QFileInfo::exists(program) && !QFile::remove(program))
-        throw Error(QStringLiteral("Starou hru %1 nejde nahradit.").arg(QDir::toNativeSeparators(program)));
+    // Only a game put there before is replaced (the same file, or an older
+    // build of it); a teacher's own file of that name is never deleted.
+    const QFileInfo existing(program);
+    if (existing.exists() || existing.isSymLink()) {
+        struct stat file{}, game{};
+        if (::lstat(QFile::encodeName(program).constData(), &file) == 0
+            && ::stat(QFile::encodeName(gameProgram).constData(), &game) == 0 && S_ISREG(file.st_mode)
+            && file.st_dev == game.st_dev && file.st_ino == game.st_ino)
+            return program; // the game itself already
+        if (!isGameProgram(program))
+            throw Error(QStringLiteral("Ve složce balíčku je soubor %1, který není hra. Hra potřebuje jeho jméno: "
+                                       "přejmenujte ho prosím nebo ho přesuňte jinam.")
+                            .arg(QDir::toNativeSeparators(program)));
+    }
     // A hard link takes no room; a copy where the folder is on another disk.
-    if (::link(QFile::encodeName(gameProgram).constData(), QFile::encodeName(program).constData()) != 0) {
+    // Either is made under a new name and renamed over the old game, so no
+    // moment is without one.
+    const QString fresh = program + QStringLiteral(".novy");
+    QFile::remove(fresh);
+    if (::link(QFile::encodeName(gameProgram).constData(), QFile::encodeName(fresh).constData()) == 0) {
+        if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(program).constData()) != 0) {
+            QFile::remove(fresh);
+            throw Error(QStringLiteral("Hru %1 nejde nahradit.").arg(QDir::toNativeSeparators(program)));
+        }
+    } else {
         copyFile(gameProgram, program);
-        QFile::setPermissions(program, QFile::permissions(gameProgram));
     }
     return program;
 }

@@ -72,8 +72,8 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();
     m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
-    m_importAction->setToolTip(QStringLiteral("Tabulka CSV v UTF-8 s deseti sloupci jako soubor kvartet; "
-                                              "obrázky vedle ní"));
+    m_importAction->setToolTip(QStringLiteral("Tabulka CSV (UTF-8 nebo UTF-16) s deseti sloupci jako soubor "
+                                              "kvartet; obrázky ve stejné složce nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
@@ -260,12 +260,17 @@ bool MainWindow::save()
 {
     if (!m_document->isOpen())
         return false;
+    QString warning;
     try {
         BusyCursor busy;
-        m_document->save();
+        warning = m_document->save();
     } catch (const Error &e) {
         error(e.message());
         return false;
+    }
+    if (!warning.isEmpty()) {
+        showMessage(warning, true);
+        return true;
     }
     const int done = m_document->completeCount();
     if (done < DeckSize)

@@ -2,6 +2,7 @@
 
 #include "content/ContentRead.h"
 #include "content/Error.h"
+#include "content/SvgClean.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -57,8 +58,22 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     if (!reader.canRead())
         throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
-    QSize size = reader.size();
     const bool vector = reader.format() == "svg" || reader.format() == "svgz";
+    if (vector) {
+        // Even asking an SVG its size draws it, and draws whatever files it
+        // names: the renderer gets only a copy that names none.
+        try {
+            buffer.close();
+            buffer.setData(content::cleanSvg(bytes));
+            buffer.open(QIODevice::ReadOnly);
+        } catch (const Error &error) {
+            throw Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
+        }
+        reader.setDevice(&buffer);
+        reader.setFormat("svg");
+        reader.setDecideFormatFromContent(false);
+    }
+    QSize size = reader.size();
     if (vector) {
         // Drawn at the size the slot needs, so it stays sharp.
         if (!size.isValid() || size.isEmpty())

@@ -27,7 +27,11 @@ int importWithoutWindow(const QString &table, const QString &folder)
         for (const ImportProblem &problem : result.problems)
             std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
         document.replaceDeck(result.deck, QStringLiteral("import"));
-        document.save();
+        const QString warning = document.save();
+        if (!warning.isEmpty()) {
+            std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
+            return 1;
+        }
         std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2 z %3 kvartet.")
                                 .arg(QDir::toNativeSeparators(folder))
                                 .arg(document.completeCount())

@@ -3,15 +3,23 @@
 #include "content/Error.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 
 namespace mapovnik {
@@ -40,11 +48,17 @@ struct CupsFunctions
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
     decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::httpConnect2) connect = nullptr;
+    decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpClose) close = nullptr;
 
     bool loaded() const
     {
         return lastError && lastErrorString && createJob && startDocument && writeRequestData
-               && finishDocument && cancelJob2;
+               && finishDocument && cancelJob2 && server && port && encryption && connect && setTimeout && close;
     }
 };
 
@@ -67,6 +81,12 @@ const CupsFunctions &cupsFunctions()
         resolve(f.writeRequestData, "cupsWriteRequestData");
         resolve(f.finishDocument, "cupsFinishDocument");
         resolve(f.cancelJob2, "cupsCancelJob2");
+        resolve(f.server, "cupsServer");
+        resolve(f.port, "ippPort");
+        resolve(f.encryption, "cupsEncryption");
+        resolve(f.connect, "httpConnect2");
+        resolve(f.setTimeout, "httpSetTimeout");
+        resolve(f.close, "httpClose");
         return f.loaded() ? f : CupsFunctions{};
     }();
     return functions;
@@ -128,9 +148,55 @@ QByteArray pageDocument(const QImage &picture, const QPrinter &printer)
     return document;
 }
 
+// When a print started on its thread is given up: the window's thread waited
+// past its deadline, or the print server keeps silent past this deadline.
+struct Abandon
+{
+    std::atomic<bool> abandoned{false};
+    QDeadlineTimer deadline{PrintDeadlineMs};
+
+    bool given() const { return abandoned || deadline.hasExpired(); }
+};
+
+// libcups asks this whenever the server has kept silent for a while; 0 ends
+// the wait.
+int keepWaiting(http_t *, void *abandon)
+{
+    return static_cast<const Abandon *>(abandon)->given() ? 0 : 1;
+}
+
+// A connection of its own to the print server, whose every wait ends when
+// the print is given up.
+class Connection
+{
+public:
+    explicit Connection(const Abandon &abandon)
+    {
+        const CupsFunctions &cups = cupsFunctions();
+        const int left = int(std::clamp<qint64>(abandon.deadline.remainingTime(), 1, PrintDeadlineMs));
+        m_http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1, left, nullptr);
+        if (m_http)
+            cups.setTimeout(m_http, 0.25, keepWaiting, const_cast<Abandon *>(&abandon));
+    }
+    ~Connection()
+    {
+        if (m_http)
+            cupsFunctions().close(m_http);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    http_t *http() const { return m_http; }
+
+private:
+    http_t *m_http = nullptr;
+};
+
+const QString NoAnswer = QStringLiteral("Tisková služba neodpovídá.");
+
 // Hands the document to the print server as one job on the queue and waits
-// for the server's answer; a job it does not take throws Error with its reason.
-void submit(const QString &printerName, const QByteArray &document)
+// for the server's answer; a job it does not take throws Error with its
+// reason. A job already made when the print is given up is cancelled.
+void submit(const QString &printerName, const QByteArray &document, const Abandon &abandon)
 {
     // The print server knows the queue; an instance ("queue/instance") only
     // names a set of saved options.
@@ -140,41 +206,36 @@ void submit(const QString &printerName, const QByteArray &document)
     const CupsFunctions &cups = cupsFunctions();
     if (!cups.loaded())
         throw Error(failedOn(printerName, QStringLiteral("knihovnu tiskového systému (libcups) nelze načíst.")));
-    const int job = cups.createJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
+    if (abandon.given())
+        throw Error(NoAnswer);
+    const Connection connection(abandon);
+    http_t *http = connection.http();
+    if (!http)
+        throw Error(abandon.given() ? NoAnswer : failedOn(printerName, QStringLiteral("tiskový systém není dostupný.")));
+    const int job = cups.createJob(http, queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0)
-        throw Error(failedOn(printerName, printServerReason()));
+        throw Error(abandon.given() ? NoAnswer : failedOn(printerName, printServerReason()));
 
-    bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
-                                  CUPS_FORMAT_PDF, 1)
-                == HTTP_STATUS_CONTINUE;
+    bool sent = !abandon.given()
+                && cups.startDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
+                       == HTTP_STATUS_CONTINUE;
     if (sent) {
-        sent = cups.writeRequestData(CUPS_HTTP_DEFAULT, document.constData(), size_t(document.size()))
-               == HTTP_STATUS_CONTINUE;
+        sent = cups.writeRequestData(http, document.constData(), size_t(document.size())) == HTTP_STATUS_CONTINUE;
         // The server's answer to the document, read even after a failed write.
-        sent = cups.finishDocument(CUPS_HTTP_DEFAULT, queue.constData()) <= IPP_STATUS_OK_CONFLICTING && sent;
+        sent = cups.finishDocument(http, queue.constData()) <= IPP_STATUS_OK_CONFLICTING && sent;
     }
-    if (!sent) {
-        const QString reason = printServerReason();
-        // The empty job is taken off the queue again.
-        cups.cancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
-        throw Error(failedOn(printerName, reason));
+    if (!sent || abandon.abandoned) {
+        const QString reason = abandon.given() ? NoAnswer : failedOn(printerName, printServerReason());
+        // The job is taken off the queue again: nothing comes out later
+        // of a print reported as failed.
+        const Abandon fresh;
+        const Connection again(fresh);
+        cups.cancelJob2(again.http() ? again.http() : http, queue.constData(), job, 0);
+        throw Error(reason);
     }
 }
 
-} // namespace
-
-QRect upperThreeFifths(int printableWidth, int printableHeight)
-{
-    return QRect(0, 0, printableWidth, printableHeight * 3 / 5);
-}
-
-bool printerInstalled()
-{
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    return !printers.isEmpty() && !printers.first().printerName().isEmpty();
-}
-
-void printOnDefaultPrinter(const QImage &picture)
+void printOn(const QImage &picture, const Abandon &abandon)
 {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull() || target.printerName().isEmpty())
@@ -193,7 +254,76 @@ void printOnDefaultPrinter(const QImage &picture)
     // Qt's own print job hands the page to CUPS without looking at the answer,
     // so a queue that turns jobs away would pass for a printed page. The page
     // is made here and the job submitted through libcups, whose answer counts.
-    submit(target.printerName(), pageDocument(picture, printer));
+    submit(target.printerName(), pageDocument(picture, printer), abandon);
+}
+
+} // namespace
+
+QRect upperThreeFifths(int printableWidth, int printableHeight)
+{
+    return QRect(0, 0, printableWidth, printableHeight * 3 / 5);
+}
+
+bool printerInstalled()
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    return !printers.isEmpty() && !printers.first().printerName().isEmpty();
+}
+
+void printOnDefaultPrinter(const QImage &picture)
+{
+    printOn(picture, Abandon{});
+}
+
+PrintResult printWithDeadline(const QImage &picture)
+{
+    // What the print thread and the window's thread share; whichever ends
+    // last frees it.
+    struct Shared
+    {
+        Abandon abandon;
+        std::mutex mutex;
+        bool finished = false;
+        PrintResult result;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, picture] {
+        PrintResult result;
+        try {
+            if (!printerInstalled())
+                result.outcome = PrintOutcome::NoPrinter;
+            else
+                printOn(picture, shared->abandon);
+        } catch (const Error &error) {
+            result = {PrintOutcome::Failed, error.message()};
+        } catch (const std::exception &) {
+            result = {PrintOutcome::Failed, QStringLiteral("Tisk se nezdařil.")};
+        }
+        const std::lock_guard lock(shared->mutex);
+        shared->result = result;
+        shared->finished = true;
+    }).detach();
+
+    // The window keeps drawing and the music playing while the server is
+    // asked; nothing waits on it past the deadline.
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &shared] {
+        const std::lock_guard lock(shared->mutex);
+        if (shared->finished || shared->abandon.deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+
+    const std::lock_guard lock(shared->mutex);
+    if (shared->finished)
+        return shared->result;
+    // The thread may stay blocked in a call to the silent server; whatever
+    // it gets done afterwards is undone (the job cancelled) and ignored.
+    shared->abandon.abandoned = true;
+    return {PrintOutcome::Failed, NoAnswer};
 }
 
 } // namespace mapovnik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 class QImage;
 
@@ -20,7 +21,28 @@ bool printerInstalled();
 // printer's page size and margins. Throws Error with a message for the player
 // when there is no default printer, the page cannot be made, or the print
 // server does not take the job (a queue rejecting jobs, a missing queue, no
-// server); it never falls back to writing a file.
+// server, no answer from the server within PrintDeadlineMs); it never falls
+// back to writing a file.
 void printOnDefaultPrinter(const QImage &picture);
+
+// The longest the print server may take to answer a print, in milliseconds,
+// from the click to the last answer.
+inline constexpr int PrintDeadlineMs = 8000;
+
+enum class PrintOutcome { Printed, NoPrinter, Failed };
+
+struct PrintResult
+{
+    PrintOutcome outcome = PrintOutcome::Printed;
+    QString message; // for the player, when Failed
+};
+
+// Checks printerInstalled() and prints with printOnDefaultPrinter() on a
+// thread of its own, while the calling thread's events go on (the window
+// is drawn, sounds play), and returns once it is done, or once
+// PrintDeadlineMs have passed: then the outcome is Failed with the message
+// "Tisková služba neodpovídá.", and a job the server takes after that is
+// cancelled again.
+PrintResult printWithDeadline(const QImage &picture);
 
 } // namespace mapovnik

@@ -3,11 +3,11 @@
 #include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -177,17 +177,10 @@ QString writeResultsPageBytes(const QByteArray &bytes)
     const QString folder = TempFolder();
     const QString target = folder + PageFileName;
 
-    // A new file beside the old one, renamed over it: a link planted at the
-    // page's name is replaced, never followed, and a failed write leaves the
-    // earlier page whole.
-    QTemporaryFile file(folder + PageFileName + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze zapsat: %2").arg(target, file.errorString()));
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze zapsat: %2").arg(target, systemError()));
-    file.setAutoRemove(false);
+    // A new file beside the old one, checked, flushed and renamed over it: a
+    // link planted at the page's name is replaced, never followed, and a
+    // failed write (a full disk) leaves the earlier page whole.
+    content::writeFileSafely(target, bytes, 0600);
     return target;
 }
 

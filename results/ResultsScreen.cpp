@@ -142,14 +142,8 @@ void ResultsScreen::nextButtonClicked()
 
 void ResultsScreen::printButtonClicked()
 {
-    if (!printerInstalled()) {
-        QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
-                            QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
-                            QMessageBox::Ok, this);
-        message.exec();
-        return;
-    }
-
+    // While the print server is asked, neither button is there: printing is
+    // under way, and it is not started twice.
     closeButton->hide();
     printButton->hide();
 
@@ -158,17 +152,35 @@ void ResultsScreen::printButtonClicked()
     const qreal ratio = picture.devicePixelRatio();
     picture = picture.copy(QRect(QPoint(0, 0), PrintedArea * ratio));
 
-    try {
-        printOnDefaultPrinter(picture);
-    } catch (const Error &error) {
+    // The print server is asked on a thread of its own, within a deadline;
+    // meanwhile the window goes on, and may even be closed.
+    const QPointer<ResultsScreen> self(this);
+    const PrintResult result = printWithDeadline(picture);
+    if (!self)
+        return;
+    switch (result.outcome) {
+    case PrintOutcome::Printed:
+        closeButton->show();
+        return;
+    case PrintOutcome::NoPrinter: {
+        closeButton->show();
+        printButton->show();
+        QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
+                            QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
+                            QMessageBox::Ok, this);
+        message.exec();
+        return;
+    }
+    case PrintOutcome::Failed:
         // Nothing was printed: after the error the player gets both buttons
         // back, so the screen can still be printed or closed.
-        showErrorBox(this, error.message());
+        showErrorBox(this, result.message);
+        if (!self)
+            return;
         closeButton->show();
         printButton->show();
         return;
     }
-    closeButton->show();
 }
 
 bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)

@@ -5,12 +5,16 @@
 #include "content/Error.h"
 #include "content/Deck.h"
 
+#include "FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace mapovnik;
 
@@ -53,6 +57,8 @@ private Q_SLOTS:
     void refusesFieldsThatWouldNotComeBack_data();
     void refusesFieldsThatWouldNotComeBack();
     void failedSaveKeepsTheOldFile();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
 };
 
 void DeckTest::splitsLines_data()
@@ -297,6 +303,69 @@ void DeckTest::failedSaveKeepsTheOldFile()
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void DeckTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("disk");  // "tmpfs" or "limit"
+    QTest::addColumn<qint64>("room");   // bytes left on the tmpfs, or the file size limit
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("full disk") << "tmpfs" << qint64(0) << "na disku není dost místa";
+    QTest::newRow("disk with 8 KiB left") << "tmpfs" << qint64(8192) << "na disku není dost místa";
+    QTest::newRow("file size limit") << "limit" << qint64(6000) << "větší, než systém dovoluje";
+}
+
+// A save that does not fit leaves the old deck file whole and no new file
+// behind, and says why; the file size limit does not end the program.
+void DeckTest::fullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, disk);
+    QFETCH(qint64, room);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    std::optional<fulldisk::SmallDisk> small;
+    if (disk == "tmpfs") {
+        small.emplace(dir.path(), 256 * 1024);
+        if (!small->ok())
+            QSKIP(qPrintable("no tmpfs here: " + small->why()));
+    }
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    saveDeck(path, QList<TKvar>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})});
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+
+    // 89 long lines, some 20 KB.
+    QList<TKvar> deck;
+    for (int k = 1; k <= DeckSize; ++k)
+        deck << record({"obrazek", QString(40, u'ř'), "b", QString(40, u'b'), "c", QString(40, u'c'), "d",
+                        QString(40, u'd'), "e", QString(60, u'e')});
+    QString message;
+    {
+        std::optional<fulldisk::FileSizeLimit> limit;
+        if (disk == "tmpfs") {
+            QVERIFY(small->fill(room));
+        } else {
+            limit.emplace(room);
+            QVERIFY(limit->ok());
+        }
+        try {
+            saveDeck(path, deck);
+        } catch (const Error &error) {
+            message = error.message();
+        }
+    }
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY(message.contains("data.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             disk == "tmpfs" ? QStringList({"data.csv", "filler"}) : QStringList({"data.csv"}));
 }
 
 QTEST_GUILESS_MAIN(DeckTest)

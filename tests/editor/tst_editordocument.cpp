@@ -4,6 +4,7 @@
 // and saves that fail.
 
 #include "EditorFixture.h"
+#include "FullDisk.h"
 
 #include "content/ContentCheck.h"
 #include "content/ContentFiles.h"
@@ -13,11 +14,20 @@
 #include "editor/Pictures.h"
 
 #include <QImageReader>
+#include <QBuffer>
+#include <QDeadlineTimer>
 #include <QSet>
+#include <QThread>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
 
 using namespace mapovnik;
 using namespace mapovnik::editor;
@@ -231,6 +241,108 @@ private Q_SLOTS:
         QVERIFY(!document.isModified());
     }
 
+    // SVG pictures that would hang the editor or copy other files into the
+    // deck are refused within seconds, with a message saying why; a picture
+    // and a reference held within the SVG itself are drawn.
+    void hostileSvg_data()
+    {
+        QTest::addColumn<QByteArray>("svg"); // FIFO and SECRET stand for the paths of a FIFO and a picture
+        QTest::addColumn<QString>("expected"); // part of the message, empty when it is drawn
+
+        const QByteArray open = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"30\">";
+        const QByteArray close = "</svg>";
+        const auto image = [&](const QByteArray &attribute, const QByteArray &href) -> QByteArray {
+            return open + "<image " + attribute + "=\"" + href + "\" width=\"40\" height=\"30\"/>" + close;
+        };
+        const QString linked = "odkazuje na jiný soubor";
+        QTest::newRow("FIFO href") << image("xlink:href", "FIFO") << linked;
+        QTest::newRow("FIFO plain href") << image("href", "FIFO") << linked;
+        QTest::newRow("local file href") << image("xlink:href", "SECRET") << linked;
+        QTest::newRow("relative file href") << image("xlink:href", "tajne.png") << linked;
+        QTest::newRow("file:// href") << image("xlink:href", "file://SECRET") << linked;
+        QTest::newRow("href on another element") << open + "<use xlink:href=\"SECRET#a\"/>" + close << linked;
+        const QByteArray nested = image("xlink:href", "SECRET");
+        QTest::newRow("SVG within a data: URI")
+            << image("xlink:href", "data:image/png;base64," + nested.toBase64()) << "vložený obrázek";
+        QByteArray many = open;
+        for (int i = 0; i < 100000; ++i)
+            many += "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>";
+        QTest::newRow("huge element count") << many + close << "víc než 20000 prvků";
+        QTest::newRow("28 MB") << open + QByteArray(28 << 20, ' ') + close << "příliš velký";
+        QTest::newRow("deep nesting") << open + QByteArray("<g>").repeated(200) + QByteArray("</g>").repeated(200) + close
+                                      << "vnořený";
+        QTest::newRow("entities") << "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">"
+                                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                                     + open + "<text>&b;</text>" + close
+                                  << "entity";
+        QTest::newRow("style sheet import") << open + "<style>@import url(SECRET);</style>" + close << "@import";
+
+        QByteArray png;
+        {
+            QImage red(4, 4, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            red.save(&buffer, "PNG");
+        }
+        QTest::newRow("picture and reference within") << open + "<defs><rect id=\"r\" width=\"40\" height=\"30\" "
+                                                                "fill=\"blue\"/></defs><use xlink:href=\"#r\"/>"
+                                                                "<image xlink:href=\"data:image/png;base64,"
+                                                                + png.toBase64() + "\" width=\"20\" height=\"30\"/>"
+                                                                + close
+                                                        << "";
+    }
+    void hostileSvg()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("roura");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString secret = dir.filePath("tajne.png");
+        QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/cervena.png", secret));
+        svg.replace("FIFO", QFile::encodeName(fifo)).replace("SECRET", QFile::encodeName(secret));
+        const QString path = dir.filePath("obrazek.svg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+        file.close();
+
+        // On a thread of its own: a read that hangs fails the test instead
+        // of stopping it.
+        struct Outcome
+        {
+            std::atomic<bool> done{false};
+            QString message;
+            QImage picture;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        std::thread([outcome, path] {
+            try {
+                outcome->picture = readSourcePicture(path, BigPictureSize, Fit::Pad);
+            } catch (const Error &error) {
+                outcome->message = error.message();
+            }
+            outcome->done = true;
+        }).detach();
+        QDeadlineTimer deadline(20000);
+        while (!outcome->done && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY2(outcome->done, "the picture was still being read after 20 s");
+
+        if (expected.isEmpty()) {
+            QVERIFY2(outcome->message.isEmpty(), qPrintable(outcome->message));
+            QVERIFY(!outcome->picture.isNull());
+            const QImage fitted = fitPicture(outcome->picture, BigPictureSize, Fit::Crop);
+            QCOMPARE(QColor(fitted.pixel(100, 150)), QColor(Qt::red));
+            QCOMPARE(QColor(fitted.pixel(300, 150)), QColor(Qt::blue));
+        } else {
+            QVERIFY2(outcome->message.contains(expected), qPrintable(outcome->message));
+            QVERIFY(outcome->message.contains("obrazek.svg"));
+        }
+    }
+
     // A caption the deck file cannot hold is refused, naming the character;
     // nothing changes.
     void captions_data()
@@ -370,6 +482,326 @@ private Q_SLOTS:
         QVERIFY(document.isModified());
         document.save();
         QCOMPARE(QImageReader(folder + "/obj/" + document.quartet(7).Pictures[2] + ".jpg").size(), CandidateSize);
+    }
+
+    // A save onto a full disk or past the file size limit fails with a
+    // message saying why; the old deck file stays whole, no picture is left
+    // half written or empty, and the next save with room writes everything.
+    void saveOntoFullDisk_data()
+    {
+        QTest::addColumn<QString>("disk"); // "tmpfs" or "limit"
+        QTest::addColumn<qint64>("room");  // bytes left on the tmpfs, or the file size limit
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("full disk") << "tmpfs" << qint64(0) << "na disku není dost místa";
+        QTest::newRow("room for a few pictures") << "tmpfs" << qint64(24 * 1024) << "na disku není dost místa";
+        // The candidates' pictures fit, the big pictures and the deck file not.
+        QTest::newRow("file size limit") << "limit" << qint64(2000) << "větší, než systém dovoluje";
+    }
+    void saveOntoFullDisk()
+    {
+        QFETCH(QString, disk);
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        std::optional<fulldisk::SmallDisk> small;
+        if (disk == "tmpfs") {
+            small.emplace(dir.path(), 2 * 1024 * 1024);
+            if (!small->ok())
+                QSKIP(qPrintable("no tmpfs here: " + small->why()));
+        }
+        const QString folder = deckOnlyFolder(dir);
+        const QByteArray before = readAll(folder + "/obj/data.csv");
+        QVERIFY(!before.isEmpty());
+        DeckDocument document;
+        document.open(folder);
+        const ImportResult result = importSpreadsheet(fixtureSpreadsheet(), document);
+        QVERIFY(result.problems.isEmpty());
+        document.replaceDeck(result.deck, "import");
+
+        QString message;
+        {
+            std::optional<fulldisk::FileSizeLimit> limit;
+            if (disk == "tmpfs") {
+                QVERIFY(small->fill(room));
+            } else {
+                limit.emplace(room);
+                QVERIFY(limit->ok());
+            }
+            try {
+                document.save();
+            } catch (const Error &error) {
+                message = error.message();
+            }
+        }
+        QVERIFY2(message.contains(reason) && message.contains("zůstal beze změny"), qPrintable(message));
+        QCOMPARE(readAll(folder + "/obj/data.csv"), before);
+        QVERIFY(document.isModified());
+        const auto pictureFilesAreWhole = [&] {
+            for (const QFileInfo &file : QDir(folder + "/obj").entryInfoList(QDir::Files | QDir::Hidden)) {
+                if (file.fileName() == "data.csv")
+                    continue;
+                QVERIFY2(file.fileName().endsWith(".jpg"), qPrintable(file.fileName()));
+                QVERIFY2(!QImage(file.filePath()).isNull(), qPrintable(file.fileName()));
+            }
+        };
+        pictureFilesAreWhole();
+        if (QTest::currentTestFailed())
+            return;
+
+        if (small)
+            QVERIFY(QFile::remove(dir.filePath("filler")));
+        document.save();
+        QVERIFY(!document.isModified());
+        pictureFilesAreWhole();
+        for (int k = 1; k <= DeckSize; ++k)
+            for (const QString &name : document.quartet(k).Pictures)
+                QVERIFY2(QFileInfo(folder + "/obj/" + name + ".jpg").isFile(), qPrintable(name));
+    }
+
+    // A picture deleted as unused comes back with the save when the deck uses
+    // it again: by undo, or chosen again; made in this session or one that
+    // came with the folder.
+    void removedPictureComesBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("made here, undo") << "undo";
+        QTest::newRow("made here, chosen again") << "again";
+        QTest::newRow("from the folder, undo") << "folder";
+    }
+    void removedPictureComesBack()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        DeckDocument document;
+        document.open(folder);
+        const QString gif = sourceDir() + "/tests/editor/fixture/zluta.gif";
+        const QString png = sourceDir() + "/tests/editor/fixture/cervena.png";
+        const QString original = document.quartet(7).Pictures[0];
+        document.setPicture(7, 0, gif, Fit::Crop);
+        document.save();
+        const QString made = document.quartet(7).Pictures[0];
+        document.setPicture(7, 0, png, Fit::Crop);
+        document.save();
+
+        const QString removed = how == "folder" ? original : made;
+        const QByteArray bytes = readAll(folder + "/obj/" + removed + ".jpg");
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(document.unusedPictures().contains(removed));
+        document.removePictures({removed});
+        QVERIFY(!QFile::exists(folder + "/obj/" + removed + ".jpg"));
+
+        if (how == "again") {
+            document.setPicture(7, 0, gif, Fit::Crop);
+        } else {
+            document.undoStack()->undo();
+            if (how == "folder")
+                document.undoStack()->undo();
+        }
+        QCOMPARE(document.quartet(7).Pictures[0], removed);
+        document.save();
+        QCOMPARE(readAll(folder + "/obj/" + removed + ".jpg"), bytes);
+        QVERIFY(check::checkContentFolder(folder).isEmpty());
+    }
+
+    // A change naming a picture that is gone from obj/ is not saved, and the
+    // message names the picture and its quartet; a picture the deck on disk
+    // already named and that is gone lets the save go on, with a warning.
+    void saveWithMissingPicture()
+    {
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        DeckDocument document;
+        document.open(folder);
+        document.setPicture(7, 2, sourceDir() + "/tests/editor/fixture/zluta.gif", Fit::Crop);
+        document.save();
+        const QString made = document.quartet(7).Pictures[2];
+        document.undoStack()->undo();
+        document.save();
+        document.setCaption(3, 1, "Jinak");
+        document.undoStack()->undo();
+        document.undoStack()->redo();
+        QVERIFY(QFile::remove(folder + "/obj/" + made + ".jpg"));
+        // The picture is made again: it is written back, not missed.
+        document.setPicture(7, 2, sourceDir() + "/tests/editor/fixture/zluta.gif", Fit::Crop);
+        QCOMPARE(document.quartet(7).Pictures[2], made);
+        QCOMPARE(document.save(), QString());
+        QVERIFY(QFileInfo(folder + "/obj/" + made + ".jpg").isFile());
+
+        // A picture name typed into the deck by hand, of a file not there.
+        Deck deck = document.deck();
+        deck[9].Pictures[1] = "neni_tu";
+        document.replaceDeck(deck, "test");
+        const QByteArray before = readAll(folder + "/obj/data.csv");
+        try {
+            document.save();
+            QFAIL("a deck naming a missing picture was saved");
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains("neni_tu.jpg (kvarteto 9)"), qPrintable(error.message()));
+            QVERIFY2(error.message().contains("nebyl uložen"), qPrintable(error.message()));
+        }
+        QCOMPARE(readAll(folder + "/obj/data.csv"), before);
+        QVERIFY(document.isModified());
+        document.undoStack()->undo();
+
+        // Gone from the folder behind the editor's back: saved, with a warning.
+        const QString old = document.quartet(5).Pictures[3];
+        QVERIFY(QFile::remove(folder + "/obj/" + old + ".jpg"));
+        document.setCaption(3, 1, "Ještě jinak");
+        const QString warning = document.save();
+        QVERIFY2(warning.contains(old + ".jpg (kvarteto 5)") && warning.contains("chybí"), qPrintable(warning));
+        QVERIFY(!document.isModified());
+    }
+
+    // A link planted at a picture's name is replaced by the picture, never
+    // written through; the leftovers of a killed save go when the deck is
+    // opened, a teacher's own files of similar names stay.
+    void linksAndLeftovers()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString folder = newDeckFolder(dir);
+        const QString target = outside.filePath("ukradeno.jpg");
+        QVERIFY(QFile::link(target, folder + "/obj/zluta.jpg"));
+        const QStringList leftovers{"data.csv.mapovnik-Ab12Cd", "mapa_al.jpg.mapovnik-zz99ZZ"};
+        const QStringList kept{"data.csv.backup", "data.csv.mapovnik-12", "poznamky.txt.mapovnik-Ab12Cd"};
+        for (const QString &name : leftovers + kept) {
+            QFile file(folder + "/obj/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half");
+        }
+
+        DeckDocument document;
+        document.open(folder);
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(folder + "/obj/" + name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(folder + "/obj/" + name), qPrintable(name));
+
+        document.setPicture(7, 2, sourceDir() + "/tests/editor/fixture/zluta.gif", Fit::Crop);
+        QCOMPARE(document.quartet(7).Pictures[2], QString("zluta"));
+        document.save();
+        const QFileInfo written(folder + "/obj/zluta.jpg");
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(QImageReader(written.filePath()).size(), CandidateSize);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    // Tables as spreadsheets save them: UTF-16 by its mark (or without),
+    // and broken ones that must change nothing: a quote never closed, a row
+    // of absurd length, a table too large, a table of no whole quartet.
+    void importTables_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("complete"); // whole quartets, or -1 for a refused table
+        QTest::addColumn<QString>("message");
+
+        const QByteArray utf8 = readAll(fixtureSpreadsheet());
+        const QString text = QString::fromUtf8(utf8);
+        const auto utf16 = [&](QStringConverter::Encoding encoding, const QByteArray &mark) -> QByteArray {
+            QStringEncoder encoder(encoding);
+            return mark + QByteArray(encoder.encode(text));
+        };
+        QStringList lines = QString(text).remove('\r').split('\n');
+        QStringList sixLines = lines.mid(0, 6);
+        sixLines[5].replace(",Barva 5,", ",\"Barva 5,");
+        QStringList longRow = lines.mid(0, 4);
+        longRow[2] += QString(5000, 'x');
+
+        QTest::newRow("UTF-8") << utf8 << DeckSize << "";
+        QTest::newRow("UTF-16 LE") << utf16(QStringConverter::Utf16LE, "\xff\xfe") << DeckSize << "";
+        QTest::newRow("UTF-16 BE") << utf16(QStringConverter::Utf16BE, "\xfe\xff") << DeckSize << "";
+        QTest::newRow("UTF-16 LE without its mark") << utf16(QStringConverter::Utf16LE, "") << DeckSize << "";
+        QTest::newRow("quote never closed") << sixLines.join('\n').toUtf8() << -1
+                                            << "Uvozovky otevřené na řádku 6 tabulky se už nezavřou";
+        QTest::newRow("row too long") << longRow.join('\n').toUtf8() << -1 << "Řádek 3 tabulky je delší";
+        QTest::newRow("too large") << QByteArray(3 << 20, ';') << -1 << "příliš velká";
+        QTest::newRow("header alone") << lines[0].toUtf8() << -1 << "ani jedno celé kvarteto";
+        QTest::newRow("no picture found") << QByteArray("a;b;c;d;e;f;g;h;i;j\r\nk;l;m;n;o;p;q;r;s;t\r\n") << -1
+                                          << "ani jedno celé kvarteto";
+        QTest::newRow("UTF-16 mark, broken text") << QByteArray("\xff\xfe\x00\xd8;\x00", 6) << -1
+                                                  << "Tabulka se hlásí jako UTF-16";
+    }
+    void importTables()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, complete);
+        QFETCH(QString, message);
+
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        QTemporaryDir tableDir;
+        for (const QString &file : QDir(sourceDir() + "/tests/editor/fixture").entryList(QDir::Files))
+            QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/" + file, tableDir.filePath(file)));
+        QFile table(tableDir.filePath("tabulka.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(bytes);
+        table.close();
+
+        DeckDocument document;
+        document.open(folder);
+        const Deck before = document.deck();
+        if (complete < 0) {
+            try {
+                importSpreadsheet(table.fileName(), document);
+                QFAIL("the table was taken");
+            } catch (const Error &error) {
+                QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+                QVERIFY2(error.message().contains("zůstal beze změny"), qPrintable(error.message()));
+            }
+            QVERIFY(document.deck() == before);
+            QVERIFY(!document.isModified());
+            return;
+        }
+        const ImportResult result = importSpreadsheet(table.fileName(), document);
+        QStringList problems;
+        for (const auto &p : result.problems)
+            problems << p.toString();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        document.replaceDeck(result.deck, "import");
+        QCOMPARE(document.completeCount(), complete);
+        QCOMPARE(document.quartet(1).Captions[3], QString("Modrá, tmavá"));
+        QCOMPARE(document.quartet(5).Captions[1], QString("Fialová"));
+    }
+
+    // Pictures come only from the table's folder and below it: no absolute
+    // path, no "..", no link pointing out; each refused cell is named with
+    // its line and column.
+    void picturesOnlyFromTheTablesFolder()
+    {
+        QTemporaryDir outside;
+        QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/cervena.png", outside.filePath("tajne.png")));
+        const QString tableFolder = outside.filePath("tabulka");
+        QVERIFY(QDir().mkpath(tableFolder + "/obrazky"));
+        QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/zelena.jpg", tableFolder + "/obrazky/zelena.jpg"));
+        QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/modra.bmp", tableFolder + "/modra.bmp"));
+        QVERIFY(QFile::link(outside.filePath("tajne.png"), tableFolder + "/odkaz.png"));
+        QFile table(tableFolder + "/t.csv");
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(("modra.bmp;Modrá;obrazky/zelena.jpg;Zelená;modra;Modrá 2;obrazky/zelena;Zelená 2;modra.bmp;M\n"
+                     "../tajne.png;A;" + outside.filePath("tajne.png") + ";B;odkaz.png;C;file://" +
+                     outside.filePath("tajne.png") + ";D;obrazky/../../tajne.png;E\n").toUtf8());
+        table.close();
+
+        QTemporaryDir dir;
+        DeckDocument document;
+        document.open(newDeckFolder(dir));
+        const ImportResult result = importSpreadsheet(table.fileName(), document);
+        QCOMPARE(result.deck[1].Pictures[1].isEmpty(), false);
+        QStringList refused;
+        for (const auto &p : result.problems)
+            if (p.row == 2)
+                refused << QString::number(p.column);
+        QCOMPARE(refused, QStringList({"1", "3", "5", "7", "9"}));
+        for (int c = 0; c < 5; ++c)
+            QVERIFY(result.deck[2].Pictures[c].isEmpty());
+        for (const auto &p : result.problems)
+            QVERIFY2(p.row != 2 || p.message.contains("mimo složku tabulky") || p.message.contains("není ve složce tabulky"),
+                     qPrintable(p.toString()));
     }
 
     // Picture names: short ASCII from the file name, unique in obj/, never a

@@ -383,6 +383,40 @@ private Q_SLOTS:
         QVERIFY(started.isEmpty());
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 z 89"));
     }
+
+    // A file of the game's name in the deck folder that is not the game is
+    // never deleted by "Hrát"; a game put there before is replaced.
+    void playKeepsATeachersFile()
+    {
+        bool started = false;
+        m_window->setGameStarter([&](const QString &, const QString &) { return started = true; });
+        const QString program = m_folder + "/mapovnik";
+        {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("moje poznámky");
+        }
+        ModalWatcher watcher;
+        QVERIFY(!m_window->play());
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QVERIFY2(watcher.boxes[0].text.contains("není hra"), qPrintable(watcher.boxes[0].text));
+        QVERIFY(!started);
+        QCOMPARE(readAll(program), QByteArray("moje poznámky"));
+
+        // An earlier build of the game (a program file) is replaced by the
+        // game, and so is the game put there by the last "Hrát".
+        QVERIFY(QFile::remove(program));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        const QString game = QCoreApplication::applicationDirPath() + "/mapovnik";
+        for (int round = 0; round < 2; ++round) {
+            started = false;
+            QVERIFY(m_window->play());
+            QVERIFY(started);
+            QCOMPARE(readAll(program), readAll(game));
+            QVERIFY(QFileInfo(program).isExecutable());
+            QVERIFY(!QFile::exists(program + ".novy"));
+        }
+    }
 };
 
 QTEST_MAIN(TestEditorWindow)

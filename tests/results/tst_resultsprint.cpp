@@ -9,6 +9,8 @@
 #include "platform/Printing.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDirIterator>
 #include <QImage>
 #include <QPrinter>
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void failedPrintGivesTheButtonsBack_data();
     void failedPrintGivesTheButtonsBack();
     void noPrinterShowsTheMessage();
+    void silentPrintServerFreezesNothing_data();
+    void silentPrintServerFreezesNothing();
 
 private:
     // A results screen whose page is shown, ready to print.
@@ -292,6 +296,57 @@ void TestResultsPrint::noPrinterShowsTheMessage()
     QVERIFY(screen->closeButton->isVisible());
     QVERIFY(screen->printButton->isVisible());
     QVERIFY(screen->pageViewer->isVisible());
+}
+
+void TestResultsPrint::silentPrintServerFreezesNothing_data()
+{
+    QTest::addColumn<QByteArray>("server");
+    QTest::newRow("never answers") << QByteArray("silent");
+    QTest::newRow("answers 20 s late") << QByteArray("late");
+}
+
+void TestResultsPrint::silentPrintServerFreezesNothing()
+{
+    // A print server that takes the connection and then keeps silent (or
+    // answers far too late) holds up neither the window nor the player: the
+    // window goes on while the server is asked, and after a few seconds the
+    // print is given up with a message and both buttons come back.
+    QFETCH(QByteArray, server);
+    if (qgetenv("MAPOVNIK_PRINT_SERVER") != server)
+        QSKIP(qPrintable(QStringLiteral("needs the fake print server: with-fake-print-server.py ")
+                         + QString::fromLatin1(server)));
+    QPointer<ResultsScreen> screen = showPage(8);
+
+    // Counts the timer's ticks while the click is being handled: a window
+    // blocked on the server would count none.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(50);
+    int ticksBeforeTheBox = -1;
+    bool buttonsHiddenDuringError = false;
+    ModalWatcher boxes([&](QMessageBox *box) {
+        ticksBeforeTheBox = ticks;
+        buttonsHiddenDuringError = !screen->closeButton->isVisible() && !screen->printButton->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(screen->printButton, Qt::LeftButton);
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Tisková služba neodpovídá."));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(buttonsHiddenDuringError);
+    QVERIFY2(ticksBeforeTheBox >= 10, qPrintable(QString::number(ticksBeforeTheBox)));
+    // Given up well before the late server's first answer.
+    QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
+    QVERIFY(screen->closeButton->isVisible());
+    QVERIFY(screen->printButton->isVisible());
+
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QVERIFY(!currentResultsScreen);
 }
 
 QTEST_MAIN(TestResultsPrint)

@@ -4,12 +4,16 @@
 #include "content/Error.h"
 #include "results/ResultsPage.h"
 
+#include "FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <optional>
 
 using namespace mapovnik;
 
@@ -142,6 +146,49 @@ private Q_SLOTS:
         WriteResultsPage("Jan Novák", 7, 1, "/a/");
         QCOMPARE(readFile(folder + "0.htm"), resultsPageBytes("Jan Novák", 7, 1, "/a/"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0.htm"}));
+    }
+
+    // A page that does not fit (a full disk, the file size limit) is
+    // reported; the earlier page stays whole and nothing is left beside it.
+    void fullDiskKeepsTheEarlierPage_data()
+    {
+        QTest::addColumn<QString>("disk"); // "tmpfs" or "limit"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << "tmpfs" << "na disku není dost místa";
+        QTest::newRow("file size limit") << "limit" << "větší, než systém dovoluje";
+    }
+    void fullDiskKeepsTheEarlierPage()
+    {
+        QFETCH(QString, disk);
+        QFETCH(QString, reason);
+        std::optional<fulldisk::SmallDisk> small;
+        if (disk == "tmpfs") {
+            small.emplace(m_runtime.path(), 64 * 1024);
+            if (!small->ok())
+                QSKIP(qPrintable("no tmpfs here: " + small->why()));
+            QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QString folder = TempFolder();
+        WriteResultsPage("Eva", 3, 2, "/a/");
+        const QByteArray earlier = readFile(folder + "0.htm");
+        // Far longer than the earlier page.
+        const QByteArray page = resultsPageBytes("Jan", 7, 1, "/" + QString(8000, 'a') + "/");
+        QString message;
+        {
+            std::optional<fulldisk::FileSizeLimit> limit;
+            if (small)
+                QVERIFY(small->fill(0));
+            else
+                limit.emplace(earlier.size() + 100);
+            try {
+                writeResultsPageBytes(page);
+            } catch (const Error &error) {
+                message = error.message();
+            }
+        }
+        QVERIFY2(message.contains(reason) && message.contains("0.htm"), qPrintable(message));
+        QCOMPARE(readFile(folder + "0.htm"), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"0.htm"}));
     }
 
     // A link planted at the page's name is replaced, not followed.

@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the SVG cleaner of the deck editor. Besides
+// crashes and sanitizer reports it checks what must hold for any input: a
+// document it lets through is well-formed, within the bounds, and cleaning
+// it again gives the same bytes (nothing is left that a second look would
+// refuse or change).
+
+#include "content/Error.h"
+#include "content/SvgClean.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace mapovnik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QByteArray clean;
+    try {
+        clean = content::cleanSvg(bytes);
+    } catch (const Error &) {
+        return 0;
+    }
+    try {
+        if (content::cleanSvg(clean) != clean)
+            std::abort();
+    } catch (const Error &) {
+        std::abort();
+    }
+    return 0;
+}
