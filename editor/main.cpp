@@ -49,6 +49,11 @@ int importWithoutWindow(const QString &table, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // The version needs no display.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::puts("mapovnik-editor " MAPOVNIK_VERSION);
+        return 0;
+    }
     // The import needs no window and runs where there is no display.
     if (argc > 1 && qstrcmp(argv[1], "--import") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
