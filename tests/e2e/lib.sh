@@ -111,6 +111,23 @@ start_xvfb() {
     park_pointer
 }
 
+# Puts the Czech letters on keys of the display's keyboard, as a Czech
+# keyboard has them. Without them xdotool types such a letter by binding it
+# to a spare key for a moment, and a program that is slow to read the new
+# binding loses the letter.
+czech_keyboard() {
+    command -v xmodmap >/dev/null || fail "xmodmap is not installed (tools/deps.sh test)"
+    local letters=(aacute ccaron dcaron eacute ecaron iacute ncaron oacute rcaron scaron tcaron uacute uring yacute zcaron)
+    local free=() expressions=() i
+    mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
+    ((${#free[@]} >= ${#letters[@]})) || fail "the display's keyboard has too few free keys for the Czech letters"
+    for i in "${!letters[@]}"; do
+        local upper=${letters[i]^}
+        expressions+=(-e "keycode ${free[i]} = ${letters[i]} $upper")
+    done
+    xmodmap "${expressions[@]}" || fail "cannot put the Czech letters on the keyboard"
+}
+
 start_openbox() {
     command -v openbox >/dev/null || fail "openbox is not installed"
     background openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1

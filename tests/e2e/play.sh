@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
+czech_keyboard
 start_pulse
 make_app
 start_program
