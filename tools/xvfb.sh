@@ -73,9 +73,3 @@ xvfb_start() {
     return 1
 }
 
-# True while the display we started is still served by our own server.
-xvfb_ours() {
-    local owner
-    owner=$(xvfb_lock_owner "${DISPLAY#:}")
-    [ -n "$owner" ] && [ "$owner" = "${XVFB_SERVER_PID:-}" ] && kill -0 "$owner" 2>/dev/null
-}

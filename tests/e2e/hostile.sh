@@ -50,7 +50,7 @@ GOOD_DIR=$APP_DIR
 
 # Puts hostile files of kind $1 at the paths $2... of the case's folder.
 make_hostile() {
-    local kind=$1 path
+    local kind=$1
     shift
     rm -f "$@"
     case $kind in
