@@ -1,5 +1,7 @@
 #include "content/ContentCheck.h"
 
+#include "content/ContentRoot.h"
+
 #include "content/Codepage.h"
 #include "content/ContentRead.h"
 #include "content/Fonts.h"
@@ -86,8 +88,8 @@ struct PictureInfo
 class Checker
 {
 public:
-    explicit Checker(const QString &folder)
-        : m_dir(folder)
+    explicit Checker(const content::ContentRoot &content)
+        : m_content(content)
     {
     }
 
@@ -181,7 +183,7 @@ private:
         m_problems.append({where.file, where.line, where.column, message});
     }
 
-    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString path(const QString &relative) const { return m_content.filePath(relative); }
 
     const PictureInfo &pictureInfo(const QString &relative)
     {
@@ -429,13 +431,18 @@ private:
         }
     }
 
-    QDir m_dir;
+    const content::ContentRoot m_content;
     QList<Problem> m_problems;
     QHash<QString, PictureInfo> m_pictures;
 };
 
 ContentChecker::ContentChecker(const QString &folder)
-    : m_checker(std::make_unique<Checker>(folder))
+    : ContentChecker(content::ContentRoot::folder(folder))
+{
+}
+
+ContentChecker::ContentChecker(const content::ContentRoot &content)
+    : m_checker(std::make_unique<Checker>(content))
 {
 }
 
@@ -490,6 +497,11 @@ void ContentChecker::assumePicture(const QString &relative, const QByteArray &fo
 QList<Problem> checkContentFolder(const QString &folder)
 {
     return ContentChecker(folder).checkFolder();
+}
+
+QList<Problem> checkContent(const content::ContentRoot &content)
+{
+    return ContentChecker(content).checkFolder();
 }
 
 } // namespace mapovnik::check

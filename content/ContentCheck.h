@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentFiles.h"
+#include "content/ContentRoot.h"
 #include "content/Deck.h"
 
 #include <QByteArray>
@@ -40,7 +41,10 @@ class Checker;
 class ContentChecker
 {
 public:
+    // Checks the content folder at `folder`.
     explicit ContentChecker(const QString &folder);
+    // Checks the files of `content`, each where the game would take it from.
+    explicit ContentChecker(const content::ContentRoot &content);
 
     // Everything, in the order: deck, deck pictures, teasers, result
     // pictures, logo, buttons, pips, sounds, help pages.
@@ -76,5 +80,7 @@ private:
 
 // Checks the whole content folder (ContentChecker::checkFolder()).
 QList<Problem> checkContentFolder(const QString &folder);
+// Checks every file of `content` where the game would take it from.
+QList<Problem> checkContent(const content::ContentRoot &content);
 
 } // namespace mapovnik::check

@@ -1,8 +1,9 @@
 #include "content/Deck.h"
 
-#include "content/ContentRead.h"
-
 #include "content/Codepage.h"
+#include "content/ContentFiles.h"
+#include "content/ContentRead.h"
+#include "content/ContentRoot.h"
 #include "content/Error.h"
 
 #include <QFile>
@@ -68,16 +69,29 @@ void parseDeck(const QByteArray &bytes, Deck &deck)
         deck[k] = splitDeckLine(k <= lines.size() ? lines[k - 1].toString() : QString());
 }
 
-void loadDeck(const QString &path, Deck &deck)
+namespace {
+
+void loadDeckFrom(const content::ReadResult &file, const QString &path, Deck &deck)
 {
-    // The 89 lines of a deck come nowhere near the bound; a FIFO, a device
-    // or a huge file is refused rather than waited for or read whole.
-    content::ReadResult file = content::readRegularFile(path, content::MaxDeckBytes);
     if (file.status == content::ReadStatus::Missing)
         throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze otevřít: %2.").arg(path, file.reason));
     if (file.status != content::ReadStatus::Ok)
         throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, file.reason));
     parseDeck(file.bytes, deck);
+}
+
+} // namespace
+
+void loadDeck(const QString &path, Deck &deck)
+{
+    // The 89 lines of a deck come nowhere near the bound; a FIFO, a device
+    // or a huge file is refused rather than waited for or read whole.
+    loadDeckFrom(content::readRegularFile(path, content::MaxDeckBytes), path, deck);
+}
+
+void loadDeck(const content::ContentRoot &content, Deck &deck)
+{
+    loadDeckFrom(content.read(content::DeckFile, content::MaxDeckBytes), content::DeckFile, deck);
 }
 
 } // namespace mapovnik

@@ -8,6 +8,10 @@
 
 namespace mapovnik {
 
+namespace content {
+class ContentRoot;
+}
+
 inline constexpr int DeckSize = 89;
 
 // One quartet: the big picture (0), its correct partner (1) and three wrong
@@ -40,6 +44,10 @@ void parseDeck(const QByteArray &bytes, Deck &deck);
 // Loads the deck file at path into deck. Throws Error when the file cannot be
 // opened or read; deck is then left as it was.
 void loadDeck(const QString &path, Deck &deck);
+
+// Loads the deck of a content root (its own obj/data.csv) the same way; the
+// messages name the file as "obj/data.csv".
+void loadDeck(const content::ContentRoot &content, Deck &deck);
 
 // The deck line of one quartet, without its line end: the ten fields in
 // column order joined by ";". splitDeckLine() gives the quartet back when no

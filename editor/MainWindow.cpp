@@ -46,8 +46,9 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_document(new DeckDocument(this))
     , m_chooser(std::make_unique<DialogChooser>())
-    , m_startGame([](const QString &program, const QString &folder) {
-        return QProcess::startDetached(program, {}, folder);
+    , m_startGame([](const QString &program, const QString &deck) {
+        // "--" first: a deck path never reads as an option.
+        return QProcess::startDetached(program, {QStringLiteral("--"), deck});
     })
 {
     m_quartetProblems.resize(DeckSize + 1);
@@ -405,8 +406,11 @@ bool MainWindow::play()
     }
     try {
         BusyCursor busy;
-        const QString game = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapovnik"));
-        const QString program = makePlayable(m_document->folder(), shippedContentFolder(), game);
+        // The installed game plays the deck where it is; nothing is copied.
+        const QString program = gameProgram();
+        if (!QFileInfo(program).isExecutable())
+            throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+                            .arg(QDir::toNativeSeparators(program)));
         if (!m_startGame(program, m_document->folder()))
             throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
     } catch (const Error &e) {

@@ -37,8 +37,8 @@ public:
 
     // Replaces the file dialogs (tests).
     void setChooser(std::unique_ptr<Chooser> chooser) { m_chooser = std::move(chooser); }
-    // Replaces how the game is started (tests): gets the program and its
-    // folder, says whether it started.
+    // Replaces how the game is started (tests): gets the program and the
+    // deck folder it is to play, says whether it started.
     void setGameStarter(std::function<bool(const QString &, const QString &)> starter) { m_startGame = std::move(starter); }
 
     DeckDocument *document() { return m_document; }

@@ -90,9 +90,10 @@ std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
 
 } // namespace
 
-GameScreen::GameScreen(QWidget *owner, QuartetGame &game)
+GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::ContentRoot &content)
     : Screen(owner, QStringLiteral("FKvarteto"))
     , m_game(game)
+    , m_content(content)
     , m_drawnDeal(game.dealNumber())
 {
     setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
@@ -166,7 +167,7 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game)
         play([this] {
             m_game.reset();
             loadButtons();
-            m_game.start();
+            m_game.start(m_content);
         });
     });
 }
@@ -196,7 +197,7 @@ void GameScreen::closeButtonClicked()
 
 void GameScreen::helpButtonClicked()
 {
-    OpenPage(this, content::HelpPage);
+    OpenPage(this, m_content, content::HelpPage);
 }
 
 void GameScreen::nextButtonClicked()
@@ -279,10 +280,10 @@ void GameScreen::draw()
 
 void GameScreen::loadButtons()
 {
-    closeButton->loadPicture(content::CloseButton);
-    helpButton->loadPicture(content::HelpButton);
-    nextButton->loadPicture(content::NextButton);
-    fiftyFiftyButton->loadPicture(content::FiftyFiftyButton);
+    closeButton->loadPicture(m_content, content::CloseButton);
+    helpButton->loadPicture(m_content, content::HelpButton);
+    nextButton->loadPicture(m_content, content::NextButton);
+    fiftyFiftyButton->loadPicture(m_content, content::FiftyFiftyButton);
 }
 
 void GameScreen::drawWaiting(bool newDeal)
@@ -322,7 +323,7 @@ void GameScreen::drawWaiting(bool newDeal)
 void GameScreen::drawDeal()
 {
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
-        slotPicture(slot)->loadPicture(content::pictureFile(m_game.slot(slot).picture));
+        slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
         slotCaption(slot)->setText(m_game.slot(slot).caption);
     }
 }
@@ -332,10 +333,10 @@ void GameScreen::drawScore()
     const int score = m_game.score();
     scoreLabel->setText(QString::number(score));
     for (ImageControl *pip : pips)
-        pip->loadPicture(content::PipNotEarned);
+        pip->loadPicture(m_content, content::PipNotEarned);
     for (int k = int(pips.size()); k >= 1; --k) {
         if (score >= k)
-            pips[std::size_t(k - 1)]->loadPicture(content::PipEarned);
+            pips[std::size_t(k - 1)]->loadPicture(m_content, content::PipEarned);
     }
 }
 
@@ -347,7 +348,7 @@ void GameScreen::drawAnswer()
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();
-    playSound(right ? content::RightSound : content::WrongSound);
+    playSound(m_content.filePath(right ? content::RightSound : content::WrongSound));
     if (right)
         drawScore();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ContentRoot.h"
 #include "content/GameLayout.h"
 #include "game/QuartetGame.h"
 #include "platform/Controls.h"
@@ -23,9 +24,10 @@ class GameScreen : public Screen
     Q_OBJECT
 
 public:
-    // Builds the layout, starts a game on `game` and shows the screen, owned
-    // by `owner` (the intro screen). The game outlives the screen.
-    GameScreen(QWidget *owner, QuartetGame &game);
+    // Builds the layout, starts a game on `game` with the deck of `content`
+    // and shows the screen, owned by `owner` (the intro screen). The game
+    // outlives the screen.
+    GameScreen(QWidget *owner, QuartetGame &game, const content::ContentRoot &content);
 
     // The controls. They are created in the order in which they are stacked
     // (each is drawn over those before it): the frames of slots 4, 2, 3, 0
@@ -97,6 +99,8 @@ private:
     void loadButtons();
 
     QuartetGame &m_game;
+    // Where the deck, pictures, sounds and help come from.
+    const content::ContentRoot m_content;
     // The drawing of a change fails inside the game's changed() signal,
     // which must not throw; the failure waits here for play() to rethrow.
     std::exception_ptr m_drawFailure;

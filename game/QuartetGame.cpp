@@ -36,10 +36,10 @@ void QuartetGame::reset()
     Q_EMIT changed();
 }
 
-void QuartetGame::start()
+void QuartetGame::start(const content::ContentRoot &content)
 {
     reset();
-    loadDeck(content::DeckFile, m_deck);
+    loadDeck(content, m_deck);
     dealQuartet();
     Q_EMIT changed();
 }

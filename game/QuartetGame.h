@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ContentRoot.h"
 #include "content/Deck.h"
 
 #include <QObject>
@@ -45,10 +46,10 @@ public:
     // A new game: seeds the random generator, forgets which quartets were
     // dealt, score and count 0, no quartet on show. The deck stays.
     void reset();
-    // reset(), then loads the deck from the content folder and deals the
-    // first quartet. Throws Error when the deck cannot be read; the reset
-    // stays done.
-    void start();
+    // reset(), then loads the deck of `content` and deals the first
+    // quartet. Throws Error when the deck cannot be read; the reset stays
+    // done.
+    void start(const content::ContentRoot &content);
     // The player picks candidate `slot` (1 to 4). Ignored once the quartet is
     // answered and for a slot the 50:50 help removed.
     void answer(int slot);

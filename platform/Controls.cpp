@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"
+#include "content/ContentRoot.h"
 #include "content/Error.h"
 
 #include <QBuffer>
@@ -130,19 +131,29 @@ ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
 
 void ImageControl::loadPicture(const QString &path)
 {
+    loadPictureFile(path, path);
+}
+
+void ImageControl::loadPicture(const content::ContentRoot &content, const QString &name)
+{
+    loadPictureFile(content.filePath(name), name);
+}
+
+void ImageControl::loadPictureFile(const QString &file, const QString &path)
+{
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
         throw Error(content::pictureLoadMessage(path));
-    const content::ReadResult file = content::readRegularFile(path, content::MaxPictureBytes);
-    if (file.status != content::ReadStatus::Ok)
+    const content::ReadResult read = content::readRegularFile(file, content::MaxPictureBytes);
+    if (read.status != content::ReadStatus::Ok)
         throw Error(content::pictureLoadMessage(path));
-    m_picture = decodePicture(path, file.bytes, format, size());
+    m_picture = decodePicture(path, read.bytes, format, size());
     m_file = path;
     // Worth keeping to decode again only where the file is much smaller than
     // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
     const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
-    if (file.bytes.size() * 4 <= pixelBytes) {
-        m_bytes = file.bytes;
+    if (read.bytes.size() * 4 <= pixelBytes) {
+        m_bytes = read.bytes;
         m_format = format;
     } else {
         m_bytes.clear();

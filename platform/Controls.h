@@ -8,6 +8,10 @@
 
 namespace mapovnik {
 
+namespace content {
+class ContentRoot;
+}
+
 // A picture control. The picture is drawn at its own size from the top-left
 // corner, clipped at the control's edges; the uncovered rest shows whatever
 // lies beneath (the screen's white, or a sibling below it). A disabled
@@ -24,6 +28,9 @@ public:
     // when the file is missing or cannot be decoded; the previous picture
     // stays.
     void loadPicture(const QString &path);
+    // Loads content file `name` ("img/logo.bmp") of `content` the same way;
+    // the message and pictureFile() name it by `name`.
+    void loadPicture(const content::ContentRoot &content, const QString &name);
     const QPixmap &picture() const;
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
@@ -57,6 +64,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Loads the picture in `file`, named `path` (which gives its format).
+    void loadPictureFile(const QString &file, const QString &path);
     bool onTopScreen() const;
     void updateToolTip();
 

@@ -23,7 +23,7 @@ bool isPage(const QFileInfo &file)
 
 } // namespace
 
-PageWindow::PageWindow(QWidget *owner, const QString &path)
+PageWindow::PageWindow(QWidget *owner, const QString &path, const content::ContentRoot &content)
     : Screen(owner, QStringLiteral("FStranka"))
     , m_folder(QFileInfo(path).absoluteDir().canonicalPath())
 {
@@ -47,7 +47,7 @@ PageWindow::PageWindow(QWidget *owner, const QString &path)
     connect(pageViewer, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &link) { runHandler(this, [&] { followLink(link); }); });
 
-    finishCreation([this] { closeButton->loadPicture(content::CloseButton); });
+    finishCreation([this, content] { closeButton->loadPicture(content, content::CloseButton); });
 }
 
 void PageWindow::load(const QString &path)
@@ -101,11 +101,11 @@ void PageWindow::keyPressEvent(QKeyEvent *event)
     Screen::keyPressEvent(event);
 }
 
-void OpenPage(QWidget *screen, const QString &path)
+void OpenPage(QWidget *screen, const content::ContentRoot &content, const QString &name)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = QFileInfo(content.filePath(name)).absoluteFilePath();
     QPointer<QWidget> owner = screen;
-    OpenDocument(path, [owner, absolute] {
+    OpenDocument(absolute, [owner, absolute, content] {
         if (!owner || !owner->isVisible())
             return;
         runHandler(owner, [&] {
@@ -116,7 +116,7 @@ void OpenPage(QWidget *screen, const QString &path)
                 open->activateWindow();
                 return;
             }
-            new PageWindow(owner, absolute);
+            new PageWindow(owner, absolute, content);
         });
     });
 }

@@ -4,6 +4,8 @@
 #include "platform/HtmlViewer.h"
 #include "platform/Screen.h"
 
+#include "content/ContentRoot.h"
+
 #include <QUrl>
 
 namespace mapovnik {
@@ -18,9 +20,10 @@ class PageWindow : public Screen
     Q_OBJECT
 
 public:
-    // Loads `path` and shows the window over `owner`. Throws Error, before
-    // anything is shown, when the page cannot be read.
-    PageWindow(QWidget *owner, const QString &path);
+    // Loads `path` and shows the window over `owner`, its close button from
+    // `content`. Throws Error, before anything is shown, when the page cannot
+    // be read.
+    PageWindow(QWidget *owner, const QString &path, const content::ContentRoot &content);
 
     ImageControl *closeButton;
     Label *titleLabel;
@@ -45,9 +48,10 @@ private:
     QString m_folder;  // canonical path of the first page's folder
 };
 
-// Hands a help page to the desktop; when the desktop cannot open it, shows
-// it in a PageWindow over `screen` instead (the one already open there, if
-// any). A page that cannot be read then gives the error box.
-void OpenPage(QWidget *screen, const QString &path);
+// Hands help page `name` ("help/help.htm") of `content` to the desktop; when
+// the desktop cannot open it, shows it in a PageWindow over `screen` instead
+// (the one already open there, if any). A page that cannot be read then
+// gives the error box.
+void OpenPage(QWidget *screen, const content::ContentRoot &content, const QString &name);
 
 } // namespace mapovnik

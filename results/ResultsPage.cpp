@@ -140,7 +140,7 @@ QString TempFolder()
 }
 
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &programFolder)
+                            const QString &contentFolder)
 {
     const QString emptyRow = QStringLiteral("<tr><td align=\"center\">&nbsp;</td></tr>");
     QStringList lines = {
@@ -153,7 +153,7 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
             + QStringLiteral("</b></font></td></tr>"),
         emptyRow,
         QStringLiteral("<tr><td align=\"center\"><img src=\"")
-            + QString(programFolder + content::resultPictureFile(pictureNumber)).toHtmlEscaped()
+            + QString(contentFolder + content::resultPictureFile(pictureNumber)).toHtmlEscaped()
             + QStringLiteral("\"></td></tr>"),
         emptyRow,
     };
@@ -167,9 +167,9 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
 }
 
 void WriteResultsPage(const QString &name, int score, int pictureNumber,
-                      const QString &programFolder)
+                      const QString &contentFolder)
 {
-    writeResultsPageBytes(resultsPageBytes(name, score, pictureNumber, programFolder));
+    writeResultsPageBytes(resultsPageBytes(name, score, pictureNumber, contentFolder));
 }
 
 QString writeResultsPageBytes(const QByteArray &bytes)

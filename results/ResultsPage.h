@@ -26,14 +26,15 @@ inline constexpr int MaxNameLength = 30;
 QString cleanPlayerName(const QString &name);
 
 // The bytes of the results page (windows-1250, CR LF after every line).
-// score is 0..40, pictureNumber 1..10, programFolder ends in "/".
+// score is 0..40, pictureNumber 1..10; contentFolder, ending in "/", is the
+// content folder that holds the result picture img/hNN.jpg.
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &programFolder);
+                            const QString &contentFolder);
 
 // Writes the page to TempFolder() + "0.htm", replacing any earlier one
 // (without following a link planted at that name). Throws Error on failure.
 void WriteResultsPage(const QString &name, int score, int pictureNumber,
-                      const QString &programFolder);
+                      const QString &contentFolder);
 
 // Writes page bytes to TempFolder() + "0.htm" the same way and returns the
 // path. Throws Error on failure.

@@ -8,7 +8,6 @@
 #include "platform/Sound.h"
 #include "results/ResultsPage.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -29,18 +28,13 @@ constexpr QSize PrintedArea(850, 696);
 // Highest score that still gets the quieter closing song.
 constexpr int LowScoreLimit = 30;
 
-// The folder of the running program, ending in "/".
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath() + u'/';
-}
-
 } // namespace
 
-ResultsScreen::ResultsScreen(QWidget *owner, int score)
+ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content)
     : Screen(owner, QStringLiteral("FHra"))
     , m_owner(owner)
     , m_score(score)
+    , m_content(content)
 {
     setFont(screenFont(Georgia, 13));
 
@@ -93,11 +87,10 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score)
 
 void ResultsScreen::onCreated()
 {
-    // Qt widgets are drawn double-buffered already; nothing to switch on.
     randomize();
-    closeButton->loadPicture(content::CloseButton);
-    nextButton->loadPicture(content::NextButton);
-    printButton->loadPicture(content::PrintButton);
+    closeButton->loadPicture(m_content, content::CloseButton);
+    nextButton->loadPicture(m_content, content::NextButton);
+    printButton->loadPicture(m_content, content::PrintButton);
 }
 
 void ResultsScreen::closeButtonClicked()
@@ -118,8 +111,9 @@ void ResultsScreen::nextButtonClicked()
     nextButton->hide();
 
     const int score = m_score;
-    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score,
-                                             random(content::ResultPictureCount) + 1, programFolder());
+    const int picture = random(content::ResultPictureCount) + 1;
+    const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
+    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score, picture, pictureFolder);
     QString written;
     try {
         written = writeResultsPageBytes(page);
@@ -130,14 +124,14 @@ void ResultsScreen::nextButtonClicked()
         showErrorBox(this, error.message());
     }
     if (written.isEmpty())
-        pageViewer->showPage(page, QCoreApplication::applicationDirPath());
+        pageViewer->showPage(page, pictureFolder);
     else
         pageViewer->loadFile(written);
     pageFrame->show();
     pageViewer->show();
     if (score != 0)
         printButton->show();
-    playSound(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong);
+    playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
 }
 
 void ResultsScreen::printButtonClicked()
@@ -200,16 +194,16 @@ bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)
 
 void ResultsScreen::onClosed()
 {
-    playSound(content::SilenceSound);
+    playSound(m_content.filePath(content::SilenceSound));
     currentResultsScreen = nullptr;
     // Closing the game screen frees it, and this screen with it.
     if (m_owner)
         m_owner->close();
 }
 
-void createResultsScreen(QWidget &owner, int score)
+void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content)
 {
-    auto *screen = new ResultsScreen(&owner, score);
+    auto *screen = new ResultsScreen(&owner, score, content);
     currentResultsScreen = screen;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/ContentRoot.h"
+
 #include "platform/Controls.h"
 #include "platform/HtmlViewer.h"
 #include "platform/Screen.h"
@@ -24,8 +26,9 @@ class ResultsScreen : public Screen
 
 public:
     // Builds the layout, runs onCreated and shows the screen, owned by the
-    // game screen `owner`, for a game that scored `score`.
-    ResultsScreen(QWidget *owner, int score);
+    // game screen `owner`, for a game that scored `score`; its pictures and
+    // music come from `content`.
+    ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content);
 
     ImageControl *closeButton;
     QLineEdit *nameEdit;
@@ -51,13 +54,15 @@ protected:
 private:
     QPointer<QWidget> m_owner;
     int m_score;
+    const content::ContentRoot m_content;
 };
 
 // The live results screen, or empty; cleared by its close handler.
 extern QPointer<ResultsScreen> currentResultsScreen;
 
 // Creates the results screen of a game that scored `score`, owned by the
-// game screen `owner`, shows it and stores it in currentResultsScreen.
-void createResultsScreen(QWidget &owner, int score);
+// game screen `owner`, with its pictures and music from `content`, shows it
+// and stores it in currentResultsScreen.
+void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content);
 
 } // namespace mapovnik

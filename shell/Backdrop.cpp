@@ -1,11 +1,10 @@
 #include "shell/Backdrop.h"
 
+#include "content/Error.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Workarounds.h"
 #include "shell/IntroScreen.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -14,8 +13,9 @@ namespace mapovnik {
 
 QPointer<Backdrop> currentBackdrop;
 
-Backdrop::Backdrop()
+Backdrop::Backdrop(const QString &deckPath)
     : Screen(nullptr, QStringLiteral("FormBg"))
+    , m_deckPath(deckPath)
 {
     currentBackdrop = this;
     setMainForm(true);
@@ -66,8 +66,17 @@ void Backdrop::fillWorkArea()
 void Backdrop::openIntro()
 {
     introTimer->stop();
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    auto *intro = new IntroScreen(this);
+    m_content = content::ContentRoot::shipped();
+    if (!m_deckPath.isEmpty()) {
+        // A deck that cannot be opened is said so once; the shipped deck
+        // is played instead.
+        try {
+            m_content = content::ContentRoot::openDeck(m_deckPath, m_content);
+        } catch (const Error &error) {
+            showErrorBox(this, error.message());
+        }
+    }
+    auto *intro = new IntroScreen(this, m_content);
     currentIntroScreen = intro;
 }
 

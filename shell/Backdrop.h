@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ContentRoot.h"
 #include "platform/Screen.h"
 
 #include <QPointer>
@@ -13,14 +14,16 @@ namespace mapovnik {
 // It fills the work area of the primary screen and follows its changes,
 // takes no input, never takes the keyboard focus and never comes in front
 // of a screen (the screens are its owned dialogs). On X11 the X server
-// paints it, so it holds no picture of its own. Its one-shot timer
-// moves to the program's folder and opens the intro screen.
+// paints it, so it holds no picture of its own. Its one-shot timer opens
+// the deck and then the intro screen.
 class Backdrop : public Screen
 {
     Q_OBJECT
 
 public:
-    Backdrop();
+    // deckPath names the deck to play, a deck file or a content folder;
+    // empty for the content shipped with the game.
+    explicit Backdrop(const QString &deckPath = QString());
 
     QTimer *introTimer;
 
@@ -35,6 +38,9 @@ private:
     void fillWorkArea();
 
     QMetaObject::Connection m_workArea;
+    QString m_deckPath;
+    // The deck's content; an unpacked deck file lives as long as this.
+    content::ContentRoot m_content;
 };
 
 // The backdrop, or empty once it has closed.

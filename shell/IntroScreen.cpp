@@ -1,6 +1,7 @@
 #include "shell/IntroScreen.h"
 
 #include "content/ContentFiles.h"
+#include "content/Deck.h"
 #include "content/Random.h"
 #include "game/GameScreen.h"
 #include "platform/Desktop.h"
@@ -13,8 +14,9 @@ namespace mapovnik {
 
 QPointer<IntroScreen> currentIntroScreen;
 
-IntroScreen::IntroScreen(QWidget *owner)
+IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
     : Screen(owner, QStringLiteral("FUvod"))
+    , m_content(content)
 {
     setFont(screenFont(QStringLiteral("Georgia"), 13));
 
@@ -44,11 +46,19 @@ IntroScreen::IntroScreen(QWidget *owner)
 void IntroScreen::onCreated()
 {
     randomize();
-    logo->loadPicture(content::LogoPicture);
-    closeButton->loadPicture(content::CloseButton);
-    infoButton->loadPicture(content::InfoButton);
-    helpButton->loadPicture(content::HelpButton);
-    startButton->loadPicture(content::StartButton);
+    logo->loadPicture(m_content, content::LogoPicture);
+    closeButton->loadPicture(m_content, content::CloseButton);
+    infoButton->loadPicture(m_content, content::InfoButton);
+    helpButton->loadPicture(m_content, content::HelpButton);
+    startButton->loadPicture(m_content, content::StartButton);
+    if (m_content.hasOwnTeasers())
+        loadTeasers();
+    else
+        loadDeckPictures();
+}
+
+void IntroScreen::loadTeasers()
+{
 
     // Four different teasers out of 1..79, each drawn until it differs from
     // those before it.
@@ -66,25 +76,45 @@ void IntroScreen::onCreated()
         t4 = random(content::TeaserCount) + 1;
     while (t4 == t1 || t4 == t2 || t4 == t3);
 
-    teasers[0]->loadPicture(content::teaserFile(t1));
-    teasers[1]->loadPicture(content::teaserFile(t2));
-    teasers[2]->loadPicture(content::teaserFile(t3));
-    teasers[3]->loadPicture(content::teaserFile(t4));
+    teasers[0]->loadPicture(m_content, content::teaserFile(t1));
+    teasers[1]->loadPicture(m_content, content::teaserFile(t2));
+    teasers[2]->loadPicture(m_content, content::teaserFile(t3));
+    teasers[3]->loadPicture(m_content, content::teaserFile(t4));
+}
+
+void IntroScreen::loadDeckPictures()
+{
+    // A deck without teasers of its own (a deck about animals has no use for
+    // world maps) shows four of its own big pictures, as many as it has.
+    Deck deck;
+    loadDeck(m_content, deck);
+    QStringList names;
+    for (const Quartet &quartet : deck) {
+        const QString &name = quartet.Pictures[0];
+        if (!name.isEmpty() && content::isSafePictureName(name) && !names.contains(name))
+            names.append(name);
+    }
+    for (ImageControl *teaser : teasers) {
+        if (names.isEmpty())
+            break;
+        const QString name = names.takeAt(random(int(names.size())));
+        teaser->loadPicture(m_content, content::pictureFile(name));
+    }
 }
 
 void IntroScreen::startButtonClicked()
 {
-    createGameScreen(this);
+    createGameScreen(this, m_content);
 }
 
 void IntroScreen::helpButtonClicked()
 {
-    OpenPage(this, content::HelpPage);
+    OpenPage(this, m_content, content::HelpPage);
 }
 
 void IntroScreen::infoButtonClicked()
 {
-    OpenPage(this, content::InfoPage);
+    OpenPage(this, m_content, content::InfoPage);
 }
 
 void IntroScreen::closeButtonClicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ContentRoot.h"
 #include "platform/Controls.h"
 #include "platform/Screen.h"
 
@@ -18,7 +19,8 @@ class IntroScreen : public Screen
     Q_OBJECT
 
 public:
-    explicit IntroScreen(QWidget *owner);
+    // The intro of the deck of `content`, owned by `owner` (the backdrop).
+    IntroScreen(QWidget *owner, const content::ContentRoot &content);
 
     // The controls, declared in the order in which they are stacked.
     // teasers[n - 1] is teaser n (1 top left, 2 top right, 3 bottom left,
@@ -44,6 +46,12 @@ public:
 protected:
     bool mayClose() override;
     void onClosed() override;
+
+private:
+    void loadTeasers();
+    void loadDeckPictures();
+
+    const content::ContentRoot m_content;
 };
 
 // The live intro screen, or empty.

@@ -8,11 +8,11 @@ QuartetGame &programGame()
     return game;
 }
 
-GameScreen *createGameScreen(QWidget *owner)
+GameScreen *createGameScreen(QWidget *owner, const content::ContentRoot &content)
 {
-    auto *game = new GameScreen(owner, programGame());
+    auto *game = new GameScreen(owner, programGame(), content);
     QObject::connect(game, &GameScreen::resultsScreenRequested, game,
-                     [game](int score) { createResultsScreen(*game, score); });
+                     [game, content](int score) { createResultsScreen(*game, score, content); });
     currentGameScreen = game;
     return game;
 }

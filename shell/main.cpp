@@ -23,6 +23,16 @@ bool haveDisplay()
 
 const char *const StartHint = "Start it from a desktop session, or on a virtual display with tools/play.sh.\n";
 
+const char *const Usage =
+    "Usage: mapovnik [DECK]\n"
+    "Mapovník, a picture quiz played as a quartet card game.\n"
+    "\n"
+    "DECK is a deck to play: a deck file (.kvarteto) or a content folder\n"
+    "holding obj/data.csv. Without it the game plays the deck it came with.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n";
+
 // While the application object connects to the display, a fatal message
 // from Qt means there is no display to be had (set but unreachable, or a
 // platform that does not exist): Qt would abort with its advice to
@@ -47,9 +57,13 @@ void displayFailure(QtMsgType type, const QMessageLogContext &, const QString &m
 
 int main(int argc, char *argv[])
 {
-    // The version needs no display.
+    // The version and the help need no display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::puts("mapovnik " MAPOVNIK_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Usage, stdout);
         return 0;
     }
     if (!haveDisplay()) {
@@ -64,6 +78,18 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(previous);
     mapovnik::setUpApplication();
 
+    // What is left once Qt took its own options: at most the deck. "--"
+    // ends the options, for a deck whose name begins with "-".
+    QStringList arguments = app.arguments().mid(1);
+    const bool optionsEnded = !arguments.isEmpty() && arguments.first() == QStringLiteral("--");
+    if (optionsEnded)
+        arguments.removeFirst();
+    if (arguments.size() > 1 || (!optionsEnded && !arguments.isEmpty() && arguments.first().startsWith(u'-'))) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const QString deck = arguments.isEmpty() ? QString() : arguments.first();
+
     // Logging off asks the same exit question as the intro's close button;
     // "Ne" asks the session not to end.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &manager) {
@@ -75,7 +101,7 @@ int main(int argc, char *argv[])
             manager.cancel();
     });
 
-    const auto backdrop = std::make_unique<mapovnik::Backdrop>();
+    const auto backdrop = std::make_unique<mapovnik::Backdrop>(deck);
     backdrop->show();
     return app.exec();
 }

@@ -373,10 +373,17 @@ void TestContentCheck::brokenFolderIsReported()
 void TestContentCheck::commandLineListsProblemsAndFails()
 {
     // The program prints every problem as "file:line:column: message" and exits 1; a missing folder exits 2.
+    // A deck folder is checked as the game plays it: what it lacks comes from the shipped content, what it
+    // has is its own, broken or not.
     QTemporaryDir dir;
     makeCleanFolder(dir.path());
     replaceDeckLine(5, "big;Praha;c1;Česko;c2;Slovensko;c3;Polsko;c4")(dir.path());
-    removeFile("img/bhelp.bmp")(dir.path());
+    removeFile("img/bnext.bmp")(dir.path());
+    {
+        QFile broken(dir.filePath("img/bhelp.bmp"));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("BM not a picture");
+    }
 
     QProcess check;
     check.start(MAPOVNIK_CHECK_EXE, {dir.path()});

@@ -357,22 +357,33 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(shipped + "/obj"), before);
     }
 
-    // "Hrát" saves, puts the game beside the deck and starts it there; a
-    // deck that is not complete is not started.
+    // "Hrát" saves and starts the game beside the editor on the deck folder,
+    // writing nothing into the folder but the deck (a teacher's file named
+    // like the game stays as it is); a deck that is not complete is not
+    // started.
     void play()
     {
-        QString started, startedIn;
+        const QString teachersFile = m_folder + "/mapovnik";
+        {
+            QFile file(teachersFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("moje poznámky");
+        }
+        QString started, deck;
         m_window->setGameStarter([&](const QString &program, const QString &folder) {
             started = program;
-            startedIn = folder;
+            deck = folder;
             return true;
         });
         typeCaption(0, "Tirana!");
+        const QStringList before = QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         QVERIFY(m_window->play());
         QVERIFY(!m_window->isWindowModified());
-        QCOMPARE(startedIn, m_folder);
-        QCOMPARE(started, m_folder + "/mapovnik");
+        QCOMPARE(deck, m_folder);
+        QCOMPARE(started, QCoreApplication::applicationDirPath() + "/mapovnik");
         QVERIFY(QFileInfo(started).isExecutable());
+        QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QCOMPARE(readAll(teachersFile), QByteArray("moje poznámky"));
 
         started.clear();
         typeCaption(1, "");
@@ -382,40 +393,6 @@ private Q_SLOTS:
         QVERIFY(watcher.boxes[0].text.contains("hotovo 88 z 89"));
         QVERIFY(started.isEmpty());
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 z 89"));
-    }
-
-    // A file of the game's name in the deck folder that is not the game is
-    // never deleted by "Hrát"; a game put there before is replaced.
-    void playKeepsATeachersFile()
-    {
-        bool started = false;
-        m_window->setGameStarter([&](const QString &, const QString &) { return started = true; });
-        const QString program = m_folder + "/mapovnik";
-        {
-            QFile file(program);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("moje poznámky");
-        }
-        ModalWatcher watcher;
-        QVERIFY(!m_window->play());
-        QTRY_COMPARE(watcher.boxes.size(), 1);
-        QVERIFY2(watcher.boxes[0].text.contains("není hra"), qPrintable(watcher.boxes[0].text));
-        QVERIFY(!started);
-        QCOMPARE(readAll(program), QByteArray("moje poznámky"));
-
-        // An earlier build of the game (a program file) is replaced by the
-        // game, and so is the game put there by the last "Hrát".
-        QVERIFY(QFile::remove(program));
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-        const QString game = QCoreApplication::applicationDirPath() + "/mapovnik";
-        for (int round = 0; round < 2; ++round) {
-            started = false;
-            QVERIFY(m_window->play());
-            QVERIFY(started);
-            QCOMPARE(readAll(program), readAll(game));
-            QVERIFY(QFileInfo(program).isExecutable());
-            QVERIFY(!QFile::exists(program + ".novy"));
-        }
     }
 };
 

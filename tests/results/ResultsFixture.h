@@ -3,6 +3,7 @@
 // What the results screen tests share: a content folder made on the fly, a
 // private temporary folder for the page, and a real game screen to own the
 // results screen.
+#include "content/ContentRoot.h"
 #include "TestContent.h"
 
 #include "content/ContentFiles.h"
@@ -24,20 +25,22 @@
 class ResultsFixture
 {
 public:
-    // Once per test program: fonts, content folder as current directory, a
-    // runtime folder of our own so the page lands in <runtime>/mapovnik/.
+    // Once per test program: fonts, a content folder, a runtime folder of our
+    // own so the page lands in <runtime>/mapovnik/.
     bool setUp()
     {
         mapovnik::setUpApplication();
         if (!m_content.isValid() || !m_runtime.isValid() || !testcontent::write(m_content.path()))
             return false;
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-        return QDir::setCurrent(m_content.path());
+        return true;
     }
 
     QString runtimeFolder() const { return m_runtime.path(); }
     QString pageFile() const { return m_runtime.filePath(QStringLiteral("mapovnik/0.htm")); }
-    static QString programFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
+    // The content folder the screens read, ending in "/", and the same as a root.
+    QString contentFolder() const { return m_content.path() + u'/'; }
+    mapovnik::content::ContentRoot content() const { return mapovnik::content::ContentRoot::folder(m_content.path()); }
 
     // A game screen over a stand-in for the intro screen, stored in currentGameScreen
     // as the intro's start button does. The draws deal the first quartet with
@@ -50,7 +53,7 @@ public:
                 return picture - 1;
             return n == 4 ? slot++ % 4 : 0;
         });
-        return mapovnik::createGameScreen(m_intro.get());
+        return mapovnik::createGameScreen(m_intro.get(), content());
     }
 
     // The results screen as the shell opens it after the 20th answer, for a
@@ -59,7 +62,7 @@ public:
     mapovnik::ResultsScreen *openResults(int score, int picture = 3)
     {
         mapovnik::GameScreen *game = startGame(picture);
-        mapovnik::createResultsScreen(*game, score);
+        mapovnik::createResultsScreen(*game, score, content());
         return mapovnik::currentResultsScreen;
     }
 

@@ -131,7 +131,7 @@ void TestResultsScreen::typedNameGoesIntoThePage()
 
     QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     QCOMPARE(readFile(m_fixture.pageFile()),
-             resultsPageBytes(name, 22, 10, ResultsFixture::programFolder()));
+             resultsPageBytes(name, 22, 10, m_fixture.contentFolder()));
     QVERIFY(screen->pageViewer->toPlainText().contains(name));
     QVERIFY(screen->pageViewer->toPlainText().contains(QStringLiteral("Získáváš 22 bodů.")));
 }
@@ -170,10 +170,10 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QVERIFY(screen->pageViewer->isVisible());
     QCOMPARE(screen->printButton->isVisible(), printable);
     QVERIFY(screen->closeButton->isVisible());
-    QCOMPARE(SoundPlayer::instance().lastRequested(), music);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(music));
 
     QCOMPARE(readFile(m_fixture.pageFile()),
-             resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, ResultsFixture::programFolder()));
+             resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, m_fixture.contentFolder()));
     const QString shown = screen->pageViewer->toPlainText();
     QVERIFY2(shown.contains(grade), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("Jan Novák")), qPrintable(shown));
@@ -187,7 +187,7 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QCOMPARE(shot.pixelColor(500, 659), QColor(Qt::black));
 
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
-    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::SilenceSound));
     QVERIFY(!currentResultsScreen);
     QVERIFY(!currentGameScreen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -204,7 +204,7 @@ void TestResultsScreen::closingBeforeNextWritesNoPage()
     ModalWatcher boxes;
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::SilenceSound));
     QVERIFY(!QFileInfo::exists(m_fixture.pageFile()));
     QVERIFY(!currentResultsScreen);
     QVERIFY(!currentGameScreen);
@@ -271,12 +271,12 @@ void TestResultsScreen::pageThatCannotBeWritten()
     QVERIFY(screen->pageViewer->isVisible());
     QVERIFY2(screen->pageViewer->toPlainText().contains(QStringLiteral("Získáváš 35 bodů.")), qPrintable(screen->pageViewer->toPlainText()));
     QVERIFY(screen->printButton->isVisible());
-    QCOMPARE(SoundPlayer::instance().lastRequested(), content::HighScoreSong);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::HighScoreSong));
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/0.htm")));
 
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
-    QCOMPARE(SoundPlayer::instance().lastRequested(), content::SilenceSound);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::SilenceSound));
     QVERIFY(!currentResultsScreen);
     QVERIFY(!currentGameScreen);
 }
@@ -285,15 +285,15 @@ void TestResultsScreen::missingButtonPicture()
 {
     // A button picture that cannot be loaded is reported once; the pictures after it stay unloaded, the screen still opens and works.
     GameScreen *game = m_fixture.startGame();
-    const QString next = content::NextButton;
+    const QString next = m_fixture.content().filePath(content::NextButton);
     const QString aside = next + QStringLiteral(".aside");
     QVERIFY(QFile::rename(next, aside));
     const auto restore = qScopeGuard([&] { QFile::rename(aside, next); });
 
     ModalWatcher boxes;
-    createResultsScreen(*game, 9);
+    createResultsScreen(*game, 9, m_fixture.content());
     QPointer<ResultsScreen> screen = currentResultsScreen.data();
-    QCOMPARE(boxes.texts(), QStringList{content::pictureLoadMessage(next)});
+    QCOMPARE(boxes.texts(), QStringList{content::pictureLoadMessage(content::NextButton)});
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->closeButton->pictureFile(), content::CloseButton);
@@ -326,8 +326,8 @@ void TestResultsScreen::enterInNameFieldIsNext()
     QVERIFY(screen->pageViewer->isVisible());
     QVERIFY(screen->printButton->isVisible());
     QCOMPARE(readFile(m_fixture.pageFile()),
-             resultsPageBytes(QStringLiteral("Ťapka"), 17, 4, ResultsFixture::programFolder()));
-    QCOMPARE(SoundPlayer::instance().lastRequested(), content::LowScoreSong);
+             resultsPageBytes(QStringLiteral("Ťapka"), 17, 4, m_fixture.contentFolder()));
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::LowScoreSong));
 
     // The name entry is gone for good: Enter writes no second page.
     QFile::remove(m_fixture.pageFile());

@@ -53,7 +53,7 @@ class RulesTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QString m_previousDir;
+    content::ContentRoot m_content;
     Draws m_draws;
 
     // Quartet k: big picture "bK" captioned "Big K", partner "cK" ("Right K"),
@@ -74,7 +74,7 @@ private:
     void startStandardGame(QuartetGame &game)
     {
         m_draws.values = {4, 2, 0, 3, 1};
-        game.start();
+        game.start(m_content);
         QCOMPARE(game.correctSlot(), 2);
     }
 
@@ -83,12 +83,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath("obj"));
-        m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
+        m_content = content::ContentRoot::folder(m_dir.path());
     }
     void cleanupTestCase()
     {
-        QDir::setCurrent(m_previousDir);
         setRandomScript({});
     }
     void init()
@@ -106,7 +104,7 @@ private Q_SLOTS:
         QuartetGame game;
         QSignalSpy changed(&game, &QuartetGame::changed);
         m_draws.values = {4, 2, 2, 2, 0, 3, 0, 2, 0, 1};
-        game.start();
+        game.start(m_content);
 
         QVERIFY(changed.count() >= 1);
         QCOMPARE(m_draws.bounds, QList<int>({89, 4, 4, 4, 4, 4, 4, 4, 4, 4}));
@@ -212,7 +210,7 @@ private Q_SLOTS:
     void fiftyFiftyLeavesEachWrongOneEvenly()
     {
         QuartetGame game;
-        game.start();
+        game.start(m_content);
         constexpr int Runs = 6000;
         std::array<int, 5> uses{};                  // [right slot]
         std::array<std::array<int, 5>, 5> left{};   // [right slot][slot left]
@@ -232,7 +230,7 @@ private Q_SLOTS:
             QCOMPARE(removed, 2);
             game.answer(correct);
             if (game.isLastAnswerGiven())
-                game.start();
+                game.start(m_content);
             else
                 game.next();
         }
@@ -292,7 +290,7 @@ private Q_SLOTS:
     {
         QuartetGame game;
         QSignalSpy finished(&game, &QuartetGame::finished);
-        game.start();
+        game.start(m_content);
         QSet<QString> bigPictures;
         for (int round = 1; round <= QuartetsPerGame; ++round) {
             bigPictures << game.slot(0).picture;
@@ -340,13 +338,13 @@ private Q_SLOTS:
     void startAgainBeginsAFreshGame()
     {
         QuartetGame game;
-        game.start();
+        game.start(m_content);
         for (int round = 1; round <= 3; ++round) {
             game.answer(game.correctSlot());
             game.next();
         }
         game.useFiftyFifty();
-        game.start();
+        game.start(m_content);
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
         QVERIFY(!game.isFiftyFiftyUsed());
@@ -360,7 +358,7 @@ private Q_SLOTS:
     void candidatesLandUniformly()
     {
         QuartetGame game;
-        game.start();
+        game.start(m_content);
         constexpr int Deals = 8000;
         std::array<std::array<int, 5>, 5> count{}; // [candidate][slot]
         for (int deal = 0; deal < Deals; ++deal) {
@@ -368,7 +366,7 @@ private Q_SLOTS:
                 ++count[candidateIn(game, slot)][slot];
             game.answer(game.correctSlot());
             if (game.isLastAnswerGiven())
-                game.start();
+                game.start(m_content);
             else
                 game.next();
         }
@@ -390,13 +388,13 @@ private Q_SLOTS:
     void startWithoutDeckKeepsTheDeckBefore()
     {
         QuartetGame game;
-        game.start();
+        game.start(m_content);
         for (int round = 1; round <= 5; ++round) {
             game.answer(game.correctSlot());
             game.next();
         }
-        QVERIFY(QFile::remove("obj/data.csv"));
-        QVERIFY_THROWS_EXCEPTION(Error, game.start());
+        QVERIFY(QFile::remove(m_dir.filePath("obj/data.csv")));
+        QVERIFY_THROWS_EXCEPTION(Error, game.start(m_content));
 
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
@@ -426,7 +424,7 @@ private Q_SLOTS:
         writeDeck(3);
         QuartetGame game;
         m_draws.values = {50, 0, 1, 2, 3};
-        game.start();
+        game.start(m_content);
         QVERIFY(game.slot(0).picture.isEmpty());
         QVERIFY(game.slot(0).caption.isEmpty());
         QCOMPARE(game.correctSlot(), 1);

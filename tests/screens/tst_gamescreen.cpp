@@ -1,5 +1,6 @@
 // The game screen played with real clicks on real widgets: a whole scripted
 // game, the 50:50 help, closing mid-game.
+#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
@@ -169,7 +170,6 @@ void TestGameScreen::initTestCase()
     installFonts();
     QVERIFY(m_content.isValid());
     QVERIFY(testcontent::write(m_content.path()));
-    QVERIFY(QDir::setCurrent(m_content.path()));
 }
 
 void TestGameScreen::init()
@@ -190,7 +190,7 @@ void TestGameScreen::cleanup()
 
 GameScreen *TestGameScreen::startGame()
 {
-    return createGameScreen(m_owner.get());
+    return createGameScreen(m_owner.get(), content::ContentRoot::folder(m_content.path()));
 }
 
 void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
@@ -326,7 +326,7 @@ void TestGameScreen::wholeGame()
         QVERIFY(screen->explanation->isVisible());
         QCOMPARE(screen->explanation->text(), right ? pair : QStringLiteral("Správná odpověď: ") + pair);
         QCOMPARE(SoundPlayer::instance().lastRequested(),
-                 right ? QStringLiteral("snd/spravne.wav") : QStringLiteral("snd/spatne.wav"));
+                 QDir(m_content.path()).filePath(right ? QStringLiteral("snd/spravne.wav") : QStringLiteral("snd/spatne.wav")));
         for (int slot = 1; slot <= 4; ++slot) {
             const QColor expected = slot == correct ? Lime : slot == chosen ? Red : Black;
             QCOMPARE(frame(*screen, slot)->penColor(), expected);
@@ -580,7 +580,7 @@ void TestGameScreen::keyboardPlay()
                              .arg(opened.urls.size());
     QCOMPARE(seen, after);
     if (!opened.urls.isEmpty())
-        QCOMPARE(opened.urls[0], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/help.htm"))));
+        QCOMPARE(opened.urls[0], QUrl::fromLocalFile(QDir(m_content.path()).absoluteFilePath(QStringLiteral("help/help.htm"))));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Each content file missing in turn: the error box or silence, and the
 // program stays usable.
+#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
@@ -53,7 +54,6 @@ void TestMissingFiles::initTestCase()
     installFonts();
     QVERIFY(m_content.isValid());
     QVERIFY(testcontent::write(m_content.path()));
-    QVERIFY(QDir::setCurrent(m_content.path()));
 }
 
 void TestMissingFiles::cleanup()
@@ -112,8 +112,8 @@ void TestMissingFiles::eachFileMissing()
     QFETCH(QString, score);
     QFETCH(int, teasers);
 
-    QVERIFY(QFile::rename(missing, missing + QStringLiteral(".hidden")));
-    m_hidden = missing;
+    m_hidden = QDir(m_content.path()).filePath(missing);
+    QVERIFY(QFile::rename(m_hidden, m_hidden + QStringLiteral(".hidden")));
 
     // Teasers 1, 2, 3, 4; quartet 1 then quartet 2, each with its partner in slot 1.
     auto values = std::make_shared<std::deque<int>>();
@@ -134,7 +134,7 @@ void TestMissingFiles::eachFileMissing()
     auto owner = std::make_unique<QWidget>();
 
     if (step.startsWith(u"intro") || step == u"info") {
-        QPointer<IntroScreen> intro = new IntroScreen(owner.get());
+        QPointer<IntroScreen> intro = new IntroScreen(owner.get(), content::ContentRoot::folder(m_content.path()));
         if (step == u"info")
             QTest::mouseClick(intro->infoButton, Qt::LeftButton);
         if (step == u"intro-help")
@@ -154,7 +154,7 @@ void TestMissingFiles::eachFileMissing()
         QVERIFY(currentGameScreen->isVisible());
         QCOMPARE(currentGameScreen->parentWidget(), intro.data());
     } else {
-        QPointer<GameScreen> game = new GameScreen(owner.get(), programGame());
+        QPointer<GameScreen> game = new GameScreen(owner.get(), programGame(), content::ContentRoot::folder(m_content.path()));
         currentGameScreen = game;
         QVERIFY(game->isVisible());
         if (step == u"right" || step == u"next")
@@ -177,7 +177,8 @@ void TestMissingFiles::eachFileMissing()
         }
         QCOMPARE(game->scoreLabel->text(), score);
         if (step == u"right" || step == u"wrong")
-            QCOMPARE(SoundPlayer::instance().lastRequested(), missing.startsWith(u"snd/") ? missing : QStringLiteral("snd/spravne.wav"));
+            QCOMPARE(SoundPlayer::instance().lastRequested(),
+                     QDir(m_content.path()).filePath(missing.startsWith(u"snd/") ? missing : QStringLiteral("snd/spravne.wav")));
         if (step == u"wrong") {
             // The game goes on after a silent wrong answer.
             QTest::mouseClick(game->nextButton, Qt::LeftButton);

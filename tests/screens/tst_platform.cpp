@@ -6,6 +6,7 @@
 
 #include "content/Codepage.h"
 #include "content/ContentFiles.h"
+#include "content/ContentRoot.h"
 #include "content/Error.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void pageWindowClosesByButtonOrEsc();
 
 private:
+    content::ContentRoot content() const { return content::ContentRoot::folder(m_dir.path()); }
+
     QTemporaryDir m_dir;
 };
 
@@ -615,14 +618,14 @@ void TestPlatform::openPageFallsBackToOwnWindow()
     ProbeScreen owner(nullptr);
     UrlRecorder desktop;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
-    OpenPage(&owner, content::HelpPage);
+    OpenPage(&owner, content(), content::HelpPage);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::HelpPage))});
     QVERIFY(!pageWindowOf(owner));
 
     // The offscreen platform has no desktop to hand the page to.
     ModalWatcher boxes;
-    OpenPage(&owner, content::HelpPage);
+    OpenPage(&owner, content(), content::HelpPage);
     QPointer<PageWindow> window = pageWindowOf(owner);
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -637,13 +640,13 @@ void TestPlatform::openPageFallsBackToOwnWindow()
     QVERIFY(boxes.boxes.isEmpty());
 
     // Asked again, the window already open shows the page.
-    OpenPage(&owner, content::InfoPage);
+    OpenPage(&owner, content(), content::InfoPage);
     QCOMPARE(owner.findChildren<PageWindow *>().size(), 1);
     QCOMPARE(window->pageViewer->document()->baseUrl(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/"))));
 
     // A page that cannot be read gives the error box and no window.
     ProbeScreen other(nullptr);
-    OpenPage(&other, QStringLiteral("help/none.htm"));
+    OpenPage(&other, content(), QStringLiteral("help/none.htm"));
     QVERIFY(!pageWindowOf(other));
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("help/none.htm")), qPrintable(boxes.boxes[0].text));
@@ -672,7 +675,7 @@ void TestPlatform::pageWindowLinks()
     const QString first = writePages(root.path());
     QVERIFY(!first.isEmpty());
     ProbeScreen owner(nullptr);
-    PageWindow window(&owner, first);
+    PageWindow window(&owner, first, content());
     QVERIFY(window.isVisible());
     QCOMPARE(window.titleLabel->text(), QStringLiteral("Stránka A"));
     QVERIFY(window.pageViewer->verticalScrollBar()->isVisible());
@@ -706,7 +709,7 @@ void TestPlatform::pageWindowClosesByButtonOrEsc()
     // The close button and Esc close the page window and leave the screen beneath as it was.
     ProbeScreen owner(nullptr);
     for (const bool byEsc : {false, true}) {
-        QPointer<PageWindow> window = new PageWindow(&owner, content::HelpPage);
+        QPointer<PageWindow> window = new PageWindow(&owner, content::HelpPage, content());
         QVERIFY(window->isVisible());
         if (byEsc)
             QTest::keyClick(window->pageViewer, Qt::Key_Escape);

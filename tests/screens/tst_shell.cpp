@@ -1,5 +1,6 @@
 // The shell: backdrop, start-up timer, intro screen and the screen chain.
 // The end of the program is tested in tst_shellending.cpp.
+#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
@@ -14,6 +15,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QPointer>
 #include <QScreen>
@@ -61,13 +63,11 @@ void TestShell::initTestCase()
     setUpApplication();
     QVERIFY(m_content.isValid());
     QVERIFY(testcontent::write(m_content.path()));
-    QVERIFY(QDir::setCurrent(m_content.path()));
 }
 
 void TestShell::cleanup()
 {
     setRandomScript({});
-    QDir::setCurrent(m_content.path());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -110,9 +110,10 @@ void TestShell::backdrop()
 
 void TestShell::goTimerOpensOneIntroFromProgramFolder()
 {
-    // 100 ms after start the timer moves to the program's folder and opens exactly one intro owned by the backdrop.
+    // 100 ms after start the timer opens exactly one intro owned by the backdrop, of the content beside the
+    // program wherever the program was started from.
     ModalWatcher watcher; // the build folder may hold no content: its boxes are answered
-    QDir::setCurrent(QDir::tempPath());
+    const QString startedIn = QDir::currentPath();
     QElapsedTimer clock;
     clock.start();
     auto bg = std::make_unique<Backdrop>();
@@ -121,7 +122,9 @@ void TestShell::goTimerOpensOneIntroFromProgramFolder()
     QTRY_VERIFY_WITH_TIMEOUT(currentIntroScreen, 2000);
     QVERIFY(clock.elapsed() >= 100);
     QCOMPARE(currentIntroScreen->parentWidget(), bg.get());
-    QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    QCOMPARE(QDir::currentPath(), startedIn);
+    if (QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/img/logo.bmp")))
+        QVERIFY(!currentIntroScreen->logo->picture().isNull());
     QVERIFY(!bg->introTimer->isActive());
     QTest::qWait(300);
     QCOMPARE(bg->findChildren<IntroScreen *>().size(), 1);
@@ -137,7 +140,7 @@ void TestShell::introLayoutAndTeasers()
     // The intro shows its logo, buttons and four different teasers in its stacking order, the orange square under start.
     scriptDraws({4, 4, 9, 4, 9, 20, 78});
     QWidget owner;
-    IntroScreen intro(&owner);
+    IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
     QVERIFY(intro.isVisible());
     QCOMPARE(intro.windowTitle(), QStringLiteral("FUvod"));
     QCOMPARE(intro.size(), QSize(1024, 768));
@@ -171,7 +174,7 @@ void TestShell::teasersAlwaysDifferAndStayInRange()
 {
     // With the real generator the four teasers always differ and come from v01..v79 only.
     QWidget owner;
-    IntroScreen intro(&owner);
+    IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
     std::set<QString> seen;
     for (int run = 0; run < 150; ++run) {
         intro.onCreated();
@@ -192,14 +195,14 @@ void TestShell::introButtons()
     // Start opens a fresh game screen over the intro each time; help and info hand their pages over.
     scriptDraws({0, 1, 2, 3});
     QWidget owner;
-    IntroScreen intro(&owner);
+    IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
     UrlLog log;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &log, "open");
     QTest::mouseClick(intro.helpButton, Qt::LeftButton);
     QTest::mouseClick(intro.infoButton, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(log.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::HelpPage)),
-                                    QUrl::fromLocalFile(QDir::current().absoluteFilePath(content::InfoPage))}));
+    QCOMPARE(log.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir(m_content.path()).absoluteFilePath(content::HelpPage)),
+                                    QUrl::fromLocalFile(QDir(m_content.path()).absoluteFilePath(content::InfoPage))}));
 
     setRandomScript({});
     QTest::mouseClick(intro.startButton, Qt::LeftButton);
@@ -226,7 +229,7 @@ void TestShell::exitQuestionAnsweredNoKeepsIntro()
     // "Ne" (Esc) to the exit question keeps the intro open and the program running.
     auto bg = std::make_unique<Backdrop>();
     bg->introTimer->stop();
-    QPointer<IntroScreen> intro = new IntroScreen(bg.get());
+    QPointer<IntroScreen> intro = new IntroScreen(bg.get(), content::ContentRoot::folder(m_content.path()));
     currentIntroScreen = intro;
     Qt::Key answer = Qt::Key_Escape;
     ModalWatcher watcher([&](QMessageBox *box) { QTest::keyClick(box->focusWidget(), answer); });

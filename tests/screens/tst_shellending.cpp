@@ -2,6 +2,7 @@
 // request to the application. Each test ends the application, after which
 // Qt runs no further event loop in that process, so main() runs each test
 // function in a process of its own.
+#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
@@ -45,7 +46,6 @@ void TestShellEnding::initTestCase()
     setUpApplication();
     QVERIFY(m_content.isValid());
     QVERIFY(testcontent::write(m_content.path()));
-    QVERIFY(QDir::setCurrent(m_content.path()));
 }
 
 bool TestShellEnding::applicationQuits()
@@ -61,7 +61,7 @@ void TestShellEnding::exitQuestionAnsweredYesEndsProgram()
     auto bg = std::make_unique<Backdrop>();
     bg->introTimer->stop();
     bg->show();
-    QPointer<IntroScreen> intro = new IntroScreen(bg.get());
+    QPointer<IntroScreen> intro = new IntroScreen(bg.get(), content::ContentRoot::folder(m_content.path()));
     currentIntroScreen = intro;
     ModalWatcher watcher([](QMessageBox *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); });
     QTimer::singleShot(0, intro, [&] { QTest::mouseClick(intro->closeButton, Qt::LeftButton); });
@@ -78,7 +78,7 @@ void TestShellEnding::closeRequestToApplicationEndsWithoutQuestion()
     auto bg = std::make_unique<Backdrop>();
     bg->introTimer->stop();
     bg->show();
-    currentIntroScreen = new IntroScreen(bg.get());
+    currentIntroScreen = new IntroScreen(bg.get(), content::ContentRoot::folder(m_content.path()));
     QTest::mouseClick(currentIntroScreen->startButton, Qt::LeftButton);
     QVERIFY(currentGameScreen);
     ModalWatcher watcher;

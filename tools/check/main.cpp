@@ -1,11 +1,14 @@
-// mapovnik-check [FOLDER]: lists every problem of a Mapovník content folder.
-// Without FOLDER it checks the folder the program itself is in, which is the
-// folder the game reads its content from.
+// mapovnik-check [DECK]: lists every problem of a Mapovník deck, a deck file
+// or a content folder, checked as the game would play it (over the content
+// shipped with the game). Without DECK it checks the shipped content.
 
 #include "content/ContentCheck.h"
+#include "content/ContentRoot.h"
+#include "content/Error.h"
 
 #include <QGuiApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -23,30 +26,44 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() > 1 || (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help"))) {
-        std::fputs("Použití: mapovnik-check [SLOŽKA]\n"
+        std::fputs("Použití: mapovnik-check [BALÍČEK]\n"
                    "        mapovnik-check --version\n"
-                   "Zkontroluje obsah hry Mapovník (složky img, obj, snd a help ve SLOŽCE)\n"
-                   "a vypíše všechny nalezené problémy, každý s místem, kde je:\n"
+                   "Zkontroluje balíček kvartet hry Mapovník (soubor .kvarteto, nebo složku\n"
+                   "se složkami img, obj, snd a help) tak, jak ho hra bude hrát: soubory, které\n"
+                   "balíček nemá, vezme z obsahu dodaného se hrou. Vypíše všechny nalezené\n"
+                   "problémy, každý s místem, kde je:\n"
                    "  soubor:řádek:sloupec: popis\n"
-                   "Bez SLOŽKY zkontroluje složku, ve které je tento program (tam hra hledá obsah).\n"
-                   "Návratový kód: 0 vše v pořádku, 1 nalezeny problémy, 2 složka neexistuje.\n",
+                   "Bez BALÍČKU zkontroluje obsah dodaný se hrou.\n"
+                   "Návratový kód: 0 vše v pořádku, 1 nalezeny problémy, 2 balíček nejde otevřít.\n",
                    args.size() > 1 ? stderr : stdout);
         return args.size() > 1 ? 2 : 0;
     }
-    const QString folder = args.isEmpty() ? QGuiApplication::applicationDirPath() : args[0];
-    if (!QDir(folder).exists()) {
-        std::fprintf(stderr, "mapovnik-check: složka %s neexistuje\n", qPrintable(folder));
+
+    using mapovnik::content::ContentRoot;
+    ContentRoot content = ContentRoot::shipped();
+    QString where = QStringLiteral("obsah ve složce %1").arg(QDir::toNativeSeparators(content.deckFolder()));
+    if (!args.isEmpty()) {
+        try {
+            content = ContentRoot::openDeck(args[0], content);
+        } catch (const mapovnik::Error &error) {
+            std::fprintf(stderr, "mapovnik-check: %s\n", error.message().toUtf8().constData());
+            return 2;
+        }
+        const QString path = QDir::toNativeSeparators(QFileInfo(args[0]).absoluteFilePath());
+        where = QFileInfo(args[0]).isDir() ? QStringLiteral("obsah ve složce %1").arg(path)
+                                           : QStringLiteral("balíček %1").arg(path);
+    } else if (content.deckFolder().isEmpty()) {
+        std::fputs("mapovnik-check: obsah dodaný se hrou nejde najít.\n", stderr);
         return 2;
     }
 
-    const auto problems = mapovnik::check::checkContentFolder(folder);
+    const auto problems = mapovnik::check::checkContent(content);
     for (const auto &p : problems)
         std::printf("%s\n", p.toString().toUtf8().constData());
-    const QString where = QDir::toNativeSeparators(QDir(folder).absolutePath());
     if (problems.isEmpty()) {
-        std::printf("%s\n", QStringLiteral("V pořádku: obsah ve složce %1 je připraven ke hře.").arg(where).toUtf8().constData());
+        std::printf("%s\n", QStringLiteral("V pořádku: %1 je připraven ke hře.").arg(where).toUtf8().constData());
         return 0;
     }
-    std::printf("%s\n", QStringLiteral("Nalezené problémy ve složce %1: %2").arg(where).arg(problems.size()).toUtf8().constData());
+    std::printf("%s\n", QStringLiteral("Nalezené problémy (%1): %2").arg(where).arg(problems.size()).toUtf8().constData());
     return 1;
 }

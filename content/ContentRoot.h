@@ -1,0 +1,74 @@
+#pragma once
+
+#include "content/ContentRead.h"
+#include "content/DeckArchive.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace mapovnik::content {
+
+// Where the content files come from. A root is a list of content folders
+// searched file by file in order: a deck's own folder first, then the
+// content shipped with the game, so a deck brings only what it changes. A
+// deck file (.kvarteto) is unpacked into a fresh private folder that lives
+// as long as the last copy of the root.
+//
+// Content file names are relative and "/" separated ("img/logo.bmp",
+// "obj/data.csv"); messages name a file by that name.
+class ContentRoot
+{
+public:
+    // No folder at all: every file is missing.
+    ContentRoot();
+    ~ContentRoot();
+    ContentRoot(const ContentRoot &);
+    ContentRoot &operator=(const ContentRoot &);
+
+    // Exactly the content folder at path.
+    static ContentRoot folder(const QString &path);
+    // The game's own content, shippedFolder().
+    static ContentRoot shipped();
+    // The deck at path, a content folder or a deck file, over the folders of
+    // `under`. Throws Error, in Czech and naming path, when it is neither or
+    // cannot be read; nothing is left behind then.
+    static ContentRoot openDeck(const QString &path, const ContentRoot &under = shipped());
+
+    // The folder of the content that came with the game: the program's own
+    // folder when it holds obj/data.csv (a build, a copy to carry around),
+    // otherwise the first "games/mapovnik" in the system's data folders
+    // (/usr/share/games/mapovnik when installed). Empty when there is none.
+    static QString shippedFolder();
+
+    // The path of content file `name` in the first folder that has it. The
+    // deck file itself (obj/data.csv) is only ever the deck's own. When no
+    // folder has the file, its path in the deck's own folder, where reading
+    // it reports it missing.
+    QString filePath(const QString &name) const;
+    // The folder that filePath(name) lies in, ending in "/".
+    QString folderOf(const QString &name) const;
+    // Reads content file `name` as readRegularFile() reads a path.
+    ReadResult read(const QString &name, qint64 maxBytes) const;
+
+    // The deck's own folder, the first of the list; empty for no folder.
+    QString deckFolder() const;
+    // The deck file or folder the root was opened from (deckFolder() for a
+    // folder root).
+    QString source() const { return m_source; }
+    // What the deck's own deck.ini says (empty fields without one).
+    DeckInfo info() const;
+    // Whether the deck's own folder holds any teaser (obj/vNN.jpg). A deck
+    // without teasers shows its own big pictures in their place.
+    bool hasOwnTeasers() const;
+
+private:
+    QStringList m_folders;
+    QString m_source;
+    std::shared_ptr<QTemporaryDir> m_unpacked;
+};
+
+} // namespace mapovnik::content

@@ -1,0 +1,340 @@
+#include "content/DeckArchive.h"
+
+#include "content/ContentFiles.h"
+#include "content/ContentRead.h"
+#include "content/Error.h"
+#include "content/FileWrite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStringList>
+
+#include <zip.h>
+
+#include <ctime>
+#include <memory>
+#include <sys/stat.h>
+
+namespace mapovnik::content {
+
+namespace {
+
+// A packed member may not grow more than this many times when unpacked,
+// once it is larger than LargeMember: real pictures and sounds never do, a
+// ZIP bomb always does.
+constexpr qint64 MaxPackingRatio = 200;
+constexpr qint64 LargeMember = qint64(1) << 20;
+
+struct ZipCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+using Archive = std::unique_ptr<zip_t, ZipCloser>;
+using ArchiveMember = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+[[noreturn]] void refuse(const QString &archivePath, const QString &reason)
+{
+    throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: %2.")
+                    .arg(QDir::toNativeSeparators(archivePath), reason));
+}
+
+// The most a member of this name may unpack to.
+qint64 memberLimit(const QString &name)
+{
+    if (name == DeckInfoFile)
+        return MaxDeckInfoBytes;
+    if (name == DeckFile)
+        return MaxDeckBytes;
+    if (name.endsWith(QStringLiteral(".wav")))
+        return MaxSoundBytes;
+    if (name.endsWith(QStringLiteral(".htm")))
+        return MaxHelpPageBytes;
+    return MaxPictureBytes;
+}
+
+// Whether a member name could reach outside the folder it is unpacked into
+// or mean something else elsewhere: absolute, "..", a drive, backslashes,
+// control characters.
+bool isDangerousName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(u':'))
+        return true;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    const QStringList parts = name.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (part == QStringLiteral("..") || part == QStringLiteral("."))
+            return true;
+        if (part.isEmpty() && i != parts.size() - 1) // "a//b"
+            return true;
+    }
+    return false;
+}
+
+// Whether a safe member name is one the game uses: deck.ini, or one file
+// straight inside img, obj, snd or help.
+bool isContentMember(const QString &name)
+{
+    if (name == DeckInfoFile)
+        return true;
+    const QStringList parts = name.split(u'/');
+    static const QSet<QString> folders{QStringLiteral("img"), QStringLiteral("obj"), QStringLiteral("snd"),
+                                       QStringLiteral("help")};
+    return parts.size() == 2 && folders.contains(parts[0]) && !parts[1].isEmpty() && parts[1].size() <= 200;
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// The time stamped on every member: the same local date and time wherever
+// and whenever the file is written (ZIP stores local time).
+time_t fixedMemberTime()
+{
+    std::tm date{};
+    date.tm_year = 2000 - 1900;
+    date.tm_mon = 0;
+    date.tm_mday = 1;
+    date.tm_hour = 12;
+    date.tm_isdst = -1;
+    return std::mktime(&date);
+}
+
+} // namespace
+
+DeckInfo parseDeckInfo(const QByteArray &bytes)
+{
+    DeckInfo info;
+    bool inDeck = false;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            inDeck = line == QStringLiteral("[deck]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inDeck || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QStringLiteral("title"))
+            info.title = value;
+        else if (key == QStringLiteral("subtitle"))
+            info.subtitle = value;
+        else if (key == QStringLiteral("author"))
+            info.author = value;
+        else if (key == QStringLiteral("licence"))
+            info.licence = value;
+        else if (key == QStringLiteral("date"))
+            info.date = value;
+    }
+    return info;
+}
+
+QByteArray deckInfoBytes(const DeckInfo &info)
+{
+    QByteArray bytes = "[deck]\n";
+    const auto add = [&bytes](const char *key, const QString &value) {
+        // One line each: a line break would start a new key.
+        QString flat = value;
+        flat.replace(u'\r', u' ').replace(u'\n', u' ');
+        if (!flat.trimmed().isEmpty())
+            bytes += QByteArray(key) + '=' + flat.trimmed().toUtf8() + '\n';
+    };
+    add("title", info.title);
+    add("subtitle", info.subtitle);
+    add("author", info.author);
+    add("licence", info.licence);
+    add("date", info.date);
+    return bytes;
+}
+
+bool isDeckFileName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(DeckFileSuffix, Qt::CaseInsensitive) == 0;
+}
+
+void unpackDeckFile(const QString &archivePath, const QString &folder)
+{
+    const ReadResult file = readRegularFile(archivePath, MaxDeckArchiveBytes);
+    if (file.status != ReadStatus::Ok)
+        refuse(archivePath, file.reason);
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        refuse(archivePath, QStringLiteral("nedostatek paměti"));
+    }
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        const int code = zip_error_code_zip(&error);
+        zip_source_free(source);
+        zip_error_fini(&error);
+        refuse(archivePath, code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_EOF
+                                ? QStringLiteral("není to balíček kvartet, nebo je poškozený")
+                                : zipErrorText(code));
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > MaxDeckArchiveMembers)
+        refuse(archivePath, QStringLiteral("obsahuje příliš mnoho souborů (%1, nejvýš %2)").arg(count).arg(MaxDeckArchiveMembers));
+
+    // Everything is checked before anything is unpacked.
+    struct Planned
+    {
+        zip_uint64_t index;
+        QString name;
+        qint64 size;
+    };
+    QList<Planned> planned;
+    QSet<QString> names;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
+            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+            refuse(archivePath, QStringLiteral("je poškozený"));
+        const QString name = QString::fromUtf8(stat.name);
+        if (isDangerousName(name))
+            refuse(archivePath, QStringLiteral("obsahuje soubor s nebezpečným jménem \u201E%1\u201C").arg(name.left(80)));
+        if (names.contains(name))
+            refuse(archivePath, QStringLiteral("obsahuje soubor \u201E%1\u201C dvakrát").arg(name));
+        names.insert(name);
+        if (name.endsWith(u'/'))
+            continue; // a folder entry
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.get(), zip_uint64_t(i), 0, &system, &attributes) == 0
+            && system == ZIP_OPSYS_UNIX) {
+            const mode_t mode = mode_t(attributes >> 16);
+            if (S_ISLNK(mode))
+                refuse(archivePath, QStringLiteral("obsahuje odkaz \u201E%1\u201C místo souboru").arg(name));
+        }
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            refuse(archivePath, QStringLiteral("je zašifrovaný"));
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+            refuse(archivePath, QStringLiteral("je zabalený neznámým způsobem"));
+        if (!isContentMember(name))
+            continue; // not for the game; a newer editor may add such files
+        const qint64 size = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(MaxDeckUnpackedBytes) + 1));
+        if (size > memberLimit(name))
+            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je příliš velký").arg(name));
+        if (size > LargeMember && size / MaxPackingRatio > qint64(stat.comp_size))
+            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je podezřele silně zabalený").arg(name));
+        total += size;
+        if (total > MaxDeckUnpackedBytes)
+            refuse(archivePath, QStringLiteral("rozbalený by byl příliš velký (nejvýš %1 MB)").arg(MaxDeckUnpackedBytes >> 20));
+        planned.append({zip_uint64_t(i), name, size});
+    }
+    if (!names.contains(DeckFile))
+        refuse(archivePath, QStringLiteral("chybí v něm soubor %1 s kvartety").arg(DeckFile));
+
+    const QDir target(folder);
+    for (const Planned &member : std::as_const(planned)) {
+        ArchiveMember in(zip_fopen_index(archive.get(), member.index, 0));
+        if (!in)
+            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
+        // Never more than the size the archive gave, whatever the data says.
+        QByteArray bytes(qsizetype(member.size) + 1, Qt::Uninitialized);
+        qsizetype done = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
+            if (got < 0)
+                refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
+            if (got == 0)
+                break;
+            done += qsizetype(got);
+            if (done == bytes.size())
+                refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
+        }
+        if (done != member.size)
+            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
+        bytes.truncate(done);
+        const QString path = target.filePath(member.name);
+        if (!target.mkpath(QFileInfo(path).path()))
+            throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
+        writeFileSafely(path, bytes, 0600);
+    }
+}
+
+QByteArray deckArchiveBytes(const QList<DeckMember> &members)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) {
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+    }
+    Archive archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(buffer);
+        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+    }
+    zip_source_keep(buffer); // read back after the archive is closed
+    const auto freeBuffer = qScopeGuard([buffer] { zip_source_free(buffer); });
+
+    const time_t stamp = fixedMemberTime();
+    QList<QByteArray> contents; // libzip reads them only when the archive is closed
+    contents.reserve(members.size());
+    for (const DeckMember &member : members) {
+        ReadResult read = readRegularFile(member.sourceFile, memberLimit(member.name));
+        if (read.status != ReadStatus::Ok)
+            throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
+                            .arg(QDir::toNativeSeparators(member.sourceFile), read.reason));
+        contents.append(std::move(read.bytes));
+        const QByteArray &bytes = contents.last();
+        zip_source_t *data = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!data)
+            throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+        const QByteArray name = member.name.toUtf8();
+        const zip_int64_t index = zip_file_add(archive.get(), name.constData(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde do balíčku přidat.").arg(member.name));
+        }
+        // Pictures are packed already; deflating them again only costs time.
+        const bool packed = member.name.endsWith(QStringLiteral(".jpg"));
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+        zip_file_set_mtime(archive.get(), zip_uint64_t(index), stamp, 0);
+        zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
+    }
+    if (zip_close(archive.get()) != 0)
+        throw Error(QStringLiteral("Balíček nejde sestavit: %1.")
+                        .arg(QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive.get())))));
+    (void)archive.release(); // zip_close freed it
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
+        throw Error(QStringLiteral("Balíček nejde sestavit."));
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_source_read(buffer, bytes.data(), zip_uint64_t(bytes.size()));
+    zip_source_close(buffer);
+    if (got != zip_int64_t(bytes.size()))
+        throw Error(QStringLiteral("Balíček nejde sestavit."));
+    return bytes;
+}
+
+} // namespace mapovnik::content

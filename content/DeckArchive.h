@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Deck files (".kvarteto"): one ZIP archive holding a deck, to share it as
+// one file. Inside, the content folder's own layout:
+//
+//   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
+//                   author, licence and date, every key optional
+//   obj/data.csv    the deck
+//   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
+//   img/ snd/ help/ any other content file the deck brings itself
+//
+// A deck file comes from anyone, so it is read as hostile: only a regular
+// file of a bounded size is opened, every member's name, kind, size and
+// packing ratio is checked before a byte of it is unpacked, and members go
+// only into the folder they are unpacked into.
+namespace mapovnik::content {
+
+inline const QString DeckFileSuffix = QStringLiteral("kvarteto");
+inline const QString DeckInfoFile = QStringLiteral("deck.ini");
+
+// Bounds on a deck file and what it unpacks to.
+inline constexpr qint64 MaxDeckArchiveBytes = qint64(256) << 20;
+inline constexpr int MaxDeckArchiveMembers = 2000;
+inline constexpr qint64 MaxDeckUnpackedBytes = qint64(512) << 20;
+inline constexpr qint64 MaxDeckInfoBytes = 64 << 10;
+
+// What deck.ini says about a deck; every field may be empty.
+struct DeckInfo
+{
+    QString title;
+    QString subtitle;
+    QString author;
+    QString licence;
+    QString date;
+
+    bool operator==(const DeckInfo &) const = default;
+};
+
+// Reads deck.ini text: lines "key=value" in a "[deck]" group; comments (";"
+// or "#"), other groups and unknown keys are skipped.
+DeckInfo parseDeckInfo(const QByteArray &bytes);
+// The deck.ini text of info (empty fields left out), UTF-8, LF line ends.
+QByteArray deckInfoBytes(const DeckInfo &info);
+
+// True when path names a deck file by its suffix.
+bool isDeckFileName(const QString &path);
+
+// Unpacks the deck file at archivePath into folder, which must exist and be
+// empty (a fresh private folder). Throws Error, in Czech and naming the deck
+// file, when the file cannot be read, is not a deck file or holds anything
+// unsafe; what was unpacked before then stays in folder.
+void unpackDeckFile(const QString &archivePath, const QString &folder);
+
+// One member of a deck file to write: its name inside the archive and the
+// file whose bytes it holds.
+struct DeckMember
+{
+    QString name;
+    QString sourceFile;
+};
+
+// The bytes of a deck file holding members, in the order given, each stamped
+// with the same fixed time so that the same deck always gives the same
+// bytes. Throws Error when a source file cannot be read.
+QByteArray deckArchiveBytes(const QList<DeckMember> &members);
+
+} // namespace mapovnik::content
