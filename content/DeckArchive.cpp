@@ -92,15 +92,6 @@ bool isContentMember(const QString &name)
     return parts.size() == 2 && folders.contains(parts[0]) && !parts[1].isEmpty() && parts[1].size() <= 200;
 }
 
-QString zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 // The time stamped on every member: the same local date and time wherever
 // and whenever the file is written (ZIP stores local time).
 time_t fixedMemberTime()
@@ -188,9 +179,9 @@ void unpackDeckFile(const QString &archivePath, const QString &folder)
         const int code = zip_error_code_zip(&error);
         zip_source_free(source);
         zip_error_fini(&error);
-        refuse(archivePath, code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_EOF
-                                ? QStringLiteral("není to balíček kvartet, nebo je poškozený")
-                                : zipErrorText(code));
+        refuse(archivePath, code == ZIP_ER_EXISTS   ? QStringLiteral("obsahuje některý soubor dvakrát")
+                            : code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti")
+                                                    : QStringLiteral("není to balíček kvartet, nebo je poškozený"));
     }
     zip_error_fini(&error);
 
@@ -321,8 +312,7 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
     }
     if (zip_close(archive.get()) != 0)
-        throw Error(QStringLiteral("Balíček nejde sestavit: %1.")
-                        .arg(QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive.get())))));
+        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
     (void)archive.release(); // zip_close freed it
 
     zip_stat_t stat;

@@ -1,0 +1,312 @@
+// Deck files and content roots: a deck file written and read back, the same
+// bytes wherever it is written, hostile archives refused before anything is
+// unpacked, and a deck's files found over the shipped content file by file.
+
+#include "content/ContentFiles.h"
+#include "content/ContentRoot.h"
+#include "content/DeckArchive.h"
+#include "content/Error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <ctime>
+#include <cstdlib>
+
+using namespace mapovnik;
+using namespace mapovnik::content;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One member of a hand-made archive.
+struct Member
+{
+    QByteArray name;
+    QByteArray bytes;
+    bool symlink = false;
+    bool encrypted = false;
+};
+
+// A ZIP archive of members made with libzip, deflated, as any ZIP tool
+// would make it.
+QByteArray zipOf(const QList<Member> &members)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    for (const Member &member : members) {
+        zip_source_t *data = zip_source_buffer(archive, member.bytes.constData(), zip_uint64_t(member.bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, member.name.constData(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            qFatal("zip_file_add %s: %s", member.name.constData(), zip_strerror(archive));
+        if (member.symlink)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+        if (member.encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, "heslo") != 0)
+            qFatal("zip_file_set_encryption: %s", zip_strerror(archive));
+    }
+    if (zip_close(archive) != 0)
+        qFatal("zip_close: %s", zip_strerror(archive));
+    zip_stat_t stat;
+    zip_source_stat(buffer, &stat);
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    zip_source_open(buffer);
+    zip_source_read(buffer, bytes.data(), stat.size);
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+const QByteArray DeckLine = "a;A;b;B;c;C;d;D;e;E\r\n";
+
+// Every file under folder, relative, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestDeckArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writtenDeckFileReadsBack();
+    void sameBytesInEveryTimeZone();
+    void deckInfo();
+    void hostileArchiveIsRefused_data();
+    void hostileArchiveIsRefused();
+    void specialFilesAreRefused();
+    void deckOverShippedContent();
+    void openDeckRefusals();
+};
+
+void TestDeckArchive::writtenDeckFileReadsBack()
+{
+    // Members written into a deck file come back byte for byte, names with Czech letters and spaces included,
+    // and an unpacked deck opens as a content root.
+    QTemporaryDir source;
+    QVERIFY(writeFile(source.filePath("data.csv"), DeckLine.repeated(3)));
+    QVERIFY(writeFile(source.filePath("žirafa s mládětem.jpg"), QByteArray(5000, 'j')));
+    QVERIFY(writeFile(source.filePath("deck.ini"), deckInfoBytes({QStringLiteral("Zvířata"), {}, {}, {}, {}})));
+    const QByteArray archive = deckArchiveBytes({{QStringLiteral("deck.ini"), source.filePath("deck.ini")},
+                                                 {QStringLiteral("obj/data.csv"), source.filePath("data.csv")},
+                                                 {QStringLiteral("obj/žirafa s mládětem.jpg"), source.filePath("žirafa s mládětem.jpg")}});
+    QTemporaryDir where;
+    const QString file = where.filePath("Zvířata a mláďata.kvarteto");
+    QVERIFY(writeFile(file, archive));
+    QVERIFY(isDeckFileName(file));
+
+    ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
+    QVERIFY(root.deckFolder().startsWith(QDir::tempPath()));
+    QCOMPARE(QFileInfo(root.deckFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QCOMPARE(filesUnder(root.deckFolder()),
+             QStringList({"deck.ini", "obj/data.csv", QStringLiteral("obj/žirafa s mládětem.jpg")}));
+    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine.repeated(3));
+    QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
+    QCOMPARE(root.info().title, QStringLiteral("Zvířata"));
+    QCOMPARE(root.source(), file);
+
+    // The unpacked folder goes with the last copy of the root.
+    const QString unpacked = root.deckFolder();
+    {
+        const ContentRoot copy = root;
+        Q_UNUSED(copy);
+    }
+    QVERIFY(QFileInfo::exists(unpacked));
+    root = ContentRoot();
+    QVERIFY(!QFileInfo::exists(unpacked));
+}
+
+void TestDeckArchive::sameBytesInEveryTimeZone()
+{
+    // A deck file records no time of its making: two builds anywhere give the same bytes.
+    QTemporaryDir source;
+    QVERIFY(writeFile(source.filePath("data.csv"), DeckLine));
+    const QList<DeckMember> members{{QStringLiteral("obj/data.csv"), source.filePath("data.csv")}};
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    const QByteArray utc = deckArchiveBytes(members);
+    qputenv("TZ", "Pacific/Kiritimati");
+    tzset();
+    const QByteArray kiritimati = deckArchiveBytes(members);
+    if (previous.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
+    QCOMPARE(utc, kiritimati);
+}
+
+void TestDeckArchive::deckInfo()
+{
+    // deck.ini: the [deck] group's known keys; comments, other groups, unknown keys and a line break in a
+    // value change nothing else.
+    const DeckInfo info = parseDeckInfo("; komentář\n[jiné]\ntitle=Ne\n[deck]\r\ntitle = Kraje ČR \r\nsubtitle=Krajská města\n"
+                                        "author=Jana Nováková\nbarva=modrá\n# konec\nlicence=CC BY 4.0\ndate=2026-12-16\n");
+    QCOMPARE(info, (DeckInfo{QStringLiteral("Kraje ČR"), QStringLiteral("Krajská města"), QStringLiteral("Jana Nováková"),
+                             QStringLiteral("CC BY 4.0"), QStringLiteral("2026-12-16")}));
+    QCOMPARE(parseDeckInfo(deckInfoBytes(info)), info);
+    const DeckInfo broken{QStringLiteral("Dva\nřádky"), {}, {}, {}, {}};
+    QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).title, QStringLiteral("Dva řádky"));
+    QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).author, QString());
+}
+
+void TestDeckArchive::hostileArchiveIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+
+    const Member deck{"obj/data.csv", DeckLine};
+    const auto with = [&](const QList<Member> &more) {
+        QList<Member> members{deck};
+        members += more;
+        return zipOf(members);
+    };
+    QTest::newRow("not a ZIP at all") << QByteArray("a;b;c;d\r\n").repeated(100) << "není to balíček kvartet";
+    const QByteArray whole = with({{"obj/a.jpg", QByteArray(20000, 'x')}});
+    QTest::newRow("truncated") << whole.left(whole.size() / 2) << "není to balíček kvartet";
+    QTest::newRow("no deck inside") << zipOf({{"obj/a.jpg", "x"}}) << "chybí v něm soubor obj/data.csv";
+    QTest::newRow("parent folder") << with({{"../x", "x"}}) << "nebezpečným jménem „../x“";
+    QTest::newRow("parent inside") << with({{"obj/../../x.jpg", "x"}}) << "nebezpečným jménem";
+    QTest::newRow("absolute") << with({{"/etc/x", "x"}}) << "nebezpečným jménem „/etc/x“";
+    QTest::newRow("drive") << with({{"C:\\x", "x"}}) << "nebezpečným jménem";
+    QTest::newRow("symlink member") << with({{"obj/a.jpg", "/etc/passwd", true}}) << "obsahuje odkaz „obj/a.jpg“";
+    QTest::newRow("encrypted") << with({{"obj/a.jpg", QByteArray(100, 'x'), false, true}}) << "je zašifrovaný";
+
+    // Two members of one name: made under two names of one length, then renamed in the raw bytes.
+    QByteArray twice = with({{"obj/a.jpg", "first"}, {"obj/b.jpg", "second"}});
+    twice.replace("obj/b.jpg", "obj/a.jpg");
+    QTest::newRow("duplicate names") << twice << "obsahuje některý soubor dvakrát";
+
+    QList<Member> many;
+    for (int i = 0; i <= MaxDeckArchiveMembers; ++i)
+        many.append({QStringLiteral("obj/%1.jpg").arg(i).toUtf8(), {}});
+    QTest::newRow("thousands of members") << with(many) << "příliš mnoho souborů";
+    // A ZIP bomb: a picture's worth of zeros packs to almost nothing.
+    QTest::newRow("packed too well") << with({{"obj/a.jpg", QByteArray(20 << 20, '\0')}}) << "podezřele silně zabalený";
+    QTest::newRow("huge member") << with({{"snd/spravne.wav", QByteArray(MaxSoundBytes + 1, '\0')}}) << "je příliš velký";
+    QTest::newRow("deck.ini of 100 MB") << with({{"deck.ini", QByteArray(100 << 20, ' ')}}) << "„deck.ini“ v něm je příliš velký";
+}
+
+void TestDeckArchive::hostileArchiveIsRefused()
+{
+    // Each gives one Czech message naming the deck file and the reason, and writes nothing anywhere: the
+    // folder it was to go into stays empty and nothing appears beside it.
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    QTemporaryDir where;
+    const QString file = where.filePath("balíček.kvarteto");
+    QVERIFY(writeFile(file, archive));
+    const QString target = where.filePath("sem/uvnitř");
+    QVERIFY(QDir().mkpath(target));
+    try {
+        unpackDeckFile(file, target);
+        QFAIL("the archive was unpacked");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("Balíček „%1“ nejde otevřít: ").arg(file)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+    QCOMPARE(filesUnder(where.path()), QStringList{QStringLiteral("balíček.kvarteto")});
+}
+
+void TestDeckArchive::specialFilesAreRefused()
+{
+    // A FIFO or a device given as a deck file is refused at once, never waited for or read without end, and
+    // the folder made to unpack it into goes again.
+    QTemporaryDir where, temporary;
+    const QString fifo = where.filePath("roura.kvarteto");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(path, ContentRoot()));
+    }
+    qputenv("TMPDIR", previous);
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDeckArchive::deckOverShippedContent()
+{
+    // File by file, a deck's own file wins and the shipped one fills in; the deck itself is never the shipped
+    // one; teasers count only when the deck has its own.
+    QTemporaryDir shipped, deck;
+    for (const QString &name : {DeckFile, LogoPicture, CloseButton, teaserFile(1), RightSound})
+        QVERIFY(writeFile(QDir(shipped.path()).filePath(name), "shipped " + name.toUtf8()));
+    QVERIFY(writeFile(QDir(deck.path()).filePath(LogoPicture), "own logo"));
+    QVERIFY(writeFile(QDir(deck.path()).filePath(DeckFile), "own deck"));
+
+    ContentRoot root = ContentRoot::openDeck(deck.path() + "/", ContentRoot::folder(shipped.path()));
+    QCOMPARE(root.read(LogoPicture, MaxPictureBytes).bytes, QByteArray("own logo"));
+    QCOMPARE(root.read(CloseButton, MaxPictureBytes).bytes, "shipped " + CloseButton.toUtf8());
+    QCOMPARE(root.folderOf(CloseButton), shipped.path() + "/");
+    QCOMPARE(root.folderOf(LogoPicture), deck.path() + "/");
+    QVERIFY(!root.hasOwnTeasers());
+    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, QByteArray("own deck"));
+    QVERIFY(QFile::remove(QDir(deck.path()).filePath(DeckFile)));
+    QCOMPARE(root.read(DeckFile, MaxDeckBytes).status, ReadStatus::Missing);
+    QCOMPARE(root.filePath(PrintButton), QDir(deck.path()).filePath(PrintButton)); // missing everywhere
+    QVERIFY(ContentRoot::folder(shipped.path()).hasOwnTeasers());
+
+    // A dangling link in the deck is the deck's own broken file, not a reason to take the shipped one.
+    QVERIFY(QFile::link(deck.filePath("nowhere"), QDir(deck.path()).filePath(CloseButton)));
+    QCOMPARE(root.read(CloseButton, MaxPictureBytes).status, ReadStatus::Missing);
+
+    // With no content at all nothing is read from the working folder.
+    QVERIFY(QDir::setCurrent(shipped.path()));
+    QCOMPARE(ContentRoot().read(DeckFile, MaxDeckBytes).status, ReadStatus::Missing);
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+}
+
+void TestDeckArchive::openDeckRefusals()
+{
+    // What cannot be opened as a deck says which file and why.
+    QTemporaryDir where;
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {where.filePath("není.kvarteto"), QStringLiteral("Balíček „%1“ nejde otevřít: soubor neexistuje.").arg(where.filePath("není.kvarteto"))},
+        {where.path(), QStringLiteral("Ve složce „%1“ není balíček kvartet: chybí v ní soubor obj/data.csv.").arg(where.path())},
+    };
+    for (const auto &c : cases) {
+        try {
+            ContentRoot::openDeck(c.path, ContentRoot());
+            QFAIL(qPrintable(c.path));
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), c.message);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDeckArchive)
+#include "tst_deckarchive.moc"
