@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"
+#include "content/Deck.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
 
@@ -166,10 +167,14 @@ void unpackDeckFile(const QString &archivePath, const QString &folder)
     const ReadResult file = readRegularFile(archivePath, MaxDeckArchiveBytes);
     if (file.status != ReadStatus::Ok)
         refuse(archivePath, file.reason);
+    unpackDeckBytes(file.bytes, archivePath, folder);
+}
 
+void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder)
+{
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0, &error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         refuse(archivePath, QStringLiteral("nedostatek paměti"));
@@ -325,6 +330,59 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
     if (got != zip_int64_t(bytes.size()))
         throw Error(QStringLiteral("Balíček nejde sestavit."));
     return bytes;
+}
+
+QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder)
+{
+    const QDir own(folder);
+    const ReadResult deckBytes = readRegularFile(own.filePath(DeckFile), MaxDeckBytes);
+    if (deckBytes.status != ReadStatus::Ok)
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
+                        .arg(QDir::toNativeSeparators(own.filePath(DeckFile)), deckBytes.reason));
+    Deck deck;
+    parseDeck(deckBytes.bytes, deck);
+
+    QList<DeckMember> members;
+    if (QFileInfo(own.filePath(DeckInfoFile)).isFile())
+        members.append({DeckInfoFile, own.filePath(DeckInfoFile)});
+    members.append({DeckFile, own.filePath(DeckFile)});
+
+    QStringList rest;
+    for (const Quartet &quartet : deck) {
+        for (const QString &name : quartet.Pictures) {
+            if (name.isEmpty())
+                continue;
+            const QString file = pictureFile(name);
+            if (!QFileInfo(own.filePath(file)).isFile())
+                throw Error(QStringLiteral("Obrázek \u201E%1\u201C, který balíček používá, ve složce %2 chybí; "
+                                           "balíček bez něj nejde uložit.")
+                                .arg(file, QDir::toNativeSeparators(folder)));
+            rest.append(file);
+        }
+    }
+    const QDir shipped(shippedFolder);
+    for (const ContentFile &file : contentFiles()) {
+        if (file.path == DeckFile || !QFileInfo(own.filePath(file.path)).isFile())
+            continue;
+        const bool teaser = file.path.startsWith(QStringLiteral("obj/"));
+        if (!teaser && !shippedFolder.isEmpty()) {
+            const ReadResult mine = readRegularFile(own.filePath(file.path), MaxSoundBytes);
+            const ReadResult theirs = readRegularFile(shipped.filePath(file.path), MaxSoundBytes);
+            if (mine.status == ReadStatus::Ok && theirs.status == ReadStatus::Ok && mine.bytes == theirs.bytes)
+                continue; // the game has it already
+        }
+        rest.append(file.path);
+    }
+    rest.sort();
+    rest.removeDuplicates();
+    for (const QString &name : std::as_const(rest))
+        members.append({name, own.filePath(name)});
+    return members;
+}
+
+void saveDeckFile(const QString &folder, const QString &deckFile, const QString &shippedFolder)
+{
+    writeFileSafely(deckFile, deckArchiveBytes(deckFileMembers(folder, shippedFolder)));
 }
 
 } // namespace mapovnik::content

@@ -54,6 +54,8 @@ bool isDeckFileName(const QString &path);
 // file, when the file cannot be read, is not a deck file or holds anything
 // unsafe; what was unpacked before then stays in folder.
 void unpackDeckFile(const QString &archivePath, const QString &folder);
+// The same for the bytes of a deck file; messages name it archivePath.
+void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder);
 
 // One member of a deck file to write: its name inside the archive and the
 // file whose bytes it holds.
@@ -67,5 +69,18 @@ struct DeckMember
 // with the same fixed time so that the same deck always gives the same
 // bytes. Throws Error when a source file cannot be read.
 QByteArray deckArchiveBytes(const QList<DeckMember> &members);
+
+// What a deck file of the content folder `folder` holds: its deck.ini, its
+// obj/data.csv, every picture the deck names, its teasers, and each other
+// content file of the folder that differs from the one in shippedFolder (or
+// that the shipped content lacks). deck.ini and the deck come first, the
+// rest by name. Throws Error when the folder has no deck or the deck names a
+// picture that is not there.
+QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder);
+
+// Writes the deck file of the content folder `folder` (deckFileMembers()) as
+// deckFile. The file is replaced only once the new one is written whole: a
+// failed save leaves the old file as it was. Throws Error.
+void saveDeckFile(const QString &folder, const QString &deckFile, const QString &shippedFolder);
 
 } // namespace mapovnik::content

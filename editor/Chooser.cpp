@@ -1,8 +1,16 @@
 #include "editor/Chooser.h"
 
+#include "content/ContentFiles.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace mapovnik::editor {
 
@@ -27,14 +35,6 @@ QString DialogChooser::pictureFile(QWidget *parent)
                     false);
 }
 
-QString DialogChooser::deckFolder(QWidget *parent)
-{
-    return remember(m_lastFolder,
-                    QFileDialog::getExistingDirectory(parent, QStringLiteral("Otevřít složku s kvartety"),
-                                                      m_lastFolder),
-                    true);
-}
-
 QString DialogChooser::newFolder(QWidget *parent)
 {
     return remember(m_lastFolder,
@@ -50,6 +50,64 @@ QString DialogChooser::spreadsheet(QWidget *parent)
                                                  QStringLiteral("Tabulka CSV (*.csv *.CSV *.txt);;"
                                                                 "Všechny soubory (*)")),
                     false);
+}
+
+QString DialogChooser::deckToOpen(QWidget *parent)
+{
+    // A deck file, or the deck of a content folder: its obj/data.csv stands
+    // for the folder.
+    const QString chosen = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Otevřít balíček kvartet"), m_lastFolder,
+        QStringLiteral("Balíček kvartet (*.kvarteto *.KVARTETO data.csv);;Všechny soubory (*)"));
+    remember(m_lastFolder, chosen, false);
+    if (QFileInfo(chosen).fileName() == QStringLiteral("data.csv"))
+        return QDir::cleanPath(QFileInfo(chosen).absolutePath() + QStringLiteral("/.."));
+    return chosen;
+}
+
+QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
+{
+    QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako balíček pro sdílení"),
+                                                  suggested, QStringLiteral("Balíček kvartet (*.kvarteto)"));
+    if (!chosen.isEmpty() && !content::isDeckFileName(chosen))
+        chosen += QStringLiteral(".kvarteto");
+    return remember(m_lastFolder, chosen, false);
+}
+
+std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const content::DeckInfo &current)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Údaje o balíčku"));
+    auto *form = new QFormLayout(&dialog);
+    auto *intro = new QLabel(QStringLiteral("Název a podnázev hra ukáže na úvodní obrazovce místo svého loga. "
+                                            "Vše je nepovinné."));
+    intro->setWordWrap(true);
+    form->addRow(intro);
+    const auto field = [&](const QString &label, const QString &value) {
+        auto *edit = new QLineEdit(value);
+        edit->setMaxLength(120);
+        form->addRow(label, edit);
+        return edit;
+    };
+    QLineEdit *title = field(QStringLiteral("&Název:"), current.title);
+    QLineEdit *subtitle = field(QStringLiteral("&Podnázev:"), current.subtitle);
+    QLineEdit *author = field(QStringLiteral("&Autor:"), current.author);
+    QLineEdit *licence = field(QStringLiteral("&Licence:"), current.licence);
+    licence->setPlaceholderText(QStringLiteral("například CC BY 4.0"));
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    content::DeckInfo info = current;
+    info.title = title->text();
+    info.subtitle = subtitle->text();
+    info.author = author->text();
+    info.licence = licence->text();
+    return info;
 }
 
 } // namespace mapovnik::editor

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "content/DeckArchive.h"
+
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -14,19 +18,27 @@ public:
     virtual ~Chooser() = default;
     // Each returns an empty text when the teacher cancels.
     virtual QString pictureFile(QWidget *parent) = 0;
-    virtual QString deckFolder(QWidget *parent) = 0;
     // A folder for a new deck: empty or not there yet.
     virtual QString newFolder(QWidget *parent) = 0;
     virtual QString spreadsheet(QWidget *parent) = 0;
+    // A deck to open: a deck file, or a content folder.
+    virtual QString deckToOpen(QWidget *parent) = 0;
+    // Where to save a deck file to share, suggested first.
+    virtual QString deckFileToSave(QWidget *parent, const QString &suggested) = 0;
+    // What the deck file says about the deck, starting from `current`;
+    // nothing when the teacher cancels.
+    virtual std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current) = 0;
 };
 
 class DialogChooser : public Chooser
 {
 public:
     QString pictureFile(QWidget *parent) override;
-    QString deckFolder(QWidget *parent) override;
     QString newFolder(QWidget *parent) override;
     QString spreadsheet(QWidget *parent) override;
+    QString deckToOpen(QWidget *parent) override;
+    QString deckFileToSave(QWidget *parent, const QString &suggested) override;
+    std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current) override;
 
 private:
     QString m_lastFolder;

@@ -1,6 +1,11 @@
 #include "editor/MainWindow.h"
 
+#include "content/ContentFiles.h"
+#include "content/ContentRead.h"
+#include "content/DeckArchive.h"
+#include "content/DeckLogo.h"
 #include "content/Error.h"
+#include "content/FileWrite.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
 #include "editor/Preview.h"
@@ -10,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_newAction->setToolTip(QStringLiteral("Zkopíruje balíček, který přišel s hrou, do nové složky jako základ"));
     m_newAction->setShortcut(QKeySequence::New);
     m_openAction = toolbar->addAction(QStringLiteral("Otevřít…"), this, [this] { chooseAndOpen(); });
+    m_openAction->setToolTip(QStringLiteral("Otevře balíček: soubor .kvarteto, nebo složku s kvartety (její obj/data.csv)"));
     m_openAction->setShortcut(QKeySequence::Open);
     m_saveAction = toolbar->addAction(QStringLiteral("Uložit"), this, [this] { save(); });
     m_saveAction->setShortcut(QKeySequence::Save);
@@ -79,6 +86,9 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
     m_playAction->setToolTip(QStringLiteral("Uloží balíček a spustí na něm hru"));
+    m_shareAction = toolbar->addAction(QStringLiteral("Uložit jako balíček pro sdílení…"), this, [this] { saveAsDeckFile(); });
+    m_shareAction->setToolTip(QStringLiteral("Uloží celý balíček do jednoho souboru .kvarteto, který otevře hra "
+                                             "i editor na každém počítači"));
 
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);
@@ -215,11 +225,22 @@ bool MainWindow::openFolder(const QString &folder)
     }
     try {
         BusyCursor busy;
-        m_document->open(folder);
+        if (content::isDeckFileName(folder) && !QFileInfo(folder).isDir()) {
+            // Edited unpacked; nothing else of the game's content is needed.
+            content::ContentRoot unpacked = content::ContentRoot::openDeck(folder, content::ContentRoot());
+            m_document->open(unpacked.deckFolder());
+            m_unpacked = unpacked;
+            m_deckFile = QFileInfo(folder).absoluteFilePath();
+        } else {
+            m_document->open(folder);
+            m_unpacked = content::ContentRoot();
+            m_deckFile.clear();
+        }
     } catch (const Error &e) {
         error(e.message());
         return false;
     }
+    refreshTitle();
     showMessage(QString(), false);
     if (!m_document->openNotes().isEmpty())
         QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
@@ -231,8 +252,8 @@ bool MainWindow::chooseAndOpen()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->deckFolder(this);
-    return !folder.isEmpty() && openFolder(folder);
+    const QString deck = m_chooser->deckToOpen(this);
+    return !deck.isEmpty() && openFolder(deck);
 }
 
 bool MainWindow::newDeck()
@@ -246,6 +267,9 @@ bool MainWindow::newDeck()
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
         m_document->open(folder);
+        m_unpacked = content::ContentRoot();
+        m_deckFile.clear();
+        refreshTitle();
     } catch (const Error &e) {
         error(e.message());
         return false;
@@ -265,6 +289,11 @@ bool MainWindow::save()
     try {
         BusyCursor busy;
         warning = m_document->save();
+        // A deck file holds the whole deck or is left as it was.
+        if (!m_deckFile.isEmpty() && !warning.isEmpty())
+            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
+        if (!m_deckFile.isEmpty())
+            content::saveDeckFile(m_document->folder(), m_deckFile, shippedContentFolder());
     } catch (const Error &e) {
         error(e.message());
         return false;
@@ -411,12 +440,62 @@ bool MainWindow::play()
         if (!QFileInfo(program).isExecutable())
             throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
-        if (!m_startGame(program, m_document->folder()))
+        if (!m_startGame(program, m_deckFile.isEmpty() ? m_document->folder() : m_deckFile))
             throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
     } catch (const Error &e) {
         error(e.message());
         return false;
     }
+    return true;
+}
+
+bool MainWindow::saveAsDeckFile()
+{
+    if (!m_document->isOpen())
+        return false;
+    const QString folder = m_document->folder();
+    const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
+    const content::ReadResult current = content::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    const std::optional<content::DeckInfo> info =
+        m_chooser->deckInfo(this, current.status == content::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
+                                                                             : content::DeckInfo{});
+    if (!info)
+        return false;
+    const QString suggested = m_deckFile.isEmpty()
+                                  ? QDir(QFileInfo(folder).path())
+                                        .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
+                                                                                   : info->title.trimmed())
+                                                  + QStringLiteral(".kvarteto"))
+                                  : m_deckFile;
+    const QString target = m_chooser->deckFileToSave(this, suggested);
+    if (target.isEmpty())
+        return false;
+    try {
+        BusyCursor busy;
+        if (m_document->isModified()) {
+            const QString warning = m_document->save();
+            if (!warning.isEmpty()) {
+                showMessage(warning, true);
+                return false;
+            }
+        }
+        content::DeckInfo stamped = *info;
+        stamped.date = QDate::currentDate().toString(Qt::ISODate);
+        content::writeFileSafely(infoPath, content::deckInfoBytes(stamped));
+        // The intro shows the deck's own title where the game's logo was.
+        if (!stamped.title.trimmed().isEmpty())
+            content::writeFileSafely(QDir(folder).filePath(content::LogoPicture),
+                                     content::deckLogoBytes(stamped.title, stamped.subtitle));
+        content::saveDeckFile(folder, target, shippedContentFolder());
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    m_deckFile = QFileInfo(target).absoluteFilePath();
+    refreshTitle();
+    showMessage(QStringLiteral("Balíček je uložený v jednom souboru %1. Pošlete ho kolegům: otevře ho hra i editor.")
+                    .arg(QDir::toNativeSeparators(m_deckFile)),
+                false);
     return true;
 }
 
@@ -431,12 +510,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::refreshTitle()
 {
     const bool open = m_document->isOpen();
-    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(m_document->folder())) : Title);
+    const QString shown = m_deckFile.isEmpty() ? m_document->folder() : m_deckFile;
+    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
     m_done->setText(open ? QStringLiteral("Hotovo %1 z %2").arg(done).arg(DeckSize) : QStringLiteral("Žádný balíček"));
     m_done->setStyleSheet(done == DeckSize ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
-    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction})
+    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
         action->setEnabled(open);
     m_preview->setEnabled(open);
 }

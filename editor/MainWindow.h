@@ -4,6 +4,8 @@
 #include "editor/DeckDocument.h"
 #include "editor/Problems.h"
 
+#include "content/ContentRoot.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -28,10 +30,14 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Opens a content folder, asking first about unsaved changes. The
-    // program's own content is never edited in place: the teacher is offered
-    // a copy instead. False when nothing was opened.
+    // Opens a deck, a content folder or a deck file (.kvarteto), asking
+    // first about unsaved changes. The program's own content is never edited
+    // in place: the teacher is offered a copy instead. A deck file is edited
+    // unpacked in a private folder, and every save writes the deck file
+    // again. False when nothing was opened.
     bool openFolder(const QString &folder);
+    // The deck file being edited, or empty for a content folder.
+    QString deckFile() const { return m_deckFile; }
     void showQuartet(int k);
     int currentQuartet() const;
 
@@ -58,6 +64,7 @@ public:
     QAction *importAction() const { return m_importAction; }
     QAction *unusedAction() const { return m_unusedAction; }
     QAction *playAction() const { return m_playAction; }
+    QAction *shareAction() const { return m_shareAction; }
 
     // The menu-less steps the actions run; each reports failures in a box.
     bool save();
@@ -66,6 +73,9 @@ public:
     bool importSpreadsheet(const QString &path = {});
     void showUnusedPictures();
     bool play();
+    // Saves the deck as one deck file to share, asking where and for the
+    // deck's title (drawn as the intro's logo), subtitle, author and licence.
+    bool saveAsDeckFile();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -103,6 +113,11 @@ private:
     QAction *m_importAction = nullptr;
     QAction *m_unusedAction = nullptr;
     QAction *m_playAction = nullptr;
+    QAction *m_shareAction = nullptr;
+    // The deck file being edited and, keeping its unpacked folder alive,
+    // its content.
+    QString m_deckFile;
+    content::ContentRoot m_unpacked;
 };
 
 } // namespace mapovnik::editor

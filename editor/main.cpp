@@ -2,10 +2,14 @@
 //   mapovnik-editor [FOLDER]                 opens the content folder FOLDER
 //   mapovnik-editor --import TABLE.csv FOLDER  imports a spreadsheet into the
 //                                            deck of FOLDER and saves it, no window
+//   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
+//                                            deck file to share, no window
 
 #include "content/Error.h"
 #include "editor/CsvImport.h"
+#include "content/DeckArchive.h"
 #include "editor/DeckDocument.h"
+#include "editor/Folders.h"
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
 
@@ -45,6 +49,17 @@ int importWithoutWindow(const QString &table, const QString &folder)
     }
 }
 
+int packWithoutWindow(const QString &folder, const QString &deckFile)
+{
+    try {
+        mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
+    } catch (const mapovnik::Error &error) {
+        std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,7 +70,8 @@ int main(int argc, char **argv)
         return 0;
     }
     // The import needs no window and runs where there is no display.
-    if (argc > 1 && qstrcmp(argv[1], "--import") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (argc > 1 && (qstrcmp(argv[1], "--import") == 0 || qstrcmp(argv[1], "--pack") == 0)
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
@@ -70,9 +86,17 @@ int main(int argc, char **argv)
         }
         return importWithoutWindow(args[1], args[2]);
     }
+    if (args.value(0) == u"--pack") {
+        if (args.size() != 3) {
+            std::fputs("Použití: mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n", stderr);
+            return 2;
+        }
+        return packWithoutWindow(args[1], args[2]);
+    }
     if (args.value(0) == u"-h" || args.value(0) == u"--help" || args.size() > 1) {
-        std::fputs("Použití: mapovnik-editor [SLOŽKA]\n"
-                   "        mapovnik-editor --import TABULKA.csv SLOŽKA\n",
+        std::fputs("Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
+                   "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
+                   "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n",
                    args.size() > 1 ? stderr : stdout);
         return args.size() > 1 ? 2 : 0;
     }

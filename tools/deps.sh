@@ -11,6 +11,7 @@ build_packages=(
     libxcb1-dev                       # the backdrop's X background on X11 (optional; comes with qt6-base-dev)
     libpulse-dev                      # the sounds, played on the desktop's sound server
     libcups2-dev                      # print jobs through libcups, with the print server's answer
+    libzip-dev pkgconf                # deck files (.kvarteto) are ZIP archives
     qt6-svg-dev                       # SVG rendering in the content generator and the deck editor
     qt6-image-formats-plugins         # WebP pictures in the deck editor
     fonts-liberation2                 # Arial and Courier New stand-ins

@@ -5,6 +5,8 @@
 
 #include "EditorFixture.h"
 
+#include "content/ContentRoot.h"
+#include "content/DeckArchive.h"
 #include "content/Error.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
@@ -13,6 +15,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,12 +36,24 @@ namespace {
 class ScriptedChooser : public Chooser
 {
 public:
-    QStringList pictures, folders, newFolders, spreadsheets;
+    QStringList pictures, folders, newFolders, spreadsheets, deckFiles;
+    QList<std::optional<content::DeckInfo>> infos;
     int asked = 0;
     QString pictureFile(QWidget *) override { return next(pictures); }
-    QString deckFolder(QWidget *) override { return next(folders); }
     QString newFolder(QWidget *) override { return next(newFolders); }
     QString spreadsheet(QWidget *) override { return next(spreadsheets); }
+    QString deckToOpen(QWidget *) override { return next(folders); }
+    QString deckFileToSave(QWidget *, const QString &suggested) override
+    {
+        suggestedDeckFile = suggested;
+        return next(deckFiles);
+    }
+    std::optional<content::DeckInfo> deckInfo(QWidget *, const content::DeckInfo &) override
+    {
+        ++asked;
+        return infos.isEmpty() ? std::nullopt : infos.takeFirst();
+    }
+    QString suggestedDeckFile;
 
 private:
     QString next(QStringList &list)
@@ -393,6 +409,69 @@ private Q_SLOTS:
         QVERIFY(watcher.boxes[0].text.contains("hotovo 88 z 89"));
         QVERIFY(started.isEmpty());
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 z 89"));
+    }
+
+    // "Uložit jako balíček pro sdílení" writes one deck file: the deck, its pictures, deck.ini and a logo of
+    // the title. Opened again, the deck file is edited in place: a save writes it anew, a save that cannot
+    // be made leaves it as it was, and "Hrát" plays the file.
+    void shareAsOneFile()
+    {
+        typeCaption(0, "Tirana!");
+        m_chooser->infos = {content::DeckInfo{QStringLiteral("Kraje ČR"), QStringLiteral("Krajská města"),
+                                              QStringLiteral("Jana Nováková"), QStringLiteral("CC BY 4.0"), {}}};
+        const QString deckFile = m_dir.filePath(QStringLiteral("sdílené/Kraje ČR.kvarteto"));
+        QVERIFY(QDir().mkpath(QFileInfo(deckFile).path()));
+        m_chooser->deckFiles = {deckFile};
+        QVERIFY(m_window->saveAsDeckFile());
+        QCOMPARE(m_chooser->suggestedDeckFile, QDir(QFileInfo(m_folder).path()).filePath(QStringLiteral("Kraje ČR.kvarteto")));
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(m_window->windowTitle().contains(deckFile));
+
+        {
+            const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
+            QCOMPARE(shared.info().title, QStringLiteral("Kraje ČR"));
+            QCOMPARE(shared.info().date, QDate::currentDate().toString(Qt::ISODate));
+            QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
+            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Tirana!"));
+            // Only what the deck uses: the shipped buttons and sounds stay with the game.
+            QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/img/bnext.bmp"));
+            QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/snd/spravne.wav"));
+        }
+
+        QVERIFY(m_window->openFolder(deckFile));
+        QCOMPARE(m_window->deckFile(), deckFile);
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QCOMPARE(m_window->preview()->captionEdit(0)->text(), QString("Tirana!"));
+        typeCaption(1, "Albánie!");
+        QVERIFY(m_window->save());
+        {
+            const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
+            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
+        }
+
+        // A picture of the deck gone from under the editor: the save says so, and the deck file stays whole.
+        const QByteArray before = readAll(deckFile);
+        const QString picture = m_window->document()->folder() + "/obj/"
+                                + m_window->document()->quartet(2).Pictures[0] + ".jpg";
+        QVERIFY(QFile::remove(picture));
+        typeCaption(1, "Ne");
+        {
+            ModalWatcher watcher;
+            QVERIFY(!m_window->save());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("chybí"), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(readAll(deckFile), before);
+
+        QString deck;
+        m_window->setGameStarter([&](const QString &, const QString &played) {
+            deck = played;
+            return true;
+        });
+        typeCaption(1, "Albánie");
+        QVERIFY(QFile::copy(m_folder + "/obj/" + m_window->document()->quartet(2).Pictures[0] + ".jpg", picture));
+        QVERIFY(m_window->play());
+        QCOMPARE(deck, deckFile);
     }
 };
 
