@@ -60,7 +60,7 @@ cleanup() {
         kill "${BACKGROUND[i]}" 2>/dev/null || true
         wait "${BACKGROUND[i]}" 2>/dev/null || true
     done
-    [ -n "${E2E_KEEP:-}" ] || rm -rf "$E2E_TMP"
+    [ -n "${E2E_KEEP:-}" ] || { chmod -R u+w "$E2E_TMP" 2>/dev/null; rm -rf "$E2E_TMP"; }
     exit "$status"
 }
 trap cleanup EXIT
@@ -234,13 +234,15 @@ make_app() {
 
 # Starts the program from another working folder, with its own private
 # runtime folder for the results page. Arguments, if any, are a command that
-# runs the program (e.g. prlimit with its limits), the program's path last.
+# runs the program (e.g. prlimit with its limits), the program's path last;
+# the program's own arguments are PROGRAM_ARGS.
+PROGRAM_ARGS=()
 start_program() {
     mkdir -p "$E2E_TMP/elsewhere" "$E2E_TMP/runtime"
     chmod 700 "$E2E_TMP/runtime"
     RESULTS_PAGE="$E2E_TMP/runtime/mapovnik/0.htm"
     (cd "$E2E_TMP/elsewhere" && XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-        exec timeout -k 5 "$LIFETIME" "$@" "$APP_DIR/mapovnik") >"$E2E_TMP/program.log" 2>&1 &
+        exec timeout -k 5 "$LIFETIME" "$@" "$APP_DIR/mapovnik" "${PROGRAM_ARGS[@]}") >"$E2E_TMP/program.log" 2>&1 &
     PROGRAM_PID=$!
 }
 
