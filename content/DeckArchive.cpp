@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"
 #include "content/Deck.h"
+#include "content/DeckLogo.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
 
@@ -295,11 +296,15 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
     QList<QByteArray> contents; // libzip reads them only when the archive is closed
     contents.reserve(members.size());
     for (const DeckMember &member : members) {
-        ReadResult read = readRegularFile(member.sourceFile, memberLimit(member.name));
-        if (read.status != ReadStatus::Ok)
-            throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
-                            .arg(QDir::toNativeSeparators(member.sourceFile), read.reason));
-        contents.append(std::move(read.bytes));
+        if (member.sourceFile.isEmpty()) {
+            contents.append(member.bytes);
+        } else {
+            ReadResult read = readRegularFile(member.sourceFile, memberLimit(member.name));
+            if (read.status != ReadStatus::Ok)
+                throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
+                                .arg(QDir::toNativeSeparators(member.sourceFile), read.reason));
+            contents.append(std::move(read.bytes));
+        }
         const QByteArray &bytes = contents.last();
         zip_source_t *data = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!data)
@@ -373,10 +378,19 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
         }
         rest.append(file.path);
     }
+    const ReadResult info = readRegularFile(own.filePath(DeckInfoFile), MaxDeckInfoBytes);
+    const DeckInfo about = info.status == ReadStatus::Ok ? parseDeckInfo(info.bytes) : DeckInfo{};
+    const bool drawLogo = !about.title.trimmed().isEmpty() && !QFileInfo(own.filePath(LogoPicture)).isFile();
+    if (drawLogo)
+        rest.append(LogoPicture);
     rest.sort();
     rest.removeDuplicates();
-    for (const QString &name : std::as_const(rest))
-        members.append({name, own.filePath(name)});
+    for (const QString &name : std::as_const(rest)) {
+        if (drawLogo && name == LogoPicture)
+            members.append({name, {}, deckLogoBytes(about.title, about.subtitle)});
+        else
+            members.append({name, own.filePath(name)});
+    }
     return members;
 }
 

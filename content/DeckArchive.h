@@ -58,11 +58,12 @@ void unpackDeckFile(const QString &archivePath, const QString &folder);
 void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder);
 
 // One member of a deck file to write: its name inside the archive and the
-// file whose bytes it holds.
+// file whose bytes it holds, or, without a file, the bytes themselves.
 struct DeckMember
 {
     QString name;
     QString sourceFile;
+    QByteArray bytes = {};
 };
 
 // The bytes of a deck file holding members, in the order given, each stamped
@@ -73,9 +74,10 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members);
 // What a deck file of the content folder `folder` holds: its deck.ini, its
 // obj/data.csv, every picture the deck names, its teasers, and each other
 // content file of the folder that differs from the one in shippedFolder (or
-// that the shipped content lacks). deck.ini and the deck come first, the
-// rest by name. Throws Error when the folder has no deck or the deck names a
-// picture that is not there.
+// that the shipped content lacks). A folder without a logo of its own whose
+// deck.ini names a title gets the logo drawn from it (deckLogo()).
+// deck.ini and the deck come first, the rest by name. Throws Error when the
+// folder has no deck or the deck names a picture that is not there.
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder);
 
 // Writes the deck file of the content folder `folder` (deckFileMembers()) as

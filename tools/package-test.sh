@@ -7,10 +7,12 @@
 #  2. installs mapovnik and mapovnik-data into a fresh minimal Debian 12
 #     root, where apt-get resolves their dependencies from the archive, and
 #     starts the installed game there as an ordinary user, from another
-#     working folder, with its menu entry's Exec line, on a virtual display:
-#     the intro with its four teasers, one quartet answered, the exit
-#     question ends it; the content checker finds the installed content
-#     through its link on the PATH,
+#     working folder, with its menu entry's Exec line on a deck file (made
+#     by the installed editor) that lies on a read-only noexec file system
+#     under a name with spaces and Czech letters, on a virtual display: the
+#     deck's own logo and four teasers, one quartet answered, the exit
+#     question ends it; xdg-mime knows the deck file's type; the content
+#     checker finds the installed content from another folder,
 #  3. removes and purges both and checks that no file of them is left,
 #  4. installs the previous version's package (built from the commit before
 #     the newest debian/changelog entry, kept in the cache) and upgrades it
@@ -233,7 +235,25 @@ in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
 check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
     --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
     { echo "$check_out" >&2; fail "mapovnik-check does not pass the installed content"; }
-grep -q '/usr/lib/games/mapovnik' <<<"$check_out" || fail "mapovnik-check checked another folder: $check_out"
+grep -q '/usr/share/games/mapovnik' <<<"$check_out" || fail "mapovnik-check checked another folder: $check_out"
+
+log "a deck file on a read-only noexec file system, made by the installed editor"
+usb=/media/usb
+deck_file="$usb/Zeměpis z USB.kvarteto"
+mkdir -p "$ROOT$usb"
+mount -t tmpfs -o noexec,nosuid,nodev,size=64m tmpfs "$ROOT$usb"
+in_root sh -c 'mkdir -p /tmp/deck/obj && cp /usr/share/games/mapovnik/obj/* /tmp/deck/obj/ &&
+    printf "[deck]\ntitle=Balíček z USB\n" >/tmp/deck/deck.ini' || fail "cannot make the deck folder in the root"
+in_root mapovnik-editor --pack /tmp/deck "$deck_file" >"$E2E_TMP/pack.log" 2>&1 ||
+    { cat "$E2E_TMP/pack.log" >&2; fail "the installed editor does not pack a deck file"; }
+mount -o remount,ro,noexec,nosuid,nodev "$ROOT$usb"
+log "xdg-mime in the root (with the desktop's MIME tools)"
+in_root apt-get install -y -qq --no-install-recommends xdg-utils libfile-mimeinfo-perl shared-mime-info \
+    >"$E2E_TMP/apt-mime.log" 2>&1 || { tail -n 30 "$E2E_TMP/apt-mime.log" >&2; fail "cannot install xdg-utils"; }
+mime_type=$(in_root xdg-mime query filetype "$deck_file") || true
+[ "$mime_type" = application/x-mapovnik-deck ] || fail "xdg-mime gives the deck file the type \"$mime_type\""
+grep -q '^MimeType=.*application/x-mapovnik-deck;' "$ROOT/usr/share/applications/$app_id.desktop" ||
+    fail "the game's menu entry does not take deck files"
 
 # --- the installed game on a virtual display --------------------------------------
 
@@ -242,9 +262,10 @@ mkdir -p "$ROOT/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix"
 
 desktop_file="$ROOT/usr/share/applications/$app_id.desktop"
-exec_line=$(sed -n 's/^Exec=//p' "$desktop_file" | sed 's/ *%[fFuUick]//g')
-[ -n "$exec_line" ] || fail "the menu entry has no Exec line"
-log "starting the menu entry's Exec line \"$exec_line\" as a user, from ~/Dokumenty"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop_file")
+[[ "$exec_line" == *%f* ]] || fail "the menu entry's Exec line takes no file: $exec_line"
+exec_line=${exec_line//%f/\"$deck_file\"}
+log "starting the menu entry's Exec line on the deck file, $exec_line, as a user, from ~/Dokumenty"
 DISPLAY=$DISPLAY XDG_RUNTIME_DIR=/tmp/runtime-pupil \
     setsid timeout -k 5 "$LIFETIME" chroot "$ROOT" su --login pupil \
     --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR --command "cd ~/Dokumenty && exec $exec_line" \
@@ -277,6 +298,8 @@ teasers_shown() {
 }
 wait_for 15 teasers_shown || fail "the intro does not show four different teasers"
 log "the intro shows four different teasers"
+# The deck's own logo, drawn from its title, has no globe at the left.
+near "$(pixel 58 88)" "$WHITE" || fail "the intro does not show the deck file's own logo"
 # The windows carry the installed icon (found in the hicolor theme).
 icon=$(xprop -id "$(window_id FUvod)" _NET_WM_ICON)
 grep -q '^_NET_WM_ICON(CARDINAL) = .*Icon' <<<"$icon" || fail "the game's windows have no icon"
@@ -327,6 +350,7 @@ done
 GAME_PID=
 log "the exit question ended the game"
 umount "$ROOT/tmp/.X11-unix"
+umount "$ROOT$usb"
 
 # --- 3. removal and purge leave nothing behind -----------------------------------
 
@@ -380,6 +404,6 @@ check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
     --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
     { echo "$check_out" >&2; fail "after the upgrade, mapovnik-check does not pass the installed content"; }
 in_root dpkg --purge mapovnik mapovnik-data >"$E2E_TMP/remove.log" 2>&1 || { cat "$E2E_TMP/remove.log" >&2; fail "dpkg --purge after the upgrade failed"; }
-[ ! -e "$ROOT/usr/share/games/mapovnik" ] && [ ! -e "$ROOT/usr/lib/games/mapovnik" ] ||
+[ ! -e "$ROOT/usr/share/games/mapovnik" ] && [ ! -e "$ROOT/usr/lib/games/mapovnik" ] && [ ! -e "$ROOT/usr/games/mapovnik" ] ||
     fail "after the upgrade and purge, files of the packages are left"
 log "passed: the upgrade from the previous version works, and nothing is left after purging"

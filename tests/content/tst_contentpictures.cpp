@@ -645,7 +645,7 @@ void TestContentPictures::flagTileFramedOnlyWhenRectangular()
 void TestContentPictures::iconIsTheGeneratorsDrawing()
 {
     // packaging/icons holds what the generator draws from the atlas now
-    // (regenerate.sh writes it), for the game and for the deck editor: the
+    // (regenerate.sh writes it), for the game, the deck editor and deck files: the
     // SVG byte for byte, each PNG as the SVG
     // drawn at its size. Antialiasing differs by a step or two between
     // processors, so a PNG may differ from this machine's drawing by at most 2
@@ -653,8 +653,8 @@ void TestContentPictures::iconIsTheGeneratorsDrawing()
     // far more than that.
     const QString icons = MAPOVNIK_SOURCE_DIR "/packaging/icons/";
     const QByteArray game = iconSvg(*m_atlas);
-    const std::pair<QString, QByteArray> drawings[] = {{QStringLiteral("mapovnik"), game},
-                                                       {QStringLiteral("mapovnik-editor"), editorIconSvg(game)}};
+    const auto drawings = iconDrawings(game);
+    QCOMPARE(drawings.size(), 3);
     for (const auto &[name, svg] : drawings) {
         QFile shipped(icons + name + ".svg");
         QVERIFY(shipped.open(QIODevice::ReadOnly));
@@ -685,8 +685,9 @@ void TestContentPictures::iconIsTheGeneratorsDrawing()
                                     .arg(worst)));
         }
     }
-    // The editor's icon is told apart from the game's in a menu.
+    // The editor's and the deck file's icons are told apart from the game's in a menu.
     QVERIFY(iconPicture(drawings[1].second, 32) != iconPicture(game, 32));
+    QVERIFY(iconPicture(drawings[2].second, 32) != iconPicture(game, 32));
 }
 
 QTEST_MAIN(TestContentPictures)

@@ -125,6 +125,32 @@ QByteArray editorIconSvg(const QByteArray &iconSvg)
     return svg + pencil + end;
 }
 
+QByteArray deckFileIconSvg(const QByteArray &iconSvg)
+{
+    const QByteArray end = "</svg>\n";
+    const qsizetype bodyStart = iconSvg.indexOf("<defs>");
+    if (!iconSvg.endsWith(end) || bodyStart < 0)
+        throw std::runtime_error("the icon's SVG does not end as the generator writes it");
+    const QByteArray body = iconSvg.mid(bodyStart, iconSvg.size() - end.size() - bodyStart);
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 256 256\">\n"
+                      "<title>Balíček kvartet pro Mapovník</title>\n"
+                      // The sheet, its top right corner folded over.
+                      "<path d=\"M44,12H172L220,60V244H44Z\" fill=\"#ffffff\" stroke=\"#5a6472\" stroke-width=\"6\" "
+                      "stroke-linejoin=\"round\"/>\n"
+                      "<path d=\"M172,12V60H220\" fill=\"#dde3ea\" stroke=\"#5a6472\" stroke-width=\"6\" "
+                      "stroke-linejoin=\"round\"/>\n"
+                      "<g transform=\"translate(58 64) scale(0.66)\">\n")
+           + body + "</g>\n" + end;
+}
+
+QList<std::pair<QString, QByteArray>> iconDrawings(const QByteArray &iconSvg)
+{
+    return {{QStringLiteral("mapovnik"), iconSvg},
+            {QStringLiteral("mapovnik-editor"), editorIconSvg(iconSvg)},
+            {QStringLiteral("application-x-mapovnik-deck"), deckFileIconSvg(iconSvg)}};
+}
+
 QImage iconPicture(const QByteArray &svg, int size)
 {
     QSvgRenderer renderer(svg);

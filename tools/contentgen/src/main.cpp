@@ -205,9 +205,7 @@ int main(int argc, char **argv)
         if (parser.isSet(icons)) {
             const QString dir = parser.value(icons);
             const QByteArray game = iconSvg(Atlas(src + QStringLiteral("/node_modules")));
-            const std::pair<QString, QByteArray> drawings[] = {{QStringLiteral("mapovnik"), game},
-                                                               {QStringLiteral("mapovnik-editor"), editorIconSvg(game)}};
-            for (const auto &[name, svg] : drawings) {
+            for (const auto &[name, svg] : iconDrawings(game)) {
                 writeFile(dir + u'/' + name + QStringLiteral(".svg"), svg);
                 for (const int size : IconSizes) {
                     const QString path = dir + QStringLiteral("/%1-%2.png").arg(name).arg(size);
