@@ -3,6 +3,7 @@
 #include "content/Codepage.h"
 #include "content/ContentRead.h"
 #include "content/Fonts.h"
+#include "content/Plural.h"
 #include "content/Wav.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace mapovnik::check {
@@ -354,10 +356,6 @@ private:
             }
         }
 
-        if (lines.size() < DeckSize) {
-            report({deckName, int(lines.size()) + 1},
-                   QStringLiteral("soubor má jen %1 řádků, hra čte %2 kvartet").arg(lines.size()).arg(DeckSize));
-        }
         for (qsizetype k = DeckSize; k < lines.size(); ++k) {
             if (!lines[k].trimmed().isEmpty()) {
                 report({deckName, int(k) + 1},
@@ -366,25 +364,27 @@ private:
             }
         }
 
-        Deck deck;
-        parseDeck(bytes, deck);
+        auto deck = std::make_unique<Deck>();
+        parseDeck(bytes, *deck);
         for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
-            checkDeckLine(k, lines[k - 1], deck[k]);
+            checkDeckLine(k, lines[k - 1], (*deck)[k]);
+        // A game deals only complete quartets and needs a game's worth.
+        if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
+            report({deckName}, problem);
     }
 
     void checkDeckLine(int k, QByteArrayView raw, const Quartet &record)
     {
         const QString deckName = content::DeckFile;
         const int fields = int(raw.count(';')) + 1;
-        if (raw.isEmpty()) {
-            report({deckName, k}, QStringLiteral("prázdný řádek – kvarteto chybí"));
+        // An empty line holds no quartet and the game passes it over.
+        if (raw.isEmpty())
             return;
-        }
         if (fields != DeckColumns) {
             report({deckName, k, std::min(fields, DeckColumns)},
-                   QStringLiteral("řádek má %1 %2 oddělených „;“, kvarteto jich potřebuje %3")
-                       .arg(fields)
-                       .arg(fields >= 2 && fields <= 4 ? QStringLiteral("sloupce") : QStringLiteral("sloupců"))
+                   QStringLiteral("řádek má %1, kvarteto jich potřebuje %2 oddělených „;“")
+                       .arg(czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                                       QStringLiteral("sloupců")))
                        .arg(DeckColumns));
             return;
         }

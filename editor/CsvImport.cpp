@@ -3,6 +3,7 @@
 #include "content/ContentRead.h"
 #include "content/CsvTable.h"
 #include "content/Error.h"
+#include "content/Plural.h"
 #include "editor/DeckDocument.h"
 
 #include <QDir>
@@ -120,14 +121,16 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
         const QStringList &cells = rows[r].cells;
         if (r >= DeckSize) {
             result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("balíček má jen %1 kvartet, řádky od tohoto dál se nepoužijí")
-                                                 .arg(DeckSize)};
+                                             QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí")
+                                                 .arg(quartetCount(DeckSize))};
             break;
         }
         TKvar &q = result.deck[r + 1];
         if (cells.size() != 10)
             result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("řádek má %1 sloupců, kvarteto jich má 10").arg(cells.size())};
+                                             QStringLiteral("řádek má %1, kvarteto jich má 10")
+                                                 .arg(czechCount(cells.size(), QStringLiteral("sloupec"),
+                                                                 QStringLiteral("sloupce"), QStringLiteral("sloupců")))};
         for (int c = 0; c < 5; ++c) {
             const int pictureColumn = 2 * c + 1;
             const QString cell = cells.value(2 * c).trimmed();
@@ -152,11 +155,11 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
             }
         }
     }
-    if (rows.size() < DeckSize)
+    if (rows.size() < QuartetsPerGame)
         result.problems << ImportProblem{0, 0,
-                                         QStringLiteral("tabulka má %1 kvartet, hra jich potřebuje %2")
-                                             .arg(std::min<qsizetype>(rows.size(), DeckSize))
-                                             .arg(DeckSize)};
+                                         QStringLiteral("tabulka má jen %1, hra jich potřebuje aspoň %2")
+                                             .arg(quartetCount(rows.size()))
+                                             .arg(QuartetsPerGame)};
     // A table that gives nothing would replace the deck with an empty one.
     bool anyWhole = false;
     for (int k = 1; k <= DeckSize && !anyWhole; ++k) {

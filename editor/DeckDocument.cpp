@@ -5,6 +5,7 @@
 #include "content/ContentRead.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/Plural.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -65,24 +66,26 @@ void removeLeftovers(const QString &folder)
 class ChangeQuartets : public QUndoCommand
 {
 public:
-    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, const QString &text,
-                   int mergeKey)
+    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, int countBefore,
+                   int countAfter, const QString &text, int mergeKey)
         : QUndoCommand(text)
         , m_document(document)
         , m_before(std::move(before))
         , m_after(std::move(after))
+        , m_countBefore(countBefore)
+        , m_countAfter(countAfter)
         , m_mergeKey(mergeKey)
     {
     }
 
-    void redo() override { m_document->apply(m_after); }
-    void undo() override { m_document->apply(m_before); }
+    void redo() override { m_document->apply(m_after, m_countAfter); }
+    void undo() override { m_document->apply(m_before, m_countBefore); }
     // Typing into one caption is one step.
     int id() const override { return m_mergeKey < 0 ? -1 : 1; }
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const ChangeQuartets *>(other);
-        if (next->m_mergeKey != m_mergeKey)
+        if (next->m_mergeKey != m_mergeKey || next->m_countAfter != m_countAfter)
             return false;
         m_after = next->m_after;
         return true;
@@ -92,6 +95,8 @@ private:
     DeckDocument *m_document;
     QMap<int, TKvar> m_before;
     QMap<int, TKvar> m_after;
+    int m_countBefore;
+    int m_countAfter;
     int m_mergeKey;
 };
 
@@ -164,19 +169,41 @@ void DeckDocument::open(const QString &folder)
         for (int k = 1; k <= DeckSize; ++k)
             deck[k] = splitDeckLine(k <= lines.size() ? codepage::decode(lines[k - 1]) : QString());
     }
-    if (!utf8 && lines.size() < DeckSize)
-        notes << QStringLiteral("Soubor kvartet má jen %1 řádků z %2; chybějící kvarteta jsou prázdná.")
-                     .arg(lines.size())
-                     .arg(DeckSize);
     if (!QByteArray(tail).replace('\x1a', "").trimmed().isEmpty())
         notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
                                 "další řádky editor nechá, jak jsou.").arg(DeckSize);
 
     removeLeftovers(folder);
+    startOn(folder, deck, lines, tail, notes);
+}
 
+void DeckDocument::create(const QString &folder)
+{
+    startOn(folder, Deck{}, {}, {}, {});
+}
+
+namespace {
+
+// The number of the last quartet that is not empty, 0 for none.
+int lastQuartet(const Deck &deck)
+{
+    int last = DeckSize;
+    while (last > 0 && deck[last] == TKvar{})
+        --last;
+    return last;
+}
+
+} // namespace
+
+void DeckDocument::startOn(const QString &folder, const Deck &deck, const QList<QByteArray> &lines,
+                           const QByteArray &tail, const QStringList &notes)
+{
     m_undo.clear();
     m_folder = folder;
     m_deck = deck;
+    // Something after the last line read is kept: the deck then has all
+    // its lines.
+    m_count = tail.isEmpty() ? lastQuartet(deck) : DeckSize;
     m_saved = deck;
     m_savedLines = lines;
     m_tail = tail;
@@ -208,11 +235,13 @@ QString DeckDocument::captionProblem(const QString &text)
     return {};
 }
 
-void DeckDocument::apply(const QMap<int, TKvar> &quartets)
+void DeckDocument::apply(const QMap<int, TKvar> &quartets, int count)
 {
     for (auto it = quartets.begin(); it != quartets.end(); ++it)
         m_deck[it.key()] = it.value();
-    if (quartets.size() > 1) {
+    const bool counted = count != m_count;
+    m_count = count;
+    if (quartets.size() > 1 || counted) {
         Q_EMIT deckReset();
     } else {
         for (auto it = quartets.begin(); it != quartets.end(); ++it)
@@ -220,14 +249,16 @@ void DeckDocument::apply(const QMap<int, TKvar> &quartets)
     }
 }
 
-void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey)
+void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey, int countAfter)
 {
+    if (countAfter < 0)
+        countAfter = m_count;
     QMap<int, TKvar> before;
     for (auto it = after.begin(); it != after.end(); ++it)
         before.insert(it.key(), m_deck[it.key()]);
-    if (before == after)
+    if (before == after && countAfter == m_count)
         return;
-    m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), what, mergeKey));
+    m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), m_count, countAfter, what, mergeKey));
 }
 
 void DeckDocument::setCaption(int k, int slot, const QString &text)
@@ -264,7 +295,35 @@ void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
     QMap<int, TKvar> after;
     for (int k = 1; k <= DeckSize; ++k)
         after.insert(k, deck[k]);
-    pushChange(after, what);
+    pushChange(after, what, -1, lastQuartet(deck));
+}
+
+int DeckDocument::addQuartet()
+{
+    if (m_count >= DeckSize)
+        throw Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(quartetCount(DeckSize)));
+    const int k = m_count + 1;
+    pushChange({{k, TKvar{}}}, QStringLiteral("nové kvarteto %1").arg(k), -1, k);
+    return k;
+}
+
+void DeckDocument::removeQuartet(int k)
+{
+    if (k < 1 || k > m_count)
+        return;
+    QMap<int, TKvar> after;
+    for (int i = k; i < m_count; ++i)
+        after.insert(i, m_deck[i + 1]);
+    after.insert(m_count, TKvar{});
+    pushChange(after, QStringLiteral("smazání kvarteta %1").arg(k), -1, m_count - 1);
+}
+
+void DeckDocument::moveQuartet(int k, int by)
+{
+    const int to = k + by;
+    if (k < 1 || k > m_count || to < 1 || to > m_count || (by != 1 && by != -1))
+        return;
+    pushChange({{k, m_deck[to]}, {to, m_deck[k]}}, QStringLiteral("přesun kvarteta %1").arg(k));
 }
 
 QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
@@ -365,11 +424,7 @@ QString DeckDocument::sourceOf(int k, int slot) const
 
 bool DeckDocument::isComplete(int k) const
 {
-    const TKvar &q = m_deck[k];
-    for (int c = 0; c < 5; ++c)
-        if (q.Pictures[c].isEmpty() || q.Captions[c].trimmed().isEmpty())
-            return false;
-    return true;
+    return mapovnik::isComplete(m_deck[k]);
 }
 
 int DeckDocument::completeCount() const
@@ -424,11 +479,17 @@ void DeckDocument::removePictures(const QStringList &names)
         m_checker->forgetFiles();
 }
 
+int DeckDocument::fileLines() const
+{
+    return m_tail.isEmpty() ? lastQuartet(m_deck) : DeckSize;
+}
+
 QByteArray DeckDocument::deckBytes() const
 {
     QByteArray out;
     out.reserve(8192);
-    for (int k = 1; k <= DeckSize; ++k) {
+    const int lines = fileLines();
+    for (int k = 1; k <= lines; ++k) {
         const TKvar &q = m_deck[k];
         if (k <= m_savedLines.size() && q == m_saved[k]) {
             // Unchanged: written back byte for byte.
@@ -523,7 +584,8 @@ QString DeckDocument::save()
     m_saved = m_deck;
     m_savedLines.clear();
     qsizetype pos = 0;
-    for (int k = 1; k <= DeckSize; ++k) {
+    const int lines = fileLines();
+    for (int k = 1; k <= lines; ++k) {
         const qsizetype end = bytes.indexOf("\r\n", pos);
         m_savedLines.append(bytes.mid(pos, end - pos));
         pos = end + 2;

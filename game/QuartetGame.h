@@ -2,6 +2,7 @@
 
 #include "content/Deck.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -9,7 +10,6 @@
 
 namespace mapovnik {
 
-inline constexpr int QuartetsPerGame = 20;
 inline constexpr int CandidateSlots = 4;
 // The most a game can score: two points for each quartet.
 inline constexpr int BestScore = 2 * QuartetsPerGame;
@@ -46,8 +46,9 @@ public:
     // dealt, score and count 0, no quartet on show. The deck stays.
     void reset();
     // reset(), then loads the deck from the content folder and deals the
-    // first quartet. Throws Error when the deck cannot be read; the reset
-    // stays done.
+    // first quartet. Throws Error when the deck cannot be read or has fewer
+    // than QuartetsPerGame complete quartets; the reset stays done and the
+    // deck of the game before stays.
     void start();
     // The player picks candidate `slot` (1 to 4). Ignored once the quartet is
     // answered and for a slot the 50:50 help removed.
@@ -95,6 +96,8 @@ private:
     void dealQuartet();
 
     Deck m_deck;
+    // The complete quartets of m_deck, the only ones dealt.
+    QList<int> m_playable;
     // Index 0 is not a quartet: the deck counts from 1.
     std::array<bool, DeckSize + 1> m_dealt{};
     std::array<Slot, CandidateSlots + 1> m_slots{};

@@ -195,9 +195,12 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("line with eleven columns")
         << replaceDeckLine(6, deckLine(6) + ";navíc")
         << QList<Expected>{{deck, 6, 10, "11 sloupců"}};
-    QTest::newRow("empty line")
+    QTest::newRow("line with four columns, a pair")
+        << replaceDeckLine(5, "big;Praha;c1;Česko")
+        << QList<Expected>{{deck, 5, 4, "má 4 sloupce"}};
+    QTest::newRow("empty line between quartets is no fault")
         << replaceDeckLine(12, "")
-        << QList<Expected>{{deck, 12, 0, "prázdný řádek"}};
+        << QList<Expected>{};
     QTest::newRow("picture without file")
         << replaceDeckLine(7, "big;Praha;c1;Česko;nic;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 7, 5, "obj/nic.jpg chybí"}};
@@ -266,9 +269,29 @@ void TestContentCheck::brokenFolderIsReported_data()
                writeBytes(root + "/obj/data.csv", bytes);
            })
         << QList<Expected>{{deck, 3, 2, "0x81"}};
-    QTest::newRow("deck shorter than 89 lines")
-        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 80))); })
-        << QList<Expected>{{deck, 81, 0, "jen 80 řádků"}};
+    QTest::newRow("deck of 20 lines is no fault")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 20))); })
+        << QList<Expected>{};
+    QTest::newRow("20 quartets among empty lines is no fault")
+        << Mutation([](const QString &root) {
+               QStringList lines;
+               for (int k = 1; k <= 20; ++k)
+                   lines << "" << deckLine(k) << "";
+               writeBytes(root + "/obj/data.csv", deckBytes(lines));
+           })
+        << QList<Expected>{};
+    QTest::newRow("deck of 19 quartets")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 19))); })
+        << QList<Expected>{{deck, 0, 0, "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."}};
+    QTest::newRow("deck of 19 quartets and a half-made one")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv",
+                          deckBytes(cleanDeckLines().mid(0, 19) << "big;Praha;c1;Česko;c2;;c3;Polsko;c4;Maďarsko"));
+           })
+        << QList<Expected>{{deck, 20, 6, "chybí popisek"}, {deck, 0, 0, "jen 19 kvartet"}};
+    QTest::newRow("empty deck file")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", ""); })
+        << QList<Expected>{{deck, 0, 0, "jen 0 kvartet"}};
     QTest::newRow("deck longer than 89 lines")
         << Mutation([](const QString &root) {
                writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines() << deckLine(90)));
@@ -462,8 +485,10 @@ void TestContentCheck::oneFileOrLineIsChecked()
 
     // Deck bytes not yet saved get the file's rules.
     QVERIFY(checker.checkDeckBytes(deckBytes(cleanDeckLines())).isEmpty());
-    const QList<Problem> shortDeck = checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 88)));
-    QVERIFY2(shortDeck.size() == 1 && shortDeck[0].line == 89, qPrintable(describe(shortDeck)));
+    QVERIFY(checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 20))).isEmpty());
+    const QList<Problem> shortDeck = checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 3)));
+    QVERIFY2(shortDeck.size() == 1 && shortDeck[0].line == 0 && shortDeck[0].message.contains("jen 3 kvarteta"),
+             qPrintable(describe(shortDeck)));
 
     const auto &files = mapovnik::content::contentFiles();
     const auto button = std::find_if(files.begin(), files.end(), [](const auto &f) { return f.path == "img/b50.bmp"; });

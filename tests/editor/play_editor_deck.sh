@@ -14,7 +14,7 @@ make_app
 log "the editor imports the spreadsheet into the game's folder"
 "$EDITOR_PROGRAM" --import "$FIXTURE" "$APP_DIR" >"$E2E_TMP/import.log" 2>&1 ||
     { cat "$E2E_TMP/import.log" >&2; fail "the import failed"; }
-grep -q "hotovo 89 z 89" "$E2E_TMP/import.log" || fail "the import did not complete the deck: $(cat "$E2E_TMP/import.log")"
+grep -q "hotovo 89 kvartet" "$E2E_TMP/import.log" || fail "the import did not complete the deck: $(cat "$E2E_TMP/import.log")"
 "$CHECK_PROGRAM" "$APP_DIR" >"$E2E_TMP/check.log" || { cat "$E2E_TMP/check.log" >&2; fail "the checker found problems"; }
 
 # The quartets are the fixture's six colours: a big picture and its partner

@@ -415,13 +415,17 @@ private Q_SLOTS:
         QVERIFY(readAll(deckFile).endsWith("\r\nnavic;radek\r\ndalsi\r\n"));
         QCOMPARE(readAll(deckFile).count("\r\n"), 91);
 
-        // Too few lines: empty quartets, a note, 89 lines on save.
-        write(shipped.left(shipped.indexOf("\r\n") + 2));
+        // Fewer lines, an empty one among them: no note; the save writes the
+        // lines up to the last quartet, the empty one kept, none after.
+        const QByteArray first = shipped.left(shipped.indexOf("\r\n") + 2);
+        write(first + "\r\n" + first);
         document.open(folder);
-        QVERIFY(document.openNotes().join(' ').contains("jen 1 řádků"));
-        QCOMPARE(document.completeCount(), 1);
+        QVERIFY(document.openNotes().isEmpty());
+        QCOMPARE(document.completeCount(), 2);
+        document.setCaption(3, 0, "Jiný");
         document.save();
-        QCOMPARE(readAll(deckFile).count("\r\n"), DeckSize);
+        QCOMPARE(readAll(deckFile).count("\r\n"), 3);
+        QVERIFY(readAll(deckFile).startsWith(QByteArray(first + "\r\n")));
 
         // Not a file at all: refused at once, the open deck kept.
         QFile::remove(deckFile);
