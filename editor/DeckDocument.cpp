@@ -100,6 +100,37 @@ private:
     int m_mergeKey;
 };
 
+TKvar withDeckCandidates(const Deck &deck, int count, int k)
+{
+    TKvar q = deck[k];
+    const auto isEmpty = [&q](int c) { return q.Pictures[c].isEmpty() && q.Captions[c].trimmed().isEmpty(); };
+    if (q.Pictures[0].isEmpty() || q.Pictures[1].isEmpty() || q.Captions[1].trimmed().isEmpty())
+        return q;
+    int slot = 2;
+    const auto nextEmpty = [&] {
+        while (slot <= 4 && !isEmpty(slot))
+            ++slot;
+    };
+    nextEmpty();
+    for (int step = 1; step < count && slot <= 4; ++step) {
+        const TKvar &other = deck[(k - 1 + step) % count + 1];
+        const QString &picture = other.Pictures[1];
+        const QString caption = other.Captions[1].trimmed();
+        if (picture.isEmpty() || caption.isEmpty())
+            continue;
+        bool taken = picture == q.Pictures[0];
+        for (int c = 1; c <= 4 && !taken; ++c)
+            taken = picture == q.Pictures[c] || caption == q.Captions[c].trimmed();
+        if (taken)
+            continue;
+        q.Pictures[slot] = picture;
+        q.Captions[slot] = caption;
+        ++slot;
+        nextEmpty();
+    }
+    return q;
+}
+
 DeckDocument::DeckDocument(QObject *parent)
     : QObject(parent)
 {
@@ -261,12 +292,32 @@ void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int m
     m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), m_count, countAfter, what, mergeKey));
 }
 
+bool DeckDocument::isFromDeck(int k, int slot) const
+{
+    const TKvar &own = m_deck[k];
+    return slot >= 2 && own.Pictures[slot].isEmpty() && own.Captions[slot].trimmed().isEmpty()
+        && !quartet(k).Pictures[slot].isEmpty();
+}
+
+// A candidate filled from the deck becomes the quartet's own once the
+// teacher changes its picture or caption.
+static TKvar ownedForEdit(const DeckDocument &document, int k, int slot)
+{
+    TKvar q = document.ownQuartet(k);
+    if (document.isFromDeck(k, slot)) {
+        const TKvar filled = document.quartet(k);
+        q.Pictures[slot] = filled.Pictures[slot];
+        q.Captions[slot] = filled.Captions[slot];
+    }
+    return q;
+}
+
 void DeckDocument::setCaption(int k, int slot, const QString &text)
 {
     const QString problem = captionProblem(text);
     if (!problem.isEmpty())
         throw Error(problem);
-    TKvar q = m_deck[k];
+    TKvar q = ownedForEdit(*this, k, slot);
     q.Captions[slot] = text;
     pushChange({{k, q}}, QStringLiteral("popisek v kvartetu %1").arg(k), k * 10 + slot);
 }
@@ -274,7 +325,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
 void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fit)
 {
     const QString name = makePicture(sourcePath, slotSize(slot), fit);
-    TKvar q = m_deck[k];
+    TKvar q = ownedForEdit(*this, k, slot);
     q.Pictures[slot] = name;
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
@@ -361,7 +412,7 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
 
 QImage DeckDocument::picture(int k, int slot) const
 {
-    const QString &name = m_deck[k].Pictures[slot];
+    const QString name = quartet(k).Pictures[slot];
     if (name.isEmpty())
         return {};
     if (const auto made = m_made.constFind(name); made != m_made.cend())
@@ -400,12 +451,13 @@ QList<check::Problem> DeckDocument::checkQuartet(int k) const
 {
     if (!m_checker)
         return {};
-    for (const QString &name : m_deck[k].Pictures) {
+    const TKvar q = quartet(k);
+    for (const QString &name : q.Pictures) {
         const auto made = m_made.constFind(name);
         if (made != m_made.cend() && !made->written)
             m_checker->assumePicture(content::pictureFile(name), "jpeg", made->size);
     }
-    return m_checker->checkQuartet(k, m_deck[k]);
+    return m_checker->checkQuartet(k, q);
 }
 
 std::optional<Fit> DeckDocument::fitOf(int k, int slot) const
@@ -424,13 +476,13 @@ QString DeckDocument::sourceOf(int k, int slot) const
 
 bool DeckDocument::isComplete(int k) const
 {
-    return mapovnik::isComplete(m_deck[k]);
+    return mapovnik::isComplete(quartet(k));
 }
 
 int DeckDocument::completeCount() const
 {
     int count = 0;
-    for (int k = 1; k <= DeckSize; ++k)
+    for (int k = 1; k <= m_count; ++k)
         count += isComplete(k);
     return count;
 }
@@ -490,7 +542,8 @@ QByteArray DeckDocument::deckBytes() const
     out.reserve(8192);
     const int lines = fileLines();
     for (int k = 1; k <= lines; ++k) {
-        const TKvar &q = m_deck[k];
+        // Candidates filled from the deck are written as ordinary ones.
+        const TKvar q = quartet(k);
         if (k <= m_savedLines.size() && q == m_saved[k]) {
             // Unchanged: written back byte for byte.
             out += m_savedLines[k - 1];

@@ -17,6 +17,14 @@
 
 namespace mapovnik::editor {
 
+// Quartet k of the deck's quartets 1..count, with each wrong candidate it
+// leaves to the deck (picture and caption both empty) taken from the
+// correct partners of the other quartets: those after k first, then from
+// the top. A partner is never the quartet's own picture or answer and never
+// offered twice. Only a quartet with its pair (big picture and partner) is
+// filled. The same deck always gives the same candidates.
+TKvar withDeckCandidates(const Deck &deck, int count, int k);
+
 // The editor's window onto one content folder: the 89 quartets of its deck
 // file, the pictures made for it and not yet saved, and the history of
 // changes. Every change goes through the undo stack; nothing touches the
@@ -42,7 +50,13 @@ public:
     bool isModified() const { return !m_undo.isClean(); }
     QUndoStack *undoStack() { return &m_undo; }
 
-    const TKvar &quartet(int k) const { return m_deck[k]; }
+    // Quartet k as the game gets it: wrong candidates left empty are filled
+    // from the deck (withDeckCandidates()).
+    TKvar quartet(int k) const { return withDeckCandidates(m_deck, m_count, k); }
+    // Quartet k as the teacher set it.
+    const TKvar &ownQuartet(int k) const { return m_deck[k]; }
+    // The candidate in slot of quartet k is filled from the deck.
+    bool isFromDeck(int k, int slot) const;
     // The quartets of the deck are 1..count(); the records after them are
     // empty.
     int count() const { return m_count; }

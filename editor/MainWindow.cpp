@@ -92,8 +92,9 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();
     m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
-    m_importAction->setToolTip(QStringLiteral("Tabulka CSV (UTF-8 nebo UTF-16) s deseti sloupci jako soubor "
-                                              "kvartet; obrázky ve stejné složce nebo v jejích podsložkách"));
+    m_importAction->setToolTip(QStringLiteral("Tabulka CSV s dvojicemi (4 sloupce: obrázek, popisek, obrázek "
+                                              "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
+                                              "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });

@@ -178,9 +178,15 @@ void QuartetPreview::showQuartet(int k)
     const TKvar &q = m_document->quartet(k);
     for (int slot = 0; slot < 5; ++slot) {
         m_pictures[slot]->setPicture(m_document->picture(k, slot));
-        m_pictures[slot]->setToolTip(q.Pictures[slot].isEmpty()
-                                         ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
-                                         : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));
+        const bool fromDeck = m_document->isFromDeck(k, slot);
+        m_pictures[slot]->setToolTip(
+            q.Pictures[slot].isEmpty()
+                ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
+            : fromDeck ? QStringLiteral("Špatnou odpověď editor doplnil ze správné dvojice jiného kvarteta. "
+                                        "Klepnutím vyberete vlastní obrázek.")
+                       : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));
+        // Filled from the deck: shown greyed, until the teacher makes it her own.
+        m_captions[slot]->setProperty("fromDeck", fromDeck);
         if (m_captions[slot]->text() != q.Captions[slot]) {
             m_captions[slot]->setText(q.Captions[slot]);
             m_captions[slot]->setCursorPosition(0);
@@ -214,8 +220,10 @@ void QuartetPreview::captionEdited(int slot, const QString &text)
 void QuartetPreview::markOverflow(int slot)
 {
     const bool over = captionOverflow(slot, m_captions[slot]->text()) > 0;
-    m_captions[slot]->setStyleSheet(over ? QStringLiteral("background: #ffd0d0; color: black;")
-                                         : QStringLiteral("background: white; color: black;"));
+    const QString text = m_captions[slot]->property("fromDeck").toBool() ? QStringLiteral("color: #777; font-style: italic;")
+                                                                         : QStringLiteral("color: black;");
+    m_captions[slot]->setStyleSheet((over ? QStringLiteral("background: #ffd0d0; ") : QStringLiteral("background: white; "))
+                                    + text);
     m_captions[slot]->setProperty("tooWide", over);
 }
 
