@@ -52,7 +52,7 @@ constexpr int DeckColumns = 10;
 
 QString sizeText(QSize s)
 {
-    return QStringLiteral("%1 × %2 px").arg(s.width()).arg(s.height());
+    return QStringLiteral("%1 × %2 bodů").arg(s.width()).arg(s.height());
 }
 
 // The first byte of a line that is no character of the deck's code page:
@@ -204,7 +204,7 @@ private:
             info.format = reader.format();
             const QSize claimed = reader.size();
             if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
-                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 px na stranu)")
+                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 bodů na stranu)")
                                     .arg(sizeText(claimed)).arg(content::MaxPictureSide);
             } else {
                 const QImage image = reader.read();
@@ -406,7 +406,7 @@ private:
                 report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
             } else if (deckFieldProblem(name).isEmpty()) {
                 checkPicture(content::pictureFile(name), "jpeg", content::deckPictureSize(c), at,
-                             c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek kandidáta"));
+                             c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek k výběru"));
             }
             const QString &caption = record.Captions[c];
             if (caption.trimmed().isEmpty()) {
@@ -417,14 +417,14 @@ private:
                 const int room = content::captionLabel(c).width;
                 if (width > room)
                     report({deckName, k, pictureColumn + 1},
-                           QStringLiteral("popisek „%1“ je široký %2 px, na obrazovku se vejde jen %3 px")
+                           QStringLiteral("popisek „%1“ je na obrazovce široký %2 bodů, vejde se jen %3")
                                .arg(caption).arg(width).arg(room));
             }
         }
         for (int c = 2; c < 5; ++c) {
             if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
                 report({deckName, k, 2 * c + 1},
-                       QStringLiteral("špatný kandidát „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
+                       QStringLiteral("špatná odpověď „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
                            .arg(record.Pictures[c]));
         }
     }

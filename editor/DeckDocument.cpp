@@ -184,7 +184,7 @@ void DeckDocument::open(const QString &folder)
     const bool utf8 = codepage::looksLikeUtf8(head);
     if (utf8) {
         // Read as the teacher wrote it; saving writes windows-1250.
-        notes << QStringLiteral("Soubor kvartet byl uložen v kódování UTF-8, hra ale čte windows-1250. "
+        notes << QStringLiteral("Soubor kvartet byl uložen v jiném kódování znaků, než jaké hra čte. "
                                 "Editor ho při uložení převede.");
         QByteArrayView text = head;
         if (text.startsWith("\xef\xbb\xbf"))
@@ -261,7 +261,7 @@ QString DeckDocument::captionProblem(const QString &text)
     for (const char32_t character : codepage::unencodable(text))
         missing << codepage::describeCharacter(character);
     if (!missing.isEmpty())
-        return QStringLiteral("Znak %1 nejde uložit: hra čte texty v kódování windows-1250 a ten ho neobsahuje.")
+        return QStringLiteral("Znak %1 nejde v balíčku uložit, hra ho neumí ukázat. Napište ho jinak.")
             .arg(missing.join(QStringLiteral(", ")));
     return {};
 }

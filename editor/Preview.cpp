@@ -166,7 +166,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
         m_fits[slot] = fit;
     }
     auto *legend = new QLabel(QStringLiteral("Zelený rámeček: správná dvojice k velkému obrázku. "
-                                             "Ve hře se kandidáti rozmístí náhodně."),
+                                             "Ve hře se obrázky k výběru rozmístí náhodně."),
                               this);
     legend->setGeometry(14, 542, 900, 20);
     legend->setStyleSheet(QStringLiteral("color: #555"));
@@ -233,10 +233,8 @@ QStringList QuartetPreview::warnings() const
     for (int slot = 0; slot < 5; ++slot) {
         const QString text = m_captions[slot]->text();
         if (const int over = captionOverflow(slot, text); over > 0)
-            list << QStringLiteral("Popisek „%1“ je o %2 px širší než místo ve hře (%3 px); hra ho ořízne.")
-                        .arg(text)
-                        .arg(over)
-                        .arg(content::captionLabel(slot).width);
+            list << QStringLiteral("Popisek „%1“ je širší než místo ve hře; hra ho na konci ořízne. Zkraťte ho.")
+                        .arg(text);
     }
     return list;
 }
@@ -262,7 +260,7 @@ void QuartetPreview::paintEvent(QPaintEvent *event)
     painter.drawText(QRect(PictureRects[0].left() - Origin.x(), 4, 400, 20), Qt::AlignHCenter,
                      QStringLiteral("Kvarteto %1 – velký obrázek").arg(m_k));
     painter.drawText(QRect(PictureRects[2].left() - Origin.x(), 4, 200, 20), Qt::AlignLeft,
-                     QStringLiteral("✘ špatní kandidáti (3)"));
+                     QStringLiteral("✘ špatné odpovědi (3)"));
 }
 
 } // namespace mapovnik::editor

@@ -221,10 +221,10 @@ void TestContentCheck::brokenFolderIsReported_data()
         << QList<Expected>{{deck, 9, 4, "chybí popisek"}};
     QTest::newRow("caption wider than its label")
         << replaceDeckLine(11, "big;Praha;c1;Česko;c2;Spojené království Velké Británie a Severního Irska;c3;Polsko;c4;Maďarsko")
-        << QList<Expected>{{deck, 11, 6, "na obrazovku se vejde jen 198 px"}};
+        << QList<Expected>{{deck, 11, 6, "vejde se jen 198"}};
     QTest::newRow("big caption wider than its label")
         << replaceDeckLine(13, "big;Hlavní město Spojeného království Velké Británie a Severního Irska;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
-        << QList<Expected>{{deck, 13, 2, "na obrazovku se vejde jen 379 px"}};
+        << QList<Expected>{{deck, 13, 2, "vejde se jen 379"}};
     QTest::newRow("wrong candidate is the correct picture")
         << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
@@ -244,7 +244,7 @@ void TestContentCheck::brokenFolderIsReported_data()
         << [] {
                QList<Expected> all;
                for (int k = 1; k <= 89; ++k)
-                   all.append({"obj/data.csv", k, 1, "300 × 300 px, velký obrázek musí mít 400 × 300 px"});
+                   all.append({"obj/data.csv", k, 1, "300 × 300 bodů, velký obrázek musí mít 400 × 300 bodů"});
                return all;
            }();
     QTest::newRow("candidate of the wrong size, PNG under a .jpg name")
@@ -256,7 +256,7 @@ void TestContentCheck::brokenFolderIsReported_data()
                writeBytes(root + "/obj/data.csv", deckBytes(lines));
                writePicture(root + "/obj/big3.jpg", {200, 200}, "JPEG");
            })
-        << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek kandidáta musí mít 200 × 200 px"}};
+        << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek k výběru musí mít 200 × 200 bodů"}};
     QTest::newRow("deck saved as UTF-8")
         << Mutation([](const QString &root) {
                writeBytes(root + "/obj/data.csv", (cleanDeckLines().join("\r\n") + "\r\n").toUtf8());
@@ -301,12 +301,12 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("teaser missing") << removeFile("obj/v42.jpg") << QList<Expected>{{"obj/v42.jpg", 0, 0, "chybí"}};
     QTest::newRow("teaser of the wrong size")
         << Mutation([](const QString &root) { writePicture(root + "/obj/v07.jpg", {200, 200}, "JPEG"); })
-        << QList<Expected>{{"obj/v07.jpg", 0, 0, "musí mít 400 × 300 px"}};
+        << QList<Expected>{{"obj/v07.jpg", 0, 0, "musí mít 400 × 300 bodů"}};
     QTest::newRow("result picture missing") << removeFile("img/h10.jpg") << QList<Expected>{{"img/h10.jpg", 0, 0, "chybí"}};
     QTest::newRow("button missing") << removeFile("img/bprint.bmp") << QList<Expected>{{"img/bprint.bmp", 0, 0, "chybí"}};
     QTest::newRow("button of the wrong size")
         << Mutation([](const QString &root) { writePicture(root + "/img/b50.bmp", {64, 64}, "BMP"); })
-        << QList<Expected>{{"img/b50.bmp", 0, 0, "64 × 64 px"}};
+        << QList<Expected>{{"img/b50.bmp", 0, 0, "64 × 64 bodů"}};
     QTest::newRow("button that is a JPEG")
         << Mutation([](const QString &root) { writePicture(root + "/img/bnext.bmp", {65, 65}, "JPEG"); })
         << QList<Expected>{{"img/bnext.bmp", 0, 0, "má být BMP"}};
@@ -442,8 +442,8 @@ void TestContentCheck::quartetOfAnEditorIsChecked_data()
     QTest::newRow("fine") << 4 << "Česko" << QString();
     QTest::newRow("caption with a separator") << 4 << "Česko;Morava" << "„;“";
     QTest::newRow("name with a line end") << 5 << "c2\n" << "konec řádku";
-    QTest::newRow("letter windows-1250 lacks") << 8 << "Coruña" << "„ñ“ (U+00F1)";
-    QTest::newRow("caption too wide") << 2 << QString(60, u'W') << "379 px";
+    QTest::newRow("letter windows-1250 lacks") << 8 << "Coruña" << "„ñ“";
+    QTest::newRow("caption too wide") << 2 << QString(60, u'W') << "vejde se jen 379";
     QTest::newRow("missing picture file") << 9 << "c9" << "obj/c9.jpg chybí";
 }
 

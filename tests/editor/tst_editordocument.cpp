@@ -351,8 +351,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal"); // empty: taken
         QTest::newRow("Czech") << "Žluťoučký kůň úpěl ďábelské ódy" << "";
         QTest::newRow("Polish and German") << "Łódź, Straße" << "";
-        QTest::newRow("Spanish ñ") << "España" << "„ñ“ (U+00F1)";
-        QTest::newRow("emoji") << QString::fromUtf8("Pes 🐕") << "(U+1F415)";
+        QTest::newRow("Spanish ñ") << "España" << "Znak „ñ“ nejde v balíčku uložit";
+        QTest::newRow("emoji") << QString::fromUtf8("Pes 🐕") << "„🐕“";
         QTest::newRow("semicolon") << "a;b" << "„;“";
         QTest::newRow("line break") << "a\nb" << "jednom řádku";
     }
@@ -400,7 +400,7 @@ private Q_SLOTS:
         write(QString::fromLatin1(shipped.left(shipped.indexOf("\r\n"))).toUtf8() + "\r\n");
         write(QStringLiteral("mapa_al;Tirana;vlajka_al;Albánie;vlajka_me;Černá Hora;x;y;z;ž\r\n").toUtf8());
         document.open(folder);
-        QVERIFY(document.openNotes().join(' ').contains("UTF-8"));
+        QVERIFY(document.openNotes().join(' ').contains("jiném kódování znaků"));
         QCOMPARE(document.quartet(1).Captions[2], QString("Černá Hora"));
         document.save();
         QVERIFY(readAll(deckFile).startsWith("mapa_al;Tirana;vlajka_al;Alb\xe1nie;vlajka_me;\xc8" "ern\xe1 Hora;"));
