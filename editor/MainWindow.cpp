@@ -87,7 +87,11 @@ MainWindow::MainWindow(QWidget *parent)
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = m_document->undoStack()->createRedoAction(this, QStringLiteral("Znovu"));
-    m_redoAction->setShortcut(QKeySequence::Redo);
+    // Ctrl+Shift+Z, and Ctrl+Y as in office programs.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence ctrlY(Qt::ControlModifier | Qt::Key_Y); !redoKeys.contains(ctrlY))
+        redoKeys.append(ctrlY);
+    m_redoAction->setShortcuts(redoKeys);
     toolbar->addAction(m_undoAction);
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();

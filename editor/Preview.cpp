@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -140,6 +141,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                                  .adjusted(0, -2, 0, 2));
         caption->setPlaceholderText(slot == 0 ? QStringLiteral("popisek velkého obrázku") : QStringLiteral("popisek"));
         connect(caption, &QLineEdit::textEdited, this, [this, slot](const QString &text) { captionEdited(slot, text); });
+        caption->installEventFilter(this);
         m_captions[slot] = caption;
 
         const QRect below(CaptionRects[slot].left() - Origin.x(), CaptionRects[slot].bottom() + 5 - Origin.y(),
@@ -170,6 +172,22 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                               this);
     legend->setGeometry(14, 542, 900, 20);
     legend->setStyleSheet(QStringLiteral("color: #555"));
+}
+
+bool QuartetPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // A caption field would take Ctrl+Z for its own history, out of step
+    // with the deck's. Left unaccepted, the key goes to the window's undo
+    // and redo (every caption edit is already a step there).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuartetPreview::showQuartet(int k)

@@ -383,6 +383,27 @@ private Q_SLOTS:
         QCOMPARE(startedIn, m_folder);
     }
 
+    // Ctrl+Z and Ctrl+Y in a caption field undo and redo the deck's steps,
+    // the same history as the window's buttons, and show it in the field.
+    void undoKeysInACaption()
+    {
+        const QString before = m_window->document()->quartet(1).Captions[0];
+        typeCaption(0, "Praha");
+        QLineEdit *edit = m_window->preview()->captionEdit(0);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_window->document()->quartet(1).Captions[0], before);
+        QCOMPARE(edit->text(), before);
+        QVERIFY(!m_window->isWindowModified());
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_window->document()->quartet(1).Captions[0], QString("Praha"));
+        QCOMPARE(edit->text(), QString("Praha"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QString("Praha"));
+        QVERIFY(m_window->isWindowModified());
+    }
+
     // "Nový balíček…" starts with no quartets; the buttons under the list
     // add, move and delete them, each one step that undo takes back, and the
     // save writes the deck as it stands.
