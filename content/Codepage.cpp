@@ -86,10 +86,10 @@ QList<char32_t> unencodable(QStringView text)
 
 QString describeCharacter(char32_t character)
 {
-    const bool printable = QChar::isPrint(character);
-    const QString shown = printable ? QStringLiteral("„") + QString::fromUcs4(&character, 1) + QStringLiteral("“ ")
-                                    : QString();
-    return shown + QStringLiteral("(U+%1)").arg(quint32(character), 4, 16, QLatin1Char('0')).toUpper();
+    // As a teacher sees it; a character that shows nothing is called so.
+    if (!QChar::isPrint(character))
+        return QStringLiteral("neviditelný");
+    return QStringLiteral("„") + QString::fromUcs4(&character, 1) + QStringLiteral("“");
 }
 
 QByteArray encode(QStringView text)

@@ -5,6 +5,7 @@
 #include "content/Codepage.h"
 #include "content/ContentRead.h"
 #include "content/Fonts.h"
+#include "content/Plural.h"
 #include "content/Wav.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace mapovnik::check {
@@ -52,7 +54,7 @@ constexpr int DeckColumns = 10;
 
 QString sizeText(QSize s)
 {
-    return QStringLiteral("%1 × %2 px").arg(s.width()).arg(s.height());
+    return QStringLiteral("%1 × %2 bodů").arg(s.width()).arg(s.height());
 }
 
 // The first byte of a line that is no character of the deck's code page:
@@ -204,7 +206,7 @@ private:
             info.format = reader.format();
             const QSize claimed = reader.size();
             if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
-                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 px na stranu)")
+                info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 bodů na stranu)")
                                     .arg(sizeText(claimed)).arg(content::MaxPictureSide);
             } else {
                 const QImage image = reader.read();
@@ -356,10 +358,6 @@ private:
             }
         }
 
-        if (lines.size() < DeckSize) {
-            report({deckName, int(lines.size()) + 1},
-                   QStringLiteral("soubor má jen %1 řádků, hra čte %2 kvartet").arg(lines.size()).arg(DeckSize));
-        }
         for (qsizetype k = DeckSize; k < lines.size(); ++k) {
             if (!lines[k].trimmed().isEmpty()) {
                 report({deckName, int(k) + 1},
@@ -368,25 +366,27 @@ private:
             }
         }
 
-        Deck deck;
-        parseDeck(bytes, deck);
+        auto deck = std::make_unique<Deck>();
+        parseDeck(bytes, *deck);
         for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
-            checkDeckLine(k, lines[k - 1], deck[k]);
+            checkDeckLine(k, lines[k - 1], (*deck)[k]);
+        // A game deals only complete quartets and needs a game's worth.
+        if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
+            report({deckName}, problem);
     }
 
     void checkDeckLine(int k, QByteArrayView raw, const Quartet &record)
     {
         const QString deckName = content::DeckFile;
         const int fields = int(raw.count(';')) + 1;
-        if (raw.isEmpty()) {
-            report({deckName, k}, QStringLiteral("prázdný řádek – kvarteto chybí"));
+        // An empty line holds no quartet and the game passes it over.
+        if (raw.isEmpty())
             return;
-        }
         if (fields != DeckColumns) {
             report({deckName, k, std::min(fields, DeckColumns)},
-                   QStringLiteral("řádek má %1 %2 oddělených „;“, kvarteto jich potřebuje %3")
-                       .arg(fields)
-                       .arg(fields >= 2 && fields <= 4 ? QStringLiteral("sloupce") : QStringLiteral("sloupců"))
+                   QStringLiteral("řádek má %1, kvarteto jich potřebuje %2 oddělených „;“")
+                       .arg(czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                                       QStringLiteral("sloupců")))
                        .arg(DeckColumns));
             return;
         }
@@ -408,7 +408,7 @@ private:
                 report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
             } else if (deckFieldProblem(name).isEmpty()) {
                 checkPicture(content::pictureFile(name), "jpeg", content::deckPictureSize(c), at,
-                             c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek kandidáta"));
+                             c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek k výběru"));
             }
             const QString &caption = record.Captions[c];
             if (caption.trimmed().isEmpty()) {
@@ -419,14 +419,14 @@ private:
                 const int room = content::captionLabel(c).width;
                 if (width > room)
                     report({deckName, k, pictureColumn + 1},
-                           QStringLiteral("popisek „%1“ je široký %2 px, na obrazovku se vejde jen %3 px")
+                           QStringLiteral("popisek „%1“ je na obrazovce široký %2 bodů, vejde se jen %3")
                                .arg(caption).arg(width).arg(room));
             }
         }
         for (int c = 2; c < 5; ++c) {
             if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
                 report({deckName, k, 2 * c + 1},
-                       QStringLiteral("špatný kandidát „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
+                       QStringLiteral("špatná odpověď „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
                            .arg(record.Pictures[c]));
         }
     }

@@ -5,6 +5,7 @@
 #include "content/ContentRead.h"
 #include "content/ContentRoot.h"
 #include "content/Error.h"
+#include "content/Plural.h"
 
 #include <QFile>
 
@@ -37,6 +38,32 @@ QList<QStringView> deckLines(QStringView text)
 }
 
 } // namespace
+
+bool isComplete(const Quartet &quartet)
+{
+    for (int c = 0; c < 5; ++c)
+        if (quartet.Pictures[c].isEmpty() || quartet.Captions[c].trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QList<int> completeQuartets(const Deck &deck)
+{
+    QList<int> complete;
+    for (int k = 1; k <= DeckSize; ++k)
+        if (isComplete(deck[k]))
+            complete.append(k);
+    return complete;
+}
+
+QString deckTooSmallProblem(int complete)
+{
+    if (complete >= QuartetsPerGame)
+        return {};
+    return QStringLiteral("Balíček má jen %1 se všemi obrázky a popisky, hra jich potřebuje aspoň %2.")
+        .arg(quartetCount(complete))
+        .arg(QuartetsPerGame);
+}
 
 Quartet splitDeckLine(const QString &line)
 {

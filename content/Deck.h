@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -12,7 +13,10 @@ namespace content {
 class ContentRoot;
 }
 
+// A deck file holds up to DeckSize quartets, one a line; a game deals
+// QuartetsPerGame of its complete ones, so a deck needs at least that many.
 inline constexpr int DeckSize = 89;
+inline constexpr int QuartetsPerGame = 20;
 
 // One quartet: the big picture (0), its correct partner (1) and three wrong
 // candidates (2..4), each a picture name and a caption.
@@ -31,6 +35,15 @@ using TKvar = Quartet;
 // Records 1..DeckSize; line k of the deck file is record k, so index 0 is
 // never used.
 using Deck = std::array<Quartet, DeckSize + 1>;
+
+// All five pictures are named and all five captions say something: the
+// quartet can be dealt. The game deals only complete quartets.
+bool isComplete(const Quartet &quartet);
+// The numbers of the deck's complete quartets, in deck order.
+QList<int> completeQuartets(const Deck &deck);
+// Why a deck with this many complete quartets cannot be played, empty when
+// it can: one Czech sentence naming the count and what a game needs.
+QString deckTooSmallProblem(int complete);
 
 // Splits one decoded line into a record: nine fields in column order, each
 // ended by the first ";" left; Captions[4] takes the rest of the line.

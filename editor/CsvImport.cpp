@@ -3,11 +3,13 @@
 #include "content/ContentRead.h"
 #include "content/CsvTable.h"
 #include "content/Error.h"
+#include "content/Plural.h"
 #include "editor/DeckDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -64,6 +66,33 @@ PictureLookup pictureFileFor(const QDir &beside, const QString &cell)
 
 } // namespace
 
+bool isHeaderRow(const QStringList &cells)
+{
+    // Words teachers head their columns with, without diacritics.
+    static const QStringList words{
+        QStringLiteral("obrazek"), QStringLiteral("obrazky"), QStringLiteral("obr."), QStringLiteral("popisek"),
+        QStringLiteral("popis"), QStringLiteral("nazev"), QStringLiteral("dvojice"), QStringLiteral("par"),
+        QStringLiteral("spravn"), QStringLiteral("spatn"), QStringLiteral("kandidat"), QStringLiteral("odpoved"),
+        QStringLiteral("foto"), QStringLiteral("soubor"), QStringLiteral("picture"), QStringLiteral("image"),
+        QStringLiteral("caption"), QStringLiteral("answer")};
+    bool worded = false;
+    for (const QString &cell : cells) {
+        QString plain;
+        for (const QChar c : cell.trimmed().toLower().normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                plain += c;
+        // A picture file name is data, whatever it is called.
+        const qsizetype dot = plain.lastIndexOf(u'.');
+        if (dot > 0 && PictureExtensions.contains(plain.mid(dot + 1)))
+            return false;
+        const QStringList cellWords = plain.split(QRegularExpression(QStringLiteral("[^a-z0-9.]+")), Qt::SkipEmptyParts);
+        for (const QString &word : cellWords)
+            for (const QString &header : words)
+                worded |= word.startsWith(header);
+    }
+    return worded;
+}
+
 QString ImportProblem::toString() const
 {
     QString where;
@@ -99,18 +128,15 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
 
     ImportResult result;
     if (table.encoding == u"windows-1250")
-        result.problems << ImportProblem{0, 0, QStringLiteral("tabulka není v UTF-8, čte se jako windows-1250")};
+        result.problems << ImportProblem{0, 0, QStringLiteral("tabulka je uložená ve starším kódování Windows; zkontrolujte, "
+                                                            "že se písmena s háčky a čárkami načetla správně")};
 
     const QDir beside = QFileInfo(csvPath).dir();
     QList<content::TableRow> &rows = table.rows;
-    // A header names no picture file.
-    if (!rows.isEmpty()) {
-        bool namesPicture = false;
-        for (int c = 0; c < 10; c += 2)
-            namesPicture |= !pictureFileFor(beside, rows[0].cells.value(c)).path.isEmpty();
-        if (!namesPicture)
-            rows.removeFirst();
-    }
+    // A header is told by its words; a first row of data stays, even when
+    // its pictures are not found.
+    if (!rows.isEmpty() && isHeaderRow(rows[0].cells))
+        rows.removeFirst();
     // Empty rows at the end are no quartets.
     while (!rows.isEmpty() && rows.last().cells.join(QString()).trimmed().isEmpty())
         rows.removeLast();
@@ -120,15 +146,19 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
         const QStringList &cells = rows[r].cells;
         if (r >= DeckSize) {
             result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("balíček má jen %1 kvartet, řádky od tohoto dál se nepoužijí")
-                                                 .arg(DeckSize)};
+                                             QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí")
+                                                 .arg(quartetCount(DeckSize))};
             break;
         }
         TKvar &q = result.deck[r + 1];
-        if (cells.size() != 10)
+        // A pair (four columns) leaves its wrong candidates to the deck.
+        const bool pair = cells.size() == 4;
+        if (cells.size() != 10 && !pair)
             result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("řádek má %1 sloupců, kvarteto jich má 10").arg(cells.size())};
-        for (int c = 0; c < 5; ++c) {
+                                             QStringLiteral("řádek má %1, kvarteto jich má 10 (nebo 4 pro dvojici)")
+                                                 .arg(czechCount(cells.size(), QStringLiteral("sloupec"),
+                                                                 QStringLiteral("sloupce"), QStringLiteral("sloupců")))};
+        for (int c = 0; c < (pair ? 2 : 5); ++c) {
             const int pictureColumn = 2 * c + 1;
             const QString cell = cells.value(2 * c).trimmed();
             if (cell.isEmpty()) {
@@ -152,18 +182,17 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
             }
         }
     }
-    if (rows.size() < DeckSize)
+    if (rows.size() < QuartetsPerGame)
         result.problems << ImportProblem{0, 0,
-                                         QStringLiteral("tabulka má %1 kvartet, hra jich potřebuje %2")
-                                             .arg(std::min<qsizetype>(rows.size(), DeckSize))
-                                             .arg(DeckSize)};
+                                         QStringLiteral("tabulka má jen %1, hra jich potřebuje aspoň %2")
+                                             .arg(quartetCount(rows.size()))
+                                             .arg(QuartetsPerGame)};
     // A table that gives nothing would replace the deck with an empty one.
+    // Pairs count once the deck fills their wrong candidates.
     bool anyWhole = false;
-    for (int k = 1; k <= DeckSize && !anyWhole; ++k) {
-        const TKvar &q = result.deck[k];
-        anyWhole = std::all_of(q.Pictures.begin(), q.Pictures.end(), [](const QString &p) { return !p.isEmpty(); })
-            && std::all_of(q.Captions.begin(), q.Captions.end(), [](const QString &t) { return !t.trimmed().isEmpty(); });
-    }
+    const int count = int(std::min<qsizetype>(rows.size(), DeckSize));
+    for (int k = 1; k <= count && !anyWhole; ++k)
+        anyWhole = isComplete(withDeckCandidates(result.deck, count, k));
     if (!anyWhole) {
         QStringList first;
         for (const ImportProblem &problem : std::as_const(result.problems).first(std::min<qsizetype>(result.problems.size(), 5)))

@@ -5,6 +5,7 @@
 #include "content/ContentRead.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/Plural.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -65,24 +66,26 @@ void removeLeftovers(const QString &folder)
 class ChangeQuartets : public QUndoCommand
 {
 public:
-    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, const QString &text,
-                   int mergeKey)
+    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, int countBefore,
+                   int countAfter, const QString &text, int mergeKey)
         : QUndoCommand(text)
         , m_document(document)
         , m_before(std::move(before))
         , m_after(std::move(after))
+        , m_countBefore(countBefore)
+        , m_countAfter(countAfter)
         , m_mergeKey(mergeKey)
     {
     }
 
-    void redo() override { m_document->apply(m_after); }
-    void undo() override { m_document->apply(m_before); }
+    void redo() override { m_document->apply(m_after, m_countAfter); }
+    void undo() override { m_document->apply(m_before, m_countBefore); }
     // Typing into one caption is one step.
     int id() const override { return m_mergeKey < 0 ? -1 : 1; }
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const ChangeQuartets *>(other);
-        if (next->m_mergeKey != m_mergeKey)
+        if (next->m_mergeKey != m_mergeKey || next->m_countAfter != m_countAfter)
             return false;
         m_after = next->m_after;
         return true;
@@ -92,8 +95,41 @@ private:
     DeckDocument *m_document;
     QMap<int, TKvar> m_before;
     QMap<int, TKvar> m_after;
+    int m_countBefore;
+    int m_countAfter;
     int m_mergeKey;
 };
+
+TKvar withDeckCandidates(const Deck &deck, int count, int k)
+{
+    TKvar q = deck[k];
+    const auto isEmpty = [&q](int c) { return q.Pictures[c].isEmpty() && q.Captions[c].trimmed().isEmpty(); };
+    if (q.Pictures[0].isEmpty() || q.Pictures[1].isEmpty() || q.Captions[1].trimmed().isEmpty())
+        return q;
+    int slot = 2;
+    const auto nextEmpty = [&] {
+        while (slot <= 4 && !isEmpty(slot))
+            ++slot;
+    };
+    nextEmpty();
+    for (int step = 1; step < count && slot <= 4; ++step) {
+        const TKvar &other = deck[(k - 1 + step) % count + 1];
+        const QString &picture = other.Pictures[1];
+        const QString caption = other.Captions[1].trimmed();
+        if (picture.isEmpty() || caption.isEmpty())
+            continue;
+        bool taken = picture == q.Pictures[0];
+        for (int c = 1; c <= 4 && !taken; ++c)
+            taken = picture == q.Pictures[c] || caption == q.Captions[c].trimmed();
+        if (taken)
+            continue;
+        q.Pictures[slot] = picture;
+        q.Captions[slot] = caption;
+        ++slot;
+        nextEmpty();
+    }
+    return q;
+}
 
 DeckDocument::DeckDocument(QObject *parent)
     : QObject(parent)
@@ -148,7 +184,7 @@ void DeckDocument::open(const QString &folder)
     const bool utf8 = codepage::looksLikeUtf8(head);
     if (utf8) {
         // Read as the teacher wrote it; saving writes windows-1250.
-        notes << QStringLiteral("Soubor kvartet byl uložen v kódování UTF-8, hra ale čte windows-1250. "
+        notes << QStringLiteral("Soubor kvartet byl uložen v jiném kódování znaků, než jaké hra čte. "
                                 "Editor ho při uložení převede.");
         QByteArrayView text = head;
         if (text.startsWith("\xef\xbb\xbf"))
@@ -164,19 +200,41 @@ void DeckDocument::open(const QString &folder)
         for (int k = 1; k <= DeckSize; ++k)
             deck[k] = splitDeckLine(k <= lines.size() ? codepage::decode(lines[k - 1]) : QString());
     }
-    if (!utf8 && lines.size() < DeckSize)
-        notes << QStringLiteral("Soubor kvartet má jen %1 řádků z %2; chybějící kvarteta jsou prázdná.")
-                     .arg(lines.size())
-                     .arg(DeckSize);
     if (!QByteArray(tail).replace('\x1a', "").trimmed().isEmpty())
         notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
                                 "další řádky editor nechá, jak jsou.").arg(DeckSize);
 
     removeLeftovers(folder);
+    startOn(folder, deck, lines, tail, notes);
+}
 
+void DeckDocument::create(const QString &folder)
+{
+    startOn(folder, Deck{}, {}, {}, {});
+}
+
+namespace {
+
+// The number of the last quartet that is not empty, 0 for none.
+int lastQuartet(const Deck &deck)
+{
+    int last = DeckSize;
+    while (last > 0 && deck[last] == TKvar{})
+        --last;
+    return last;
+}
+
+} // namespace
+
+void DeckDocument::startOn(const QString &folder, const Deck &deck, const QList<QByteArray> &lines,
+                           const QByteArray &tail, const QStringList &notes)
+{
     m_undo.clear();
     m_folder = folder;
     m_deck = deck;
+    // Something after the last line read is kept: the deck then has all
+    // its lines.
+    m_count = tail.isEmpty() ? lastQuartet(deck) : DeckSize;
     m_saved = deck;
     m_savedLines = lines;
     m_tail = tail;
@@ -203,16 +261,18 @@ QString DeckDocument::captionProblem(const QString &text)
     for (const char32_t character : codepage::unencodable(text))
         missing << codepage::describeCharacter(character);
     if (!missing.isEmpty())
-        return QStringLiteral("Znak %1 nejde uložit: hra čte texty v kódování windows-1250 a ten ho neobsahuje.")
+        return QStringLiteral("Znak %1 nejde v balíčku uložit, hra ho neumí ukázat. Napište ho jinak.")
             .arg(missing.join(QStringLiteral(", ")));
     return {};
 }
 
-void DeckDocument::apply(const QMap<int, TKvar> &quartets)
+void DeckDocument::apply(const QMap<int, TKvar> &quartets, int count)
 {
     for (auto it = quartets.begin(); it != quartets.end(); ++it)
         m_deck[it.key()] = it.value();
-    if (quartets.size() > 1) {
+    const bool counted = count != m_count;
+    m_count = count;
+    if (quartets.size() > 1 || counted) {
         Q_EMIT deckReset();
     } else {
         for (auto it = quartets.begin(); it != quartets.end(); ++it)
@@ -220,14 +280,36 @@ void DeckDocument::apply(const QMap<int, TKvar> &quartets)
     }
 }
 
-void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey)
+void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey, int countAfter)
 {
+    if (countAfter < 0)
+        countAfter = m_count;
     QMap<int, TKvar> before;
     for (auto it = after.begin(); it != after.end(); ++it)
         before.insert(it.key(), m_deck[it.key()]);
-    if (before == after)
+    if (before == after && countAfter == m_count)
         return;
-    m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), what, mergeKey));
+    m_undo.push(new ChangeQuartets(this, std::move(before), std::move(after), m_count, countAfter, what, mergeKey));
+}
+
+bool DeckDocument::isFromDeck(int k, int slot) const
+{
+    const TKvar &own = m_deck[k];
+    return slot >= 2 && own.Pictures[slot].isEmpty() && own.Captions[slot].trimmed().isEmpty()
+        && !quartet(k).Pictures[slot].isEmpty();
+}
+
+// A candidate filled from the deck becomes the quartet's own once the
+// teacher changes its picture or caption.
+static TKvar ownedForEdit(const DeckDocument &document, int k, int slot)
+{
+    TKvar q = document.ownQuartet(k);
+    if (document.isFromDeck(k, slot)) {
+        const TKvar filled = document.quartet(k);
+        q.Pictures[slot] = filled.Pictures[slot];
+        q.Captions[slot] = filled.Captions[slot];
+    }
+    return q;
 }
 
 void DeckDocument::setCaption(int k, int slot, const QString &text)
@@ -235,7 +317,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
     const QString problem = captionProblem(text);
     if (!problem.isEmpty())
         throw Error(problem);
-    TKvar q = m_deck[k];
+    TKvar q = ownedForEdit(*this, k, slot);
     q.Captions[slot] = text;
     pushChange({{k, q}}, QStringLiteral("popisek v kvartetu %1").arg(k), k * 10 + slot);
 }
@@ -243,7 +325,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
 void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fit)
 {
     const QString name = makePicture(sourcePath, slotSize(slot), fit);
-    TKvar q = m_deck[k];
+    TKvar q = ownedForEdit(*this, k, slot);
     q.Pictures[slot] = name;
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
@@ -264,7 +346,35 @@ void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
     QMap<int, TKvar> after;
     for (int k = 1; k <= DeckSize; ++k)
         after.insert(k, deck[k]);
-    pushChange(after, what);
+    pushChange(after, what, -1, lastQuartet(deck));
+}
+
+int DeckDocument::addQuartet()
+{
+    if (m_count >= DeckSize)
+        throw Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(quartetCount(DeckSize)));
+    const int k = m_count + 1;
+    pushChange({{k, TKvar{}}}, QStringLiteral("nové kvarteto %1").arg(k), -1, k);
+    return k;
+}
+
+void DeckDocument::removeQuartet(int k)
+{
+    if (k < 1 || k > m_count)
+        return;
+    QMap<int, TKvar> after;
+    for (int i = k; i < m_count; ++i)
+        after.insert(i, m_deck[i + 1]);
+    after.insert(m_count, TKvar{});
+    pushChange(after, QStringLiteral("smazání kvarteta %1").arg(k), -1, m_count - 1);
+}
+
+void DeckDocument::moveQuartet(int k, int by)
+{
+    const int to = k + by;
+    if (k < 1 || k > m_count || to < 1 || to > m_count || (by != 1 && by != -1))
+        return;
+    pushChange({{k, m_deck[to]}, {to, m_deck[k]}}, QStringLiteral("přesun kvarteta %1").arg(k));
 }
 
 QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
@@ -302,7 +412,7 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
 
 QImage DeckDocument::picture(int k, int slot) const
 {
-    const QString &name = m_deck[k].Pictures[slot];
+    const QString name = quartet(k).Pictures[slot];
     if (name.isEmpty())
         return {};
     if (const auto made = m_made.constFind(name); made != m_made.cend())
@@ -341,12 +451,13 @@ QList<check::Problem> DeckDocument::checkQuartet(int k) const
 {
     if (!m_checker)
         return {};
-    for (const QString &name : m_deck[k].Pictures) {
+    const TKvar q = quartet(k);
+    for (const QString &name : q.Pictures) {
         const auto made = m_made.constFind(name);
         if (made != m_made.cend() && !made->written)
             m_checker->assumePicture(content::pictureFile(name), "jpeg", made->size);
     }
-    return m_checker->checkQuartet(k, m_deck[k]);
+    return m_checker->checkQuartet(k, q);
 }
 
 std::optional<Fit> DeckDocument::fitOf(int k, int slot) const
@@ -365,17 +476,13 @@ QString DeckDocument::sourceOf(int k, int slot) const
 
 bool DeckDocument::isComplete(int k) const
 {
-    const TKvar &q = m_deck[k];
-    for (int c = 0; c < 5; ++c)
-        if (q.Pictures[c].isEmpty() || q.Captions[c].trimmed().isEmpty())
-            return false;
-    return true;
+    return mapovnik::isComplete(quartet(k));
 }
 
 int DeckDocument::completeCount() const
 {
     int count = 0;
-    for (int k = 1; k <= DeckSize; ++k)
+    for (int k = 1; k <= m_count; ++k)
         count += isComplete(k);
     return count;
 }
@@ -424,12 +531,19 @@ void DeckDocument::removePictures(const QStringList &names)
         m_checker->forgetFiles();
 }
 
+int DeckDocument::fileLines() const
+{
+    return m_tail.isEmpty() ? lastQuartet(m_deck) : DeckSize;
+}
+
 QByteArray DeckDocument::deckBytes() const
 {
     QByteArray out;
     out.reserve(8192);
-    for (int k = 1; k <= DeckSize; ++k) {
-        const TKvar &q = m_deck[k];
+    const int lines = fileLines();
+    for (int k = 1; k <= lines; ++k) {
+        // Candidates filled from the deck are written as ordinary ones.
+        const TKvar q = quartet(k);
         if (k <= m_savedLines.size() && q == m_saved[k]) {
             // Unchanged: written back byte for byte.
             out += m_savedLines[k - 1];
@@ -523,7 +637,8 @@ QString DeckDocument::save()
     m_saved = m_deck;
     m_savedLines.clear();
     qsizetype pos = 0;
-    for (int k = 1; k <= DeckSize; ++k) {
+    const int lines = fileLines();
+    for (int k = 1; k <= lines; ++k) {
         const qsizetype end = bytes.indexOf("\r\n", pos);
         m_savedLines.append(bytes.mid(pos, end - pos));
         pos = end + 2;

@@ -17,6 +17,14 @@
 
 namespace mapovnik::editor {
 
+// Quartet k of the deck's quartets 1..count, with each wrong candidate it
+// leaves to the deck (picture and caption both empty) taken from the
+// correct partners of the other quartets: those after k first, then from
+// the top. A partner is never the quartet's own picture or answer and never
+// offered twice. Only a quartet with its pair (big picture and partner) is
+// filled. The same deck always gives the same candidates.
+TKvar withDeckCandidates(const Deck &deck, int count, int k);
+
 // The editor's window onto one content folder: the 89 quartets of its deck
 // file, the pictures made for it and not yet saved, and the history of
 // changes. Every change goes through the undo stack; nothing touches the
@@ -34,12 +42,24 @@ public:
     // lines) are kept in openNotes().
     void open(const QString &folder);
     QStringList openNotes() const { return m_notes; }
+    // Starts a new deck with no quartets for a folder that has none yet
+    // (missing or empty). Nothing is written before save().
+    void create(const QString &folder);
     QString folder() const { return m_folder; }
     bool isOpen() const { return !m_folder.isEmpty(); }
     bool isModified() const { return !m_undo.isClean(); }
     QUndoStack *undoStack() { return &m_undo; }
 
-    const TKvar &quartet(int k) const { return m_deck[k]; }
+    // Quartet k as the game gets it: wrong candidates left empty are filled
+    // from the deck (withDeckCandidates()).
+    TKvar quartet(int k) const { return withDeckCandidates(m_deck, m_count, k); }
+    // Quartet k as the teacher set it.
+    const TKvar &ownQuartet(int k) const { return m_deck[k]; }
+    // The candidate in slot of quartet k is filled from the deck.
+    bool isFromDeck(int k, int slot) const;
+    // The quartets of the deck are 1..count(); the records after them are
+    // empty.
+    int count() const { return m_count; }
     const Deck &deck() const { return m_deck; }
 
     // Why a caption cannot be saved (a character windows-1250 cannot hold, a
@@ -53,8 +73,17 @@ public:
     void setPicture(int k, int slot, const QString &sourcePath, Fit fit);
     // Refits a picture made in this session from its source.
     void setFit(int k, int slot, Fit fit);
-    // Replaces the whole deck (a bulk import) as one step.
+    // Replaces the whole deck (a bulk import) as one step; the deck then
+    // ends with the last quartet that is not empty.
     void replaceDeck(const Deck &deck, const QString &what);
+    // A new empty quartet after the last one; throws Error when the deck
+    // already holds DeckSize quartets. Returns its number.
+    int addQuartet();
+    // Deletes quartet k; the ones after it move up by one.
+    void removeQuartet(int k);
+    // Swaps quartet k with quartet k + by (by is -1 or 1); nothing happens
+    // at either end.
+    void moveQuartet(int k, int by);
 
     // Fits a source picture to size and gives it a picture name: short
     // ASCII, unused in the folder, and the same name again when the same
@@ -77,7 +106,7 @@ public:
     // pictures made in this session taken as written.
     QList<check::Problem> checkQuartet(int k) const;
 
-    // All five pictures and captions are there.
+    // All five pictures and captions are there: the game deals it.
     bool isComplete(int k) const;
     int completeCount() const;
 
@@ -109,9 +138,14 @@ Q_SIGNALS:
 
 private:
     friend class ChangeQuartets;
-    void apply(const QMap<int, TKvar> &quartets);
-    void pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey = -1);
+    void apply(const QMap<int, TKvar> &quartets, int count);
+    void pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey = -1, int countAfter = -1);
     QString objPath(const QString &name) const;
+    void startOn(const QString &folder, const Deck &deck, const QList<QByteArray> &lines, const QByteArray &tail,
+                 const QStringList &notes);
+    // How many lines the deck file gets: up to the last quartet that is not
+    // empty, or all of them when something follows the last one read.
+    int fileLines() const;
 
     struct Made
     {
@@ -124,6 +158,7 @@ private:
 
     QString m_folder;
     Deck m_deck;
+    int m_count = 0;
     Deck m_saved;                   // as the deck file on disk holds it
     QList<QByteArray> m_savedLines; // raw lines of the file, reused for unchanged quartets
     QByteArray m_tail;              // what follows the 89th line, kept as it is

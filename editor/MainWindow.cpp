@@ -6,6 +6,7 @@
 #include "content/DeckLogo.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/Plural.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
 #include "editor/Preview.h"
@@ -14,9 +15,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFrame>
+#include <QIcon>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +34,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mapovnik::editor {
@@ -36,6 +42,18 @@ namespace mapovnik::editor {
 namespace {
 
 const QString Title = QStringLiteral("Editor kvartet");
+
+// The icon of the desktop's theme, or the one built into the program.
+QIcon editorIcon()
+{
+    const QIcon fallback = [] {
+        QIcon icon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/editor-icons/mapovnik-editor-%1.png").arg(size), QSize(size, size));
+        return icon;
+    }();
+    return QIcon::fromTheme(QStringLiteral("mapovnik-editor"), fallback);
+}
 
 class BusyCursor
 {
@@ -64,8 +82,10 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_newAction = toolbar->addAction(QStringLiteral("Nový balíček…"), this, [this] { newDeck(); });
-    m_newAction->setToolTip(QStringLiteral("Zkopíruje balíček, který přišel s hrou, do nové složky jako základ"));
+    m_newAction->setToolTip(QStringLiteral("Založí prázdný balíček v nové složce"));
     m_newAction->setShortcut(QKeySequence::New);
+    m_sampleAction = toolbar->addAction(QStringLiteral("Otevřít ukázkový balíček…"), this, [this] { openSample(); });
+    m_sampleAction->setToolTip(QStringLiteral("Zkopíruje balíček, který přišel s hrou (zeměpis světa), do nové složky"));
     m_openAction = toolbar->addAction(QStringLiteral("Otevřít…"), this, [this] { chooseAndOpen(); });
     m_openAction->setToolTip(QStringLiteral("Otevře balíček: soubor .kvarteto, nebo složku s kvartety (její obj/data.csv)"));
     m_openAction->setShortcut(QKeySequence::Open);
@@ -75,13 +95,18 @@ MainWindow::MainWindow(QWidget *parent)
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = m_document->undoStack()->createRedoAction(this, QStringLiteral("Znovu"));
-    m_redoAction->setShortcut(QKeySequence::Redo);
+    // Ctrl+Shift+Z, and Ctrl+Y as in office programs.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence ctrlY(Qt::ControlModifier | Qt::Key_Y); !redoKeys.contains(ctrlY))
+        redoKeys.append(ctrlY);
+    m_redoAction->setShortcuts(redoKeys);
     toolbar->addAction(m_undoAction);
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();
     m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
-    m_importAction->setToolTip(QStringLiteral("Tabulka CSV (UTF-8 nebo UTF-16) s deseti sloupci jako soubor "
-                                              "kvartet; obrázky ve stejné složce nebo v jejích podsložkách"));
+    m_importAction->setToolTip(QStringLiteral("Tabulka CSV s dvojicemi (4 sloupce: obrázek, popisek, obrázek "
+                                              "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
+                                              "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
@@ -105,6 +130,40 @@ MainWindow::MainWindow(QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setMinimumWidth(260);
     leftLayout->addWidget(m_list);
+    auto *quartetButtons = new QHBoxLayout;
+    m_addAction = new QAction(QStringLiteral("Přidat"), this);
+    m_addAction->setToolTip(QStringLiteral("Přidá prázdné kvarteto na konec balíčku"));
+    connect(m_addAction, &QAction::triggered, this, [this] {
+        try {
+            showQuartet(m_document->addQuartet());
+        } catch (const Error &e) {
+            error(e.message());
+        }
+    });
+    m_removeAction = new QAction(QStringLiteral("Smazat"), this);
+    m_removeAction->setToolTip(QStringLiteral("Smaže vybrané kvarteto (Zpět ho vrátí)"));
+    connect(m_removeAction, &QAction::triggered, this, [this] { m_document->removeQuartet(currentQuartet()); });
+    m_upAction = new QAction(QStringLiteral("▲ Výš"), this);
+    m_upAction->setToolTip(QStringLiteral("Posune vybrané kvarteto o jedno výš"));
+    connect(m_upAction, &QAction::triggered, this, [this] {
+        const int k = currentQuartet();
+        m_document->moveQuartet(k, -1);
+        showQuartet(std::max(1, k - 1));
+    });
+    m_downAction = new QAction(QStringLiteral("▼ Níž"), this);
+    m_downAction->setToolTip(QStringLiteral("Posune vybrané kvarteto o jedno níž"));
+    connect(m_downAction, &QAction::triggered, this, [this] {
+        const int k = currentQuartet();
+        m_document->moveQuartet(k, 1);
+        showQuartet(std::min(m_document->count(), k + 1));
+    });
+    for (QAction *action : {m_addAction, m_removeAction, m_upAction, m_downAction}) {
+        auto *button = new QToolButton;
+        button->setDefaultAction(action);
+        quartetButtons->addWidget(button);
+    }
+    quartetButtons->addStretch();
+    leftLayout->addLayout(quartetButtons);
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -113,20 +172,35 @@ MainWindow::MainWindow(QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_preview);
     scroll->setAlignment(Qt::AlignCenter);
-    scroll->setMinimumHeight(m_preview->height() + 4);
-    scroll->setMinimumWidth(m_preview->width() + 4);
+    // The preview keeps the game's pixels; on a small screen it scrolls.
+    scroll->setMinimumSize(320, 240);
     rightLayout->addWidget(scroll, 3);
+    // Messages may be long (an import's problems): they scroll in a few
+    // lines instead of growing the window.
+    auto *notes = new QWidget;
+    auto *notesLayout = new QVBoxLayout(notes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    auto *notesScroll = new QScrollArea;
+    notesScroll->setObjectName(QStringLiteral("notes"));
+    notesScroll->setWidgetResizable(true);
+    notesScroll->setFrameShape(QFrame::NoFrame);
+    notesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notesScroll->setMaximumHeight(fontMetrics().lineSpacing() * 5 + 8);
+    notesScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
-    rightLayout->addWidget(m_message);
+    notesLayout->addWidget(m_message);
     m_warnings = new QLabel;
     m_warnings->setObjectName(QStringLiteral("warnings"));
     m_warnings->setWordWrap(true);
     m_warnings->setTextFormat(Qt::PlainText);
     m_warnings->setStyleSheet(QStringLiteral("color: #9a5a00"));
-    rightLayout->addWidget(m_warnings);
+    notesLayout->addWidget(m_warnings);
+    notesLayout->addStretch();
+    notesScroll->setWidget(notes);
+    rightLayout->addWidget(notesScroll);
     rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
@@ -141,6 +215,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_preview->showQuartet(row + 1);
+        refreshTitle(); // moving up and down depends on the quartet shown
     });
     connect(m_problems, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int k = item->data(Qt::UserRole).toInt();
@@ -164,10 +239,14 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_thumbnailTimer, &QTimer::timeout, this, &MainWindow::loadSomeThumbnails);
 
     refreshAll();
-    showMessage(QStringLiteral("Otevřete složku s kvartety (Otevřít…), nebo založte nový balíček jako kopii "
-                               "balíčku hry (Nový balíček…)."),
+    showMessage(QStringLiteral("Založte nový balíček (Nový balíček…), otevřete složku s kvartety (Otevřít…), "
+                               "nebo si prohlédněte ukázkový balíček hry."),
                 false);
-    resize(1300, 900);
+    setWindowIcon(editorIcon());
+    // As large as fits: never larger than the screen's free area, with room
+    // left for the window manager's frame and title bar.
+    const QSize wanted(1300, 900);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 60)) : wanted);
 }
 
 MainWindow::~MainWindow() = default;
@@ -179,7 +258,7 @@ int MainWindow::currentQuartet() const
 
 void MainWindow::showQuartet(int k)
 {
-    if (k < 1 || k > DeckSize)
+    if (k < 1 || k > m_document->count())
         return;
     m_list->setCurrentRow(k - 1);
     m_preview->showQuartet(k);
@@ -221,7 +300,7 @@ bool MainWindow::openFolder(const QString &folder)
         QMessageBox::information(this, Title,
                                  QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
                                                 "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
-        return newDeck();
+        return openSample();
     }
     try {
         BusyCursor busy;
@@ -263,6 +342,27 @@ bool MainWindow::newDeck()
     const QString folder = m_chooser->newFolder(this);
     if (folder.isEmpty())
         return false;
+    if (QFileInfo::exists(folder) && !QDir(folder).isEmpty()) {
+        error(QStringLiteral("Složka %1 není prázdná. Nový balíček založte v prázdné složce.")
+                  .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    m_document->create(folder);
+    showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
+                               "tabulku. Hra jich potřebuje aspoň %2.")
+                    .arg(QDir::toNativeSeparators(folder))
+                    .arg(QuartetsPerGame),
+                false);
+    return true;
+}
+
+bool MainWindow::openSample()
+{
+    if (!keepOrDropChanges())
+        return false;
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return false;
     try {
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
@@ -275,7 +375,7 @@ bool MainWindow::newDeck()
         return false;
     }
     showQuartet(1);
-    showMessage(QStringLiteral("Nový balíček ve složce %1 je kopií balíčku hry. Upravte ho, nebo importujte tabulku.")
+    showMessage(QStringLiteral("Balíček ve složce %1 je kopií ukázkového balíčku hry. Upravte ho, nebo importujte tabulku.")
                     .arg(QDir::toNativeSeparators(folder)),
                 false);
     return true;
@@ -302,10 +402,8 @@ bool MainWindow::save()
         showMessage(warning, true);
         return true;
     }
-    const int done = m_document->completeCount();
-    if (done < DeckSize)
-        showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný: hotovo %1 z %2 kvartet.").arg(done).arg(DeckSize),
-                    false);
+    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty())
+        showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný. ") + problem, false);
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
@@ -357,9 +455,8 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         lines << problem.toString();
     const int done = m_document->completeCount();
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
-                    QStringLiteral("Tabulka je načtená: hotovo %1 z %2 kvartet. Problémů: %3.")
-                        .arg(done)
-                        .arg(DeckSize)
+                    QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
+                        .arg(quartetCount(done))
                         .arg(result.problems.size()),
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
@@ -423,16 +520,16 @@ bool MainWindow::play()
 {
     if (!m_document->isOpen())
         return false;
-    if (m_document->isModified() && !save())
-        return false;
-    const int done = m_document->completeCount();
-    if (done < DeckSize) {
-        error(QStringLiteral("Balíček zatím není hratelný: hotovo %1 z %2 kvartet. "
+    // Checked before anything is saved: a deck the game would refuse never
+    // goes over the one on disk.
+    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
+        error(QStringLiteral("Balíček zatím není hratelný. %1 "
                              "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
-                  .arg(done)
-                  .arg(DeckSize));
+                  .arg(problem));
         return false;
     }
+    if (m_document->isModified() && !save())
+        return false;
     try {
         BusyCursor busy;
         // The installed game plays the deck where it is; nothing is copied.
@@ -514,18 +611,28 @@ void MainWindow::refreshTitle()
     setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
-    m_done->setText(open ? QStringLiteral("Hotovo %1 z %2").arg(done).arg(DeckSize) : QStringLiteral("Žádný balíček"));
-    m_done->setStyleSheet(done == DeckSize ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
+    const bool playable = done >= QuartetsPerGame;
+    m_done->setText(!open       ? QStringLiteral("Žádný balíček")
+                        : playable ? QStringLiteral("Hotovo %1").arg(quartetCount(done))
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(quartetCount(done)).arg(QuartetsPerGame));
+    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
+    m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
         action->setEnabled(open);
-    m_preview->setEnabled(open);
+    const int count = m_document->count();
+    const int k = currentQuartet();
+    m_addAction->setEnabled(open && count < DeckSize);
+    m_removeAction->setEnabled(open && count > 0);
+    m_upAction->setEnabled(open && k > 1 && k <= count);
+    m_downAction->setEnabled(open && k >= 1 && k < count);
+    m_preview->setEnabled(open && count > 0);
 }
 
 void MainWindow::loadSomeThumbnails()
 {
     for (int n = 0; n < 6 && !m_thumbnailsToLoad.isEmpty(); ++n) {
         const int k = m_thumbnailsToLoad.takeFirst();
-        if (m_list->count() == DeckSize)
+        if (k <= m_list->count())
             updateItem(k);
     }
     if (m_thumbnailsToLoad.isEmpty())
@@ -575,7 +682,7 @@ void MainWindow::updateItem(int k, bool withThumbnail)
 
 void MainWindow::refreshQuartet(int k)
 {
-    if (!m_document->isOpen() || k < 1 || k > DeckSize || m_list->count() != DeckSize)
+    if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
     if (k == currentQuartet())
@@ -587,7 +694,7 @@ void MainWindow::refreshQuartet(int k)
 void MainWindow::refreshProblems()
 {
     m_problems->clear();
-    for (int k = 1; k <= DeckSize; ++k) {
+    for (int k = 1; k <= m_document->count(); ++k) {
         for (const QuartetProblem &p : m_quartetProblems[k]) {
             auto *item = new QListWidgetItem(QStringLiteral("Kvarteto %1: %2").arg(k).arg(p.message), m_problems);
             item->setData(Qt::UserRole, k);
@@ -604,13 +711,18 @@ void MainWindow::refreshAll()
         refreshTitle();
         return;
     }
-    const int current = std::clamp(currentQuartet(), 1, int(DeckSize));
+    const int count = m_document->count();
+    const int current = std::clamp(currentQuartet(), 1, std::max(1, count));
     {
         const QSignalBlocker blocker(m_list);
-        while (m_list->count() < DeckSize)
+        while (m_list->count() < count)
             new QListWidgetItem(m_list);
+        while (m_list->count() > count)
+            delete m_list->takeItem(m_list->count() - 1);
+        for (int k = count + 1; k <= DeckSize; ++k)
+            m_quartetProblems[k].clear();
         m_thumbnailsToLoad.clear();
-        for (int k = 1; k <= DeckSize; ++k) {
+        for (int k = 1; k <= count; ++k) {
             updateItem(k, false);
             m_thumbnailsToLoad.append(k);
         }

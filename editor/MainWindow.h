@@ -57,6 +57,11 @@ public:
 
     // The actions of the tool bar.
     QAction *newAction() const { return m_newAction; }
+    QAction *sampleAction() const { return m_sampleAction; }
+    QAction *addQuartetAction() const { return m_addAction; }
+    QAction *removeQuartetAction() const { return m_removeAction; }
+    QAction *moveUpAction() const { return m_upAction; }
+    QAction *moveDownAction() const { return m_downAction; }
     QAction *openAction() const { return m_openAction; }
     QAction *saveAction() const { return m_saveAction; }
     QAction *undoAction() const { return m_undoAction; }
@@ -69,6 +74,7 @@ public:
     // The menu-less steps the actions run; each reports failures in a box.
     bool save();
     bool newDeck();
+    bool openSample();
     bool chooseAndOpen();
     bool importSpreadsheet(const QString &path = {});
     void showUnusedPictures();
@@ -106,6 +112,11 @@ private:
     QList<int> m_thumbnailsToLoad;
     QTimer *m_thumbnailTimer = nullptr;
     QAction *m_newAction = nullptr;
+    QAction *m_sampleAction = nullptr;
+    QAction *m_addAction = nullptr;
+    QAction *m_removeAction = nullptr;
+    QAction *m_upAction = nullptr;
+    QAction *m_downAction = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_undoAction = nullptr;

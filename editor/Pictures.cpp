@@ -84,8 +84,8 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // Four bytes a pixel: refuse before decoding what would not fit.
         const qint64 bytes = qint64(size.width()) * size.height() * 4;
         if (bytes > qint64(DecodeLimitMB) * 1024 * 1024)
-            throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 px); zmenšete ho prosím "
-                                       "pod 8000 × 8000 px.")
+            throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
+                                       "pod 8000 × 8000 bodů.")
                             .arg(quoted(path)).arg(size.width()).arg(size.height()));
     }
     QImage image = reader.read();

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -140,6 +141,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                                  .adjusted(0, -2, 0, 2));
         caption->setPlaceholderText(slot == 0 ? QStringLiteral("popisek velkého obrázku") : QStringLiteral("popisek"));
         connect(caption, &QLineEdit::textEdited, this, [this, slot](const QString &text) { captionEdited(slot, text); });
+        caption->installEventFilter(this);
         m_captions[slot] = caption;
 
         const QRect below(CaptionRects[slot].left() - Origin.x(), CaptionRects[slot].bottom() + 5 - Origin.y(),
@@ -166,10 +168,26 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
         m_fits[slot] = fit;
     }
     auto *legend = new QLabel(QStringLiteral("Zelený rámeček: správná dvojice k velkému obrázku. "
-                                             "Ve hře se kandidáti rozmístí náhodně."),
+                                             "Ve hře se obrázky k výběru rozmístí náhodně."),
                               this);
     legend->setGeometry(14, 542, 900, 20);
     legend->setStyleSheet(QStringLiteral("color: #555"));
+}
+
+bool QuartetPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // A caption field would take Ctrl+Z for its own history, out of step
+    // with the deck's. Left unaccepted, the key goes to the window's undo
+    // and redo (every caption edit is already a step there).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuartetPreview::showQuartet(int k)
@@ -178,9 +196,15 @@ void QuartetPreview::showQuartet(int k)
     const TKvar &q = m_document->quartet(k);
     for (int slot = 0; slot < 5; ++slot) {
         m_pictures[slot]->setPicture(m_document->picture(k, slot));
-        m_pictures[slot]->setToolTip(q.Pictures[slot].isEmpty()
-                                         ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
-                                         : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));
+        const bool fromDeck = m_document->isFromDeck(k, slot);
+        m_pictures[slot]->setToolTip(
+            q.Pictures[slot].isEmpty()
+                ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
+            : fromDeck ? QStringLiteral("Špatnou odpověď editor doplnil ze správné dvojice jiného kvarteta. "
+                                        "Klepnutím vyberete vlastní obrázek.")
+                       : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));
+        // Filled from the deck: shown greyed, until the teacher makes it her own.
+        m_captions[slot]->setProperty("fromDeck", fromDeck);
         if (m_captions[slot]->text() != q.Captions[slot]) {
             m_captions[slot]->setText(q.Captions[slot]);
             m_captions[slot]->setCursorPosition(0);
@@ -214,8 +238,10 @@ void QuartetPreview::captionEdited(int slot, const QString &text)
 void QuartetPreview::markOverflow(int slot)
 {
     const bool over = captionOverflow(slot, m_captions[slot]->text()) > 0;
-    m_captions[slot]->setStyleSheet(over ? QStringLiteral("background: #ffd0d0; color: black;")
-                                         : QStringLiteral("background: white; color: black;"));
+    const QString text = m_captions[slot]->property("fromDeck").toBool() ? QStringLiteral("color: #777; font-style: italic;")
+                                                                         : QStringLiteral("color: black;");
+    m_captions[slot]->setStyleSheet((over ? QStringLiteral("background: #ffd0d0; ") : QStringLiteral("background: white; "))
+                                    + text);
     m_captions[slot]->setProperty("tooWide", over);
 }
 
@@ -225,10 +251,8 @@ QStringList QuartetPreview::warnings() const
     for (int slot = 0; slot < 5; ++slot) {
         const QString text = m_captions[slot]->text();
         if (const int over = captionOverflow(slot, text); over > 0)
-            list << QStringLiteral("Popisek „%1“ je o %2 px širší než místo ve hře (%3 px); hra ho ořízne.")
-                        .arg(text)
-                        .arg(over)
-                        .arg(content::captionLabel(slot).width);
+            list << QStringLiteral("Popisek „%1“ je širší než místo ve hře; hra ho na konci ořízne. Zkraťte ho.")
+                        .arg(text);
     }
     return list;
 }
@@ -254,7 +278,7 @@ void QuartetPreview::paintEvent(QPaintEvent *event)
     painter.drawText(QRect(PictureRects[0].left() - Origin.x(), 4, 400, 20), Qt::AlignHCenter,
                      QStringLiteral("Kvarteto %1 – velký obrázek").arg(m_k));
     painter.drawText(QRect(PictureRects[2].left() - Origin.x(), 4, 200, 20), Qt::AlignLeft,
-                     QStringLiteral("✘ špatní kandidáti (3)"));
+                     QStringLiteral("✘ špatné odpovědi (3)"));
 }
 
 } // namespace mapovnik::editor

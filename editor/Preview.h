@@ -85,6 +85,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Undo and redo in a caption go to the deck's history, not the field's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void captionEdited(int slot, const QString &text);

@@ -14,9 +14,9 @@ QList<QuartetProblem> quartetProblems(const DeckDocument &document, int k)
     // The checker's columns: 1, 3, 5, 7, 9 pictures, the next ones captions.
     static const QStringList columns{QStringLiteral("velký obrázek"), QStringLiteral("popisek velkého obrázku"),
                                      QStringLiteral("správná dvojice"), QStringLiteral("její popisek"),
-                                     QStringLiteral("špatný kandidát 1"), QStringLiteral("jeho popisek"),
-                                     QStringLiteral("špatný kandidát 2"), QStringLiteral("jeho popisek"),
-                                     QStringLiteral("špatný kandidát 3"), QStringLiteral("jeho popisek")};
+                                     QStringLiteral("špatná odpověď 1"), QStringLiteral("její popisek"),
+                                     QStringLiteral("špatná odpověď 2"), QStringLiteral("její popisek"),
+                                     QStringLiteral("špatná odpověď 3"), QStringLiteral("její popisek")};
     for (const check::Problem &p : document.checkQuartet(k)) {
         const bool placed = p.column >= 1 && p.column <= 10;
         problems.append({k, placed ? (p.column - 1) / 2 : -1,

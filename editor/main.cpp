@@ -6,15 +6,19 @@
 //                                            deck file to share, no window
 
 #include "content/Error.h"
+#include "content/Plural.h"
 #include "editor/CsvImport.h"
 #include "content/DeckArchive.h"
 #include "editor/DeckDocument.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
+#include "content/Translations.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,7 +30,11 @@ int importWithoutWindow(const QString &table, const QString &folder)
     using namespace mapovnik::editor;
     try {
         DeckDocument document;
-        document.open(folder);
+        // A folder that is missing or empty gets a new deck.
+        if (QDir(folder).isEmpty() || !QFileInfo::exists(folder))
+            document.create(folder);
+        else
+            document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
         for (const ImportProblem &problem : result.problems)
             std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
@@ -36,10 +44,8 @@ int importWithoutWindow(const QString &table, const QString &folder)
             std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
             return 1;
         }
-        std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2 z %3 kvartet.")
-                                .arg(QDir::toNativeSeparators(folder))
-                                .arg(document.completeCount())
-                                .arg(mapovnik::DeckSize)
+        std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
+                                .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
         return result.problems.isEmpty() ? 0 : 1;
@@ -64,42 +70,48 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 
 int main(int argc, char **argv)
 {
-    // The version needs no display.
-    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+    // The arguments are read before any application object exists: help,
+    // version and import need no display and must run over SSH.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const char *usage = "Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
+                        "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
+                        "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n";
+    if (args == QStringList{QStringLiteral("--version")}) {
         std::puts("mapovnik-editor " MAPOVNIK_VERSION);
         return 0;
     }
-    // The import needs no window and runs where there is no display.
-    if (argc > 1 && (qstrcmp(argv[1], "--import") == 0 || qstrcmp(argv[1], "--pack") == 0)
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (args.value(0) == u"-h" || args.value(0) == u"--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.value(0) == u"--import" || args.value(0) == u"--pack") {
+        if (args.size() != 3) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        // No window: the offscreen platform draws the pictures and measures
+        // the captions without a display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("Editor kvartet"));
+        mapovnik::content::installQtTranslations();
+        mapovnik::content::installBundledFonts();
+        if (args.value(0) == u"--pack")
+            return packWithoutWindow(args[1], args[2]);
+        return importWithoutWindow(args[1], args[2]);
+    }
+    if (args.size() > 1 || args.value(0).startsWith(u'-')) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
+    mapovnik::content::installQtTranslations();
     mapovnik::content::installBundledFonts();
-
-    const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == u"--import") {
-        if (args.size() != 3) {
-            std::fputs("Použití: mapovnik-editor --import TABULKA.csv SLOŽKA\n", stderr);
-            return 2;
-        }
-        return importWithoutWindow(args[1], args[2]);
-    }
-    if (args.value(0) == u"--pack") {
-        if (args.size() != 3) {
-            std::fputs("Použití: mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n", stderr);
-            return 2;
-        }
-        return packWithoutWindow(args[1], args[2]);
-    }
-    if (args.value(0) == u"-h" || args.value(0) == u"--help" || args.size() > 1) {
-        std::fputs("Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
-                   "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
-                   "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n",
-                   args.size() > 1 ? stderr : stdout);
-        return args.size() > 1 ? 2 : 0;
-    }
 
     mapovnik::editor::MainWindow window;
     window.show();

@@ -5,6 +5,7 @@
 #include "content/Random.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace mapovnik {
 
@@ -39,7 +40,15 @@ void QuartetGame::reset()
 void QuartetGame::start(const content::ContentRoot &content)
 {
     reset();
-    loadDeck(content, m_deck);
+    // A deck that cannot give a whole game is refused before anything of it
+    // is taken: the deck of the game before stays.
+    auto deck = std::make_unique<Deck>();
+    loadDeck(content, *deck);
+    QList<int> complete = completeQuartets(*deck);
+    if (const QString problem = deckTooSmallProblem(int(complete.size())); !problem.isEmpty())
+        throw Error(problem);
+    m_deck = *deck;
+    m_playable = std::move(complete);
     dealQuartet();
     Q_EMIT changed();
 }
@@ -89,13 +98,17 @@ void QuartetGame::next()
 
 void QuartetGame::dealQuartet()
 {
-    // Draw until a quartet not dealt in this game comes up; with none left
-    // the draw could never end, so the deal refuses instead.
-    if (std::all_of(m_dealt.begin() + 1, m_dealt.end(), [](bool dealt) { return dealt; }))
+    // Draw among the complete quartets until one not dealt in this game
+    // comes up; with none left the draw could never end, so the deal refuses
+    // instead. A deck of 89 complete quartets draws random(89) + 1.
+    if (m_playable.isEmpty())
+        throw Error(deckTooSmallProblem(0));
+    if (std::all_of(m_playable.begin(), m_playable.end(), [this](int k) { return m_dealt[std::size_t(k)]; }))
         throw Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
-    int current = random(DeckSize) + 1;
+    const auto draw = [this] { return m_playable[random(int(m_playable.size()))]; };
+    int current = draw();
     while (m_dealt[std::size_t(current)])
-        current = random(DeckSize) + 1;
+        current = draw();
     m_dealt[std::size_t(current)] = true;
 
     const Quartet &quartet = m_deck[current];

@@ -3,6 +3,7 @@
 #include "content/ContentRoot.h"
 #include "content/Deck.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -10,7 +11,6 @@
 
 namespace mapovnik {
 
-inline constexpr int QuartetsPerGame = 20;
 inline constexpr int CandidateSlots = 4;
 // The most a game can score: two points for each quartet.
 inline constexpr int BestScore = 2 * QuartetsPerGame;
@@ -47,8 +47,9 @@ public:
     // dealt, score and count 0, no quartet on show. The deck stays.
     void reset();
     // reset(), then loads the deck of `content` and deals the first
-    // quartet. Throws Error when the deck cannot be read; the reset stays
-    // done.
+    // quartet. Throws Error when the deck cannot be read or has fewer than
+    // QuartetsPerGame complete quartets; the reset stays done and the deck
+    // of the game before stays.
     void start(const content::ContentRoot &content);
     // The player picks candidate `slot` (1 to 4). Ignored once the quartet is
     // answered and for a slot the 50:50 help removed.
@@ -96,6 +97,8 @@ private:
     void dealQuartet();
 
     Deck m_deck;
+    // The complete quartets of m_deck, the only ones dealt.
+    QList<int> m_playable;
     // Index 0 is not a quartet: the deck counts from 1.
     std::array<bool, DeckSize + 1> m_dealt{};
     std::array<Slot, CandidateSlots + 1> m_slots{};

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "content/Fonts.h"
+#include "content/Translations.h"
 #include "platform/ErrorGuard.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ void setUpApplication()
     // close queries and handlers.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     installFonts();
+    content::installQtTranslations();
 }
 
 } // namespace mapovnik

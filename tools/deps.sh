@@ -15,6 +15,7 @@ build_packages=(
     qt6-svg-dev                       # SVG rendering in the content generator and the deck editor
     qt6-image-formats-plugins         # WebP pictures in the deck editor
     fonts-liberation2                 # Arial and Courier New stand-ins
+    qt6-translations-l10n             # Qt's own dialogs and errors in Czech
 )
 run_packages=(
     xvfb x11-utils imagemagick        # a virtual display when there is no real one

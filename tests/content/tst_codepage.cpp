@@ -38,12 +38,12 @@ void TestCodepage::namesEveryCharacterItCannotHold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<char32_t>>("missing");
     QTest::addColumn<QStringList>("named");
-    QTest::newRow("Spanish letter") << QStringLiteral("Coruña") << QList<char32_t>{0xF1} << QStringList{"Znak „ñ“ (U+00F1)"};
+    QTest::newRow("Spanish letter") << QStringLiteral("Coruña") << QList<char32_t>{0xF1} << QStringList{"Znak „ñ“ nelze"};
     QTest::newRow("each once, in order") << QStringLiteral("☃ñ☃ñ") << QList<char32_t>{0x2603, 0xF1}
-                                         << QStringList{"Znaky „☃“ (U+2603), „ñ“ (U+00F1)"};
-    QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600b") << QList<char32_t>{0x1F600} << QStringList{"(U+1F600)"};
+                                         << QStringList{"Znaky „☃“, „ñ“ nelze"};
+    QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600b") << QList<char32_t>{0x1F600} << QStringList{"„\U0001F600“"};
     QTest::newRow("unprintable shown by number") << QStringLiteral("a\u200Bb") << QList<char32_t>{0x200B}
-                                                 << QStringList{"Znak (U+200B)"};
+                                                 << QStringList{"Znak neviditelný"};
 }
 
 void TestCodepage::namesEveryCharacterItCannotHold()

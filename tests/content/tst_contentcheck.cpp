@@ -195,9 +195,12 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("line with eleven columns")
         << replaceDeckLine(6, deckLine(6) + ";navíc")
         << QList<Expected>{{deck, 6, 10, "11 sloupců"}};
-    QTest::newRow("empty line")
+    QTest::newRow("line with four columns, a pair")
+        << replaceDeckLine(5, "big;Praha;c1;Česko")
+        << QList<Expected>{{deck, 5, 4, "má 4 sloupce"}};
+    QTest::newRow("empty line between quartets is no fault")
         << replaceDeckLine(12, "")
-        << QList<Expected>{{deck, 12, 0, "prázdný řádek"}};
+        << QList<Expected>{};
     QTest::newRow("picture without file")
         << replaceDeckLine(7, "big;Praha;c1;Česko;nic;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 7, 5, "obj/nic.jpg chybí"}};
@@ -218,10 +221,10 @@ void TestContentCheck::brokenFolderIsReported_data()
         << QList<Expected>{{deck, 9, 4, "chybí popisek"}};
     QTest::newRow("caption wider than its label")
         << replaceDeckLine(11, "big;Praha;c1;Česko;c2;Spojené království Velké Británie a Severního Irska;c3;Polsko;c4;Maďarsko")
-        << QList<Expected>{{deck, 11, 6, "na obrazovku se vejde jen 198 px"}};
+        << QList<Expected>{{deck, 11, 6, "vejde se jen 198"}};
     QTest::newRow("big caption wider than its label")
         << replaceDeckLine(13, "big;Hlavní město Spojeného království Velké Británie a Severního Irska;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
-        << QList<Expected>{{deck, 13, 2, "na obrazovku se vejde jen 379 px"}};
+        << QList<Expected>{{deck, 13, 2, "vejde se jen 379"}};
     QTest::newRow("wrong candidate is the correct picture")
         << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
@@ -241,7 +244,7 @@ void TestContentCheck::brokenFolderIsReported_data()
         << [] {
                QList<Expected> all;
                for (int k = 1; k <= 89; ++k)
-                   all.append({"obj/data.csv", k, 1, "300 × 300 px, velký obrázek musí mít 400 × 300 px"});
+                   all.append({"obj/data.csv", k, 1, "300 × 300 bodů, velký obrázek musí mít 400 × 300 bodů"});
                return all;
            }();
     QTest::newRow("candidate of the wrong size, PNG under a .jpg name")
@@ -253,7 +256,7 @@ void TestContentCheck::brokenFolderIsReported_data()
                writeBytes(root + "/obj/data.csv", deckBytes(lines));
                writePicture(root + "/obj/big3.jpg", {200, 200}, "JPEG");
            })
-        << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek kandidáta musí mít 200 × 200 px"}};
+        << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek k výběru musí mít 200 × 200 bodů"}};
     QTest::newRow("deck saved as UTF-8")
         << Mutation([](const QString &root) {
                writeBytes(root + "/obj/data.csv", (cleanDeckLines().join("\r\n") + "\r\n").toUtf8());
@@ -266,9 +269,29 @@ void TestContentCheck::brokenFolderIsReported_data()
                writeBytes(root + "/obj/data.csv", bytes);
            })
         << QList<Expected>{{deck, 3, 2, "0x81"}};
-    QTest::newRow("deck shorter than 89 lines")
-        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 80))); })
-        << QList<Expected>{{deck, 81, 0, "jen 80 řádků"}};
+    QTest::newRow("deck of 20 lines is no fault")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 20))); })
+        << QList<Expected>{};
+    QTest::newRow("20 quartets among empty lines is no fault")
+        << Mutation([](const QString &root) {
+               QStringList lines;
+               for (int k = 1; k <= 20; ++k)
+                   lines << "" << deckLine(k) << "";
+               writeBytes(root + "/obj/data.csv", deckBytes(lines));
+           })
+        << QList<Expected>{};
+    QTest::newRow("deck of 19 quartets")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 19))); })
+        << QList<Expected>{{deck, 0, 0, "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."}};
+    QTest::newRow("deck of 19 quartets and a half-made one")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv",
+                          deckBytes(cleanDeckLines().mid(0, 19) << "big;Praha;c1;Česko;c2;;c3;Polsko;c4;Maďarsko"));
+           })
+        << QList<Expected>{{deck, 20, 6, "chybí popisek"}, {deck, 0, 0, "jen 19 kvartet"}};
+    QTest::newRow("empty deck file")
+        << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", ""); })
+        << QList<Expected>{{deck, 0, 0, "jen 0 kvartet"}};
     QTest::newRow("deck longer than 89 lines")
         << Mutation([](const QString &root) {
                writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines() << deckLine(90)));
@@ -278,12 +301,12 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("teaser missing") << removeFile("obj/v42.jpg") << QList<Expected>{{"obj/v42.jpg", 0, 0, "chybí"}};
     QTest::newRow("teaser of the wrong size")
         << Mutation([](const QString &root) { writePicture(root + "/obj/v07.jpg", {200, 200}, "JPEG"); })
-        << QList<Expected>{{"obj/v07.jpg", 0, 0, "musí mít 400 × 300 px"}};
+        << QList<Expected>{{"obj/v07.jpg", 0, 0, "musí mít 400 × 300 bodů"}};
     QTest::newRow("result picture missing") << removeFile("img/h10.jpg") << QList<Expected>{{"img/h10.jpg", 0, 0, "chybí"}};
     QTest::newRow("button missing") << removeFile("img/bprint.bmp") << QList<Expected>{{"img/bprint.bmp", 0, 0, "chybí"}};
     QTest::newRow("button of the wrong size")
         << Mutation([](const QString &root) { writePicture(root + "/img/b50.bmp", {64, 64}, "BMP"); })
-        << QList<Expected>{{"img/b50.bmp", 0, 0, "64 × 64 px"}};
+        << QList<Expected>{{"img/b50.bmp", 0, 0, "64 × 64 bodů"}};
     QTest::newRow("button that is a JPEG")
         << Mutation([](const QString &root) { writePicture(root + "/img/bnext.bmp", {65, 65}, "JPEG"); })
         << QList<Expected>{{"img/bnext.bmp", 0, 0, "má být BMP"}};
@@ -426,8 +449,8 @@ void TestContentCheck::quartetOfAnEditorIsChecked_data()
     QTest::newRow("fine") << 4 << "Česko" << QString();
     QTest::newRow("caption with a separator") << 4 << "Česko;Morava" << "„;“";
     QTest::newRow("name with a line end") << 5 << "c2\n" << "konec řádku";
-    QTest::newRow("letter windows-1250 lacks") << 8 << "Coruña" << "„ñ“ (U+00F1)";
-    QTest::newRow("caption too wide") << 2 << QString(60, u'W') << "379 px";
+    QTest::newRow("letter windows-1250 lacks") << 8 << "Coruña" << "„ñ“";
+    QTest::newRow("caption too wide") << 2 << QString(60, u'W') << "vejde se jen 379";
     QTest::newRow("missing picture file") << 9 << "c9" << "obj/c9.jpg chybí";
 }
 
@@ -469,8 +492,10 @@ void TestContentCheck::oneFileOrLineIsChecked()
 
     // Deck bytes not yet saved get the file's rules.
     QVERIFY(checker.checkDeckBytes(deckBytes(cleanDeckLines())).isEmpty());
-    const QList<Problem> shortDeck = checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 88)));
-    QVERIFY2(shortDeck.size() == 1 && shortDeck[0].line == 89, qPrintable(describe(shortDeck)));
+    QVERIFY(checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 20))).isEmpty());
+    const QList<Problem> shortDeck = checker.checkDeckBytes(deckBytes(cleanDeckLines().mid(0, 3)));
+    QVERIFY2(shortDeck.size() == 1 && shortDeck[0].line == 0 && shortDeck[0].message.contains("jen 3 kvarteta"),
+             qPrintable(describe(shortDeck)));
 
     const auto &files = mapovnik::content::contentFiles();
     const auto button = std::find_if(files.begin(), files.end(), [](const auto &f) { return f.path == "img/b50.bmp"; });

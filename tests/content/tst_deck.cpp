@@ -253,9 +253,9 @@ void DeckTest::refusesFieldsThatWouldNotComeBack_data()
     QTest::newRow("line end in a name") << 3 << "vla\njka" << QStringList{"sloupec 3", "konec řádku"};
     QTest::newRow("CR in a caption") << 2 << "Praha\r" << QStringList{"sloupec 2", "konec řádku"};
     QTest::newRow("Ctrl+Z") << 6 << "a\x1a" "b" << QStringList{"sloupec 6", "Ctrl+Z"};
-    QTest::newRow("Spanish letter") << 8 << "Coruña" << QStringList{"sloupec 8", "„ñ“ (U+00F1)"};
+    QTest::newRow("Spanish letter") << 8 << "Coruña" << QStringList{"sloupec 8", "„ñ“"};
     QTest::newRow("two characters it lacks")
-        << 2 << "Łódź ☃ ñ ☃" << QStringList{"„☃“ (U+2603)", "„ñ“ (U+00F1)"};
+        << 2 << "Łódź ☃ ñ ☃" << QStringList{"„☃“", "„ñ“"};
 }
 
 // Text that would not read back as written (a separator, a line end, a

@@ -36,7 +36,7 @@ CASE_SECONDS=60
 #   silent        the answer whose sound the file is plays nothing
 CASES=(
     "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
-    "deck of 5 quartets|obj/data.csv|short-deck|deal-error|Obrázek „obj/\.jpg“ nelze načíst\."
+    "deck of 5 quartets|obj/data.csv|short-deck|start-error|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20\."
     "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\."
     "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
     "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"

@@ -19,7 +19,7 @@ cp "$APP_DIR/obj/data.csv" "$DECK_DIR/obj/"
 log "the editor imports the spreadsheet into a deck folder and packs it"
 "$EDITOR_PROGRAM" --import "$FIXTURE" "$DECK_DIR" >"$E2E_TMP/import.log" 2>&1 ||
     { cat "$E2E_TMP/import.log" >&2; fail "the import failed"; }
-grep -q "hotovo 89 z 89" "$E2E_TMP/import.log" || fail "the import did not complete the deck: $(cat "$E2E_TMP/import.log")"
+grep -q "hotovo 89 kvartet" "$E2E_TMP/import.log" || fail "the import did not complete the deck: $(cat "$E2E_TMP/import.log")"
 SHARED="$E2E_TMP/Sdílené balíčky"
 DECK_FILE="$SHARED/Můj balíček.kvarteto"
 mkdir -p "$SHARED"

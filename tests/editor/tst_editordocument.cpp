@@ -351,8 +351,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal"); // empty: taken
         QTest::newRow("Czech") << "Žluťoučký kůň úpěl ďábelské ódy" << "";
         QTest::newRow("Polish and German") << "Łódź, Straße" << "";
-        QTest::newRow("Spanish ñ") << "España" << "„ñ“ (U+00F1)";
-        QTest::newRow("emoji") << QString::fromUtf8("Pes 🐕") << "(U+1F415)";
+        QTest::newRow("Spanish ñ") << "España" << "Znak „ñ“ nejde v balíčku uložit";
+        QTest::newRow("emoji") << QString::fromUtf8("Pes 🐕") << "„🐕“";
         QTest::newRow("semicolon") << "a;b" << "„;“";
         QTest::newRow("line break") << "a\nb" << "jednom řádku";
     }
@@ -400,7 +400,7 @@ private Q_SLOTS:
         write(QString::fromLatin1(shipped.left(shipped.indexOf("\r\n"))).toUtf8() + "\r\n");
         write(QStringLiteral("mapa_al;Tirana;vlajka_al;Albánie;vlajka_me;Černá Hora;x;y;z;ž\r\n").toUtf8());
         document.open(folder);
-        QVERIFY(document.openNotes().join(' ').contains("UTF-8"));
+        QVERIFY(document.openNotes().join(' ').contains("jiném kódování znaků"));
         QCOMPARE(document.quartet(1).Captions[2], QString("Černá Hora"));
         document.save();
         QVERIFY(readAll(deckFile).startsWith("mapa_al;Tirana;vlajka_al;Alb\xe1nie;vlajka_me;\xc8" "ern\xe1 Hora;"));
@@ -415,13 +415,17 @@ private Q_SLOTS:
         QVERIFY(readAll(deckFile).endsWith("\r\nnavic;radek\r\ndalsi\r\n"));
         QCOMPARE(readAll(deckFile).count("\r\n"), 91);
 
-        // Too few lines: empty quartets, a note, 89 lines on save.
-        write(shipped.left(shipped.indexOf("\r\n") + 2));
+        // Fewer lines, an empty one among them: no note; the save writes the
+        // lines up to the last quartet, the empty one kept, none after.
+        const QByteArray first = shipped.left(shipped.indexOf("\r\n") + 2);
+        write(first + "\r\n" + first);
         document.open(folder);
-        QVERIFY(document.openNotes().join(' ').contains("jen 1 řádků"));
-        QCOMPARE(document.completeCount(), 1);
+        QVERIFY(document.openNotes().isEmpty());
+        QCOMPARE(document.completeCount(), 2);
+        document.setCaption(3, 0, "Jiný");
         document.save();
-        QCOMPARE(readAll(deckFile).count("\r\n"), DeckSize);
+        QCOMPARE(readAll(deckFile).count("\r\n"), 3);
+        QVERIFY(readAll(deckFile).startsWith(QByteArray(first + "\r\n")));
 
         // Not a file at all: refused at once, the open deck kept.
         QFile::remove(deckFile);
@@ -766,6 +770,127 @@ private Q_SLOTS:
         QCOMPARE(document.completeCount(), complete);
         QCOMPARE(document.quartet(1).Captions[3], QString("Modrá, tmavá"));
         QCOMPARE(document.quartet(5).Captions[1], QString("Fialová"));
+    }
+
+    // Wrong candidates left empty are taken from the other quartets' correct
+    // partners: three different ones, never the quartet's own answer or
+    // picture, never one it offers already, the same every time.
+    void deckCandidates_data()
+    {
+        QTest::addColumn<int>("pairs");      // quartets 1..pairs: bK "Big K", partner pK "Partner K"
+        QTest::addColumn<QString>("change"); // "k:slot:picture:caption" set by hand first, or empty
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("candidates"); // pictures of candidates 2..4 as filled
+
+        QTest::newRow("the next three") << 25 << "" << 1 << "p2 p3 p4";
+        QTest::newRow("round from the top") << 25 << "" << 24 << "p25 p1 p2";
+        QTest::newRow("the same answer elsewhere is skipped") << 25 << "3:1:p3:Partner 1" << 1 << "p2 p4 p5";
+        QTest::newRow("the own picture elsewhere is skipped") << 25 << "2:1:b1:Partner 2" << 1 << "p3 p4 p5";
+        QTest::newRow("a candidate set by hand stays") << 25 << "1:3:p2:Partner 2" << 1 << "p3 p2 p4";
+        QTest::newRow("too few pairs leave a gap") << 3 << "" << 1 << "p2 p3 ";
+    }
+    void deckCandidates()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QString, change);
+        QFETCH(int, k);
+        QFETCH(QString, candidates);
+
+        Deck deck;
+        for (int i = 1; i <= pairs; ++i) {
+            deck[i].Pictures[0] = QString("b%1").arg(i);
+            deck[i].Captions[0] = QString("Big %1").arg(i);
+            deck[i].Pictures[1] = QString("p%1").arg(i);
+            deck[i].Captions[1] = QString("Partner %1").arg(i);
+        }
+        if (!change.isEmpty()) {
+            const QStringList parts = change.split(':');
+            deck[parts[0].toInt()].Pictures[parts[1].toInt()] = parts[2];
+            deck[parts[0].toInt()].Captions[parts[1].toInt()] = parts[3];
+        }
+        const TKvar q = withDeckCandidates(deck, pairs, k);
+        QCOMPARE(QStringList({q.Pictures[2], q.Pictures[3], q.Pictures[4]}).join(' '), candidates);
+        QVERIFY(withDeckCandidates(deck, pairs, k) == q);
+        for (int c = 2; c <= 4; ++c) {
+            if (q.Pictures[c].isEmpty())
+                continue;
+            QCOMPARE(q.Captions[c], deck[q.Pictures[c].mid(1).toInt()].Captions[1]);
+            QVERIFY(q.Captions[c] != q.Captions[1]);
+        }
+        QCOMPARE(isComplete(q), !candidates.endsWith(' '));
+    }
+
+    // A pairs table (four columns, ";" and a header of words) makes whole
+    // quartets: the deck fills their wrong candidates, the preview's
+    // document shows them, and the save writes ordinary ten-column lines.
+    void importPairs()
+    {
+        QTemporaryDir tableDir;
+        const QStringList pictures{"cervena.png", "zelena.jpg", "modra.bmp", "zluta.gif", "fialova.webp", "tyrkysova.svg"};
+        for (const QString &file : pictures)
+            QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/" + file, tableDir.filePath(file)));
+        QByteArray bytes = "Obrázek;Název;Dvojice;Název dvojice\r\n";
+        for (int i = 0; i < 6; ++i)
+            bytes += QString("%1;Věc %2;%3;Pár %2\r\n").arg(pictures[i]).arg(i + 1).arg(pictures[(i + 1) % 6]).toUtf8();
+        QFile table(tableDir.filePath("dvojice.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(bytes);
+        table.close();
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("novy");
+        DeckDocument document;
+        document.create(folder);
+        const ImportResult result = importSpreadsheet(table.fileName(), document);
+        QStringList problems;
+        for (const auto &p : result.problems)
+            problems << p.toString();
+        // The only remark: six pairs are fewer than a game needs.
+        QVERIFY2(problems.size() == 1 && problems[0].contains("jen 6 kvartet"), qPrintable(problems.join('\n')));
+        document.replaceDeck(result.deck, "import");
+        QCOMPARE(document.count(), 6);
+        QCOMPARE(document.completeCount(), 6);
+        QVERIFY(document.isFromDeck(1, 2));
+        QCOMPARE(document.quartet(1).Captions[0], QString("Věc 1"));
+        QCOMPARE(QStringList({document.quartet(1).Captions[2], document.quartet(1).Captions[3],
+                              document.quartet(1).Captions[4]}).join(','),
+                 QString("Pár 2,Pár 3,Pár 4"));
+        QVERIFY(!document.picture(1, 4).isNull());
+
+        // Written as ordinary lines; the editor reads them back the same.
+        document.save();
+        const QList<QByteArray> lines = readAll(folder + "/obj/data.csv").split('\n');
+        QCOMPARE(lines.size(), 7);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(lines[i].count(';'), 9);
+        DeckDocument reopened;
+        reopened.open(folder);
+        QCOMPARE(reopened.completeCount(), 6);
+        QVERIFY(!reopened.isFromDeck(1, 2));
+        QVERIFY(reopened.quartet(1) == document.quartet(1));
+    }
+
+    // A first row is a header by its words, never because its pictures are
+    // missing: a row of data stays a quartet.
+    void headerRow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("the fixture's") << "velký obrázek,popisek,správná dvojice,popisek,špatný 1,popisek,špatný 2,popisek,"
+                                          "špatný 3,popisek" << true;
+        QTest::newRow("pairs") << "Obrázek;Kraj;Obrázek sídla;Sídlo" << true;
+        QTest::newRow("without diacritics, capitals") << "OBRAZEK;NAZEV;DVOJICE;NAZEV" << true;
+        QTest::newRow("English") << "Picture;Caption;Partner picture;Caption" << true;
+        QTest::newRow("data with picture files") << "kocka.jpg;Kočka;kote.JPG;Kotě" << false;
+        QTest::newRow("data naming missing pictures") << "kocka;Kočka;kote;Kotě" << false;
+        QTest::newRow("a picture file named like a header") << "obrazek.png;Popisek;par.png;Popisek" << false;
+        QTest::newRow("places") << "praha;Hlavní město Praha;praha_znak;Znak Prahy" << false;
+    }
+    void headerRow()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, header);
+        QCOMPARE(isHeaderRow(row.split(row.contains(';') ? ';' : ',')), header);
     }
 
     // Pictures come only from the table's folder and below it: no absolute

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace mapovnik;
@@ -149,7 +150,7 @@ private Q_SLOTS:
     // the first one in the preview at the game's sizes.
     void showsTheDeck()
     {
-        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 kvartet"));
         QCOMPARE(m_window->quartetList()->count(), DeckSize);
         QVERIFY(m_window->quartetList()->item(0)->text().startsWith("1. Tirana"));
         // The thumbnails come in once the list is shown: a map, not white.
@@ -335,7 +336,7 @@ private Q_SLOTS:
         const auto found = m_window->problemList()->findItems("Kvarteto 40:", Qt::MatchStartsWith);
         QCOMPARE(found.size(), 1);
         QVERIFY(found[0]->text().contains("chybí"));
-        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 kvartet"));
         QListWidget *list = m_window->problemList();
         list->scrollToItem(found[0]);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
@@ -354,7 +355,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QVERIFY(m_window->importSpreadsheet());
         QTRY_COMPARE(watcher.boxes.size(), 1);
-        QVERIFY2(watcher.boxes[0].text.contains("hotovo 89 z 89"), qPrintable(watcher.boxes[0].text));
+        QVERIFY2(watcher.boxes[0].text.contains("hotovo 89 kvartet"), qPrintable(watcher.boxes[0].text));
         QCOMPARE(m_window->document()->quartet(2).Captions[0], QString("Barva 2"));
         QCOMPARE(m_window->problemList()->count(), 0);
         m_window->undoAction()->trigger();
@@ -375,8 +376,8 @@ private Q_SLOTS:
 
     // "Hrát" saves and starts the game beside the editor on the deck folder,
     // writing nothing into the folder but the deck (a teacher's file named
-    // like the game stays as it is); a deck that is not complete is not
-    // started.
+    // like the game stays as it is); a deck with a quartet not yet complete
+    // plays the others.
     void play()
     {
         const QString teachersFile = m_folder + "/mapovnik";
@@ -403,12 +404,133 @@ private Q_SLOTS:
 
         started.clear();
         typeCaption(1, "");
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 kvartet"));
+        QVERIFY(m_window->play());
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(deck, m_folder);
+    }
+
+    // Ctrl+Z and Ctrl+Y in a caption field undo and redo the deck's steps,
+    // the same history as the window's buttons, and show it in the field.
+    void undoKeysInACaption()
+    {
+        const QString before = m_window->document()->quartet(1).Captions[0];
+        typeCaption(0, "Praha");
+        QLineEdit *edit = m_window->preview()->captionEdit(0);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_window->document()->quartet(1).Captions[0], before);
+        QCOMPARE(edit->text(), before);
+        QVERIFY(!m_window->isWindowModified());
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_window->document()->quartet(1).Captions[0], QString("Praha"));
+        QCOMPARE(edit->text(), QString("Praha"));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QString("Praha"));
+        QVERIFY(m_window->isWindowModified());
+    }
+
+    // "Nový balíček…" starts with no quartets; the buttons under the list
+    // add, move and delete them, each one step that undo takes back, and the
+    // save writes the deck as it stands.
+    void newDeckAddMoveDelete()
+    {
+        const QString folder = m_dir.filePath("novy-%1").arg(QTest::currentTestFunction());
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->newDeck());
+        QCOMPARE(m_window->document()->folder(), folder);
+        QCOMPARE(m_window->quartetList()->count(), 0);
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 0 kvartet, ke hře aspoň 20"));
+        QVERIFY(!m_window->preview()->isEnabled());
+
+        const auto click = [this](QAction *action) {
+            for (QToolButton *button : m_window->findChildren<QToolButton *>())
+                if (button->defaultAction() == action && button->isVisible()) {
+                    QVERIFY(button->isEnabled());
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            QFAIL(qPrintable("no button for " + action->text()));
+        };
+        // The deck's quartets by caption, and the list when it disagrees.
+        const auto order = [this]() -> QString {
+            QStringList captions;
+            for (int k = 1; k <= m_window->document()->count(); ++k)
+                captions << m_window->document()->quartet(k).Captions[0];
+            const int rows = m_window->quartetList()->count();
+            return captions.join(' ') + (rows == captions.size() ? QString() : QStringLiteral(" (list: %1)").arg(rows));
+        };
+        for (const char *caption : {"A", "B", "C"}) {
+            click(m_window->addQuartetAction());
+            typeCaption(0, caption);
+        }
+        QCOMPARE(order(), QString("A B C"));
+        QCOMPARE(m_window->currentQuartet(), 3);
+        QVERIFY(!m_window->moveDownAction()->isEnabled());
+
+        click(m_window->moveUpAction());
+        QCOMPARE(order(), QString("A C B"));
+        QCOMPARE(m_window->currentQuartet(), 2);
+        click(m_window->moveUpAction());
+        QCOMPARE(order(), QString("C A B"));
+        QVERIFY(!m_window->moveUpAction()->isEnabled());
+        m_window->showQuartet(2);
+        click(m_window->removeQuartetAction());
+        QCOMPARE(order(), QString("C B"));
+
+        m_window->undoAction()->trigger();
+        QCOMPARE(order(), QString("C A B"));
+        m_window->undoAction()->trigger();
+        QCOMPARE(order(), QString("A C B"));
+        m_window->redoAction()->trigger();
+        m_window->redoAction()->trigger();
+        QCOMPARE(order(), QString("C B"));
+
+        m_window->saveAction()->trigger();
+        QVERIFY(!m_window->isWindowModified());
+        const QList<QByteArray> lines = readAll(folder + "/obj/data.csv").split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(";C;"));
+        QVERIFY(lines[1].startsWith(";B;"));
+    }
+
+    // A table that gives fewer quartets than a game deals makes a deck that
+    // is not played, and "Hrát" refuses it before saving: the deck on disk
+    // stays whole.
+    void playRefusesASmallDeckBeforeSaving()
+    {
+        bool started = false;
+        m_window->setGameStarter([&](const QString &, const QString &) { return started = true; });
+        const QString tableFolder = m_dir.filePath("tabulka-%1").arg(QTest::currentTestFunction());
+        QVERIFY(QDir().mkpath(tableFolder));
+        for (const char *picture : {"cervena.png", "zelena.jpg", "modra.bmp", "zluta.gif", "fialova.webp", "tyrkysova.svg"})
+            QVERIFY(QFile::copy(fixture(picture), tableFolder + "/" + picture));
+        const QList<QByteArray> rows = readAll(fixtureSpreadsheet()).split('\n');
+        QFile table(tableFolder + "/pet.csv");
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        for (int row = 0; row <= 5; ++row)
+            table.write(rows[row] + '\n');
+        table.close();
+
+        {
+            ModalWatcher watcher;
+            QVERIFY(m_window->importSpreadsheet(table.fileName()));
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("hotovo 5 kvartet."), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 5 kvartet, ke hře aspoň 20"));
+
+        const auto before = fingerprint(m_folder);
         ModalWatcher watcher;
         QVERIFY(!m_window->play());
         QTRY_COMPARE(watcher.boxes.size(), 1);
-        QVERIFY(watcher.boxes[0].text.contains("hotovo 88 z 89"));
-        QVERIFY(started.isEmpty());
-        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 88 z 89"));
+        QVERIFY2(watcher.boxes[0].text.contains(
+                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."),
+                 qPrintable(watcher.boxes[0].text));
+        QVERIFY(!started);
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY(m_window->isWindowModified());
     }
 
     // "Uložit jako balíček pro sdílení" writes one deck file: the deck, its pictures, deck.ini and a logo of
@@ -440,7 +562,7 @@ private Q_SLOTS:
 
         QVERIFY(m_window->openFolder(deckFile));
         QCOMPARE(m_window->deckFile(), deckFile);
-        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 z 89"));
+        QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 89 kvartet"));
         QCOMPARE(m_window->preview()->captionEdit(0)->text(), QString("Tirana!"));
         typeCaption(1, "Albánie!");
         QVERIFY(m_window->save());

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,18 +418,92 @@ private Q_SLOTS:
         QCOMPARE(finished.first().first().toInt(), 2 * (QuartetsPerGame - 1));
     }
 
-    // A record left empty by a short deck file is dealt like any other: its
-    // pictures have empty names, which the screen fails to load.
-    void emptyRecordIsDealt()
+    // The game deals only complete quartets (all five pictures and captions),
+    // each at most once, and needs 20 of them: a deck of 20 to 89 lines
+    // plays, lines between them may be empty or half made, and a deck with
+    // fewer is refused at start with one message, keeping the deck before.
+    void deckSize_data()
     {
-        writeDeck(3);
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<int>>("complete");
+        QTest::addColumn<QString>("refusal");
+
+        QList<int> first20, first19, all89, gaps, gaps19;
+        for (int k = 1; k <= 20; ++k)
+            first20 << k;
+        first19 = first20.first(19);
+        for (int k = 1; k <= 89; ++k)
+            all89 << k;
+        for (int k = 3; k <= 89; k += 4)
+            gaps << k; // 22 quartets, each after three that are not
+        gaps19 = gaps.first(19);
+        QTest::newRow("20 lines") << 20 << first20 << QString();
+        QTest::newRow("89 lines") << 89 << all89 << QString();
+        QTest::newRow("gaps between complete quartets") << 89 << gaps << QString();
+        QTest::newRow("19 lines") << 19 << first19 << QString(
+            "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
+        QTest::newRow("19 among 89 lines") << 89 << gaps19 << QString(
+            "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
+        QTest::newRow("2 among 40 lines") << 40 << QList<int>{7, 33} << QString(
+            "Balíček má jen 2 kvarteta se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
+        QTest::newRow("empty file") << 0 << QList<int>{} << QString(
+            "Balíček má jen 0 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
+    }
+    void deckSize()
+    {
+        QFETCH(int, lines);
+        QFETCH(QList<int>, complete);
+        QFETCH(QString, refusal);
+
         QuartetGame game;
-        m_draws.values = {50, 0, 1, 2, 3};
+        game.start(m_content); // the full deck of init()
+
+        // Lines that are not complete quartets, in turn: empty, a pair
+        // without wrong candidates, a caption of spaces only.
+        QByteArray bytes;
+        for (int k = 1; k <= lines; ++k) {
+            if (complete.contains(k))
+                bytes += QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a;Wrong %1a;w%1b;Wrong %1b;w%1c;Wrong %1c")
+                             .arg(k).toLatin1();
+            else if (k % 3 == 1)
+                bytes += QStringLiteral("b%1;Big %1;c%1;Right %1").arg(k).toLatin1();
+            else if (k % 3 == 2)
+                bytes += QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a; ;w%1b;Wrong;w%1c;Wrong").arg(k).toLatin1();
+            bytes += "\r\n";
+        }
+        QFile file(m_dir.filePath("obj/data.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        m_draws.bounds.clear();
+
+        if (!refusal.isEmpty()) {
+            QString message;
+            try {
+                game.start(m_content);
+            } catch (const Error &error) {
+                message = error.message();
+            }
+            QCOMPARE(message, refusal);
+            QCOMPARE(game.deck()[89].Captions[4], QString("Wrong 89c"));
+            return;
+        }
+
         game.start(m_content);
-        QVERIFY(game.slot(0).picture.isEmpty());
-        QVERIFY(game.slot(0).caption.isEmpty());
-        QCOMPARE(game.correctSlot(), 1);
-        QVERIFY(game.isDealt(51));
+        QSet<QString> dealt;
+        for (int round = 1; round <= QuartetsPerGame; ++round) {
+            const QString big = game.slot(0).picture;
+            QVERIFY2(complete.contains(big.mid(1).toInt()), qPrintable(big));
+            QVERIFY2(!dealt.contains(big), qPrintable(big));
+            dealt.insert(big);
+            game.answer(game.correctSlot());
+            game.next();
+        }
+        QCOMPARE(dealt.size(), QuartetsPerGame);
+        // Every quartet draw is among the complete quartets only.
+        for (const int bound : std::as_const(m_draws.bounds))
+            QVERIFY(bound == CandidateSlots || bound == complete.size());
+        QVERIFY(m_draws.bounds.count(int(complete.size())) >= QuartetsPerGame);
     }
 };
 
