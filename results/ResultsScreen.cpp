@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 
 namespace mapovnik {
@@ -147,15 +148,21 @@ void ResultsScreen::printButtonClicked()
     closeButton->hide();
     printButton->hide();
 
-    // The screen as it is displayed now, cut (not scaled) to the page area.
-    QImage picture = grab().toImage();
-    const qreal ratio = picture.devicePixelRatio();
-    picture = picture.copy(QRect(QPoint(0, 0), PrintedArea * ratio));
+    // The screen as it is displayed now, its page area: recorded as drawing
+    // commands, so the printer draws the text and frames at its own
+    // resolution and the pictures at theirs.
+    PrintedPage page;
+    page.size = PrintedArea;
+    {
+        QPainter recorder(&page.drawing);
+        render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
+               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
 
     // The print server is asked on a thread of its own, within a deadline;
     // meanwhile the window goes on, and may even be closed.
     const QPointer<ResultsScreen> self(this);
-    const PrintResult result = printWithDeadline(picture);
+    const PrintResult result = printWithDeadline(page);
     if (!self)
         return;
     switch (result.outcome) {
