@@ -122,36 +122,11 @@ QString printServerReason()
     return QStringLiteral("tiskový systém hlásí „") + text + QStringLiteral("“.");
 }
 
-// The page as a PDF document in memory: the printer's page size and margins,
-// the drawing at the printer's resolution (text as text, pictures at their
-// own resolution), as large as it fits into the top three fifths of the
-// printable area, centred there.
+// The page for the printer, or Error naming it.
 QByteArray pageDocument(const PrintedPage &page, const QPrinter &printer)
 {
-    QByteArray document;
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(JobTitle);
-    writer.setTitle(JobTitle);
-    writer.setResolution(printer.resolution());
-    QPainter painter;
-    bool made = writer.setPageLayout(printer.pageLayout()) && painter.begin(&writer);
-    if (made) {
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing
-                               | QPainter::TextAntialiasing);
-        const QRectF target = fittedInUpperThreeFifths(page.size, writer.width(), writer.height());
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
-        painter.setClipRect(QRect(QPoint(0, 0), page.size));
-        // A recording plays back scaled by the device's resolution over its
-        // own; that is taken out here, so the area fills the target.
-        painter.scale(qreal(page.drawing.logicalDpiX()) / writer.logicalDpiX(),
-                      qreal(page.drawing.logicalDpiY()) / writer.logicalDpiY());
-        painter.drawPicture(0, 0, page.drawing);
-        made = painter.end();
-    }
-    if (!made) {
+    const QByteArray document = pageDocument(page, printer.pageLayout(), printer.resolution());
+    if (document.isEmpty()) {
         throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
                     + QStringLiteral("“ nelze připravit."));
     }
@@ -272,6 +247,36 @@ void printOn(const PrintedPage &page, const Abandon &abandon)
 QRect upperThreeFifths(int printableWidth, int printableHeight)
 {
     return QRect(0, 0, printableWidth, printableHeight * 3 / 5);
+}
+
+QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int resolution)
+{
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator(JobTitle);
+    writer.setTitle(JobTitle);
+    writer.setResolution(resolution);
+    QPainter painter;
+    bool made = writer.setPageLayout(layout) && painter.begin(&writer);
+    if (made) {
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing
+                               | QPainter::TextAntialiasing);
+        const QRectF target = fittedInUpperThreeFifths(page.size, writer.width(), writer.height());
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
+        painter.setClipRect(QRect(QPoint(0, 0), page.size));
+        // A recording plays back scaled by the device's resolution over its
+        // own; that is taken out here, so the area fills the target.
+        painter.scale(qreal(page.drawing.logicalDpiX()) / writer.logicalDpiX(),
+                      qreal(page.drawing.logicalDpiY()) / writer.logicalDpiY());
+        painter.drawPicture(0, 0, page.drawing);
+        made = painter.end();
+    }
+    if (!made)
+        return {};
+    return document;
 }
 
 bool printerInstalled()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPageLayout>
 #include <QPicture>
 #include <QRect>
 #include <QSize>
@@ -23,6 +25,12 @@ struct PrintedPage
     QPicture drawing;
     QSize size;
 };
+
+// The page as a PDF document: the layout's page size and margins, the
+// drawing at the given resolution (text as text, pictures at their own
+// resolution) in fittedInUpperThreeFifths() of the printable area. Empty
+// when the document cannot be made.
+QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int resolution);
 
 // True when the system lists at least one printer and the first one has a name.
 bool printerInstalled();

@@ -148,16 +148,7 @@ void ResultsScreen::printButtonClicked()
     closeButton->hide();
     printButton->hide();
 
-    // The screen as it is displayed now, its page area: recorded as drawing
-    // commands, so the printer draws the text and frames at its own
-    // resolution and the pictures at theirs.
-    PrintedPage page;
-    page.size = PrintedArea;
-    {
-        QPainter recorder(&page.drawing);
-        render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
-               QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
+    const PrintedPage page = printedPage();
 
     // The print server is asked on a thread of its own, within a deadline;
     // meanwhile the window goes on, and may even be closed.
@@ -188,6 +179,20 @@ void ResultsScreen::printButtonClicked()
         printButton->show();
         return;
     }
+}
+
+PrintedPage ResultsScreen::printedPage()
+{
+    // The screen as it is displayed now, its page area: recorded as drawing
+    // commands, so the printer draws the text and frames at its own
+    // resolution and the pictures at theirs.
+    PrintedPage page;
+    page.size = PrintedArea;
+    QPainter recorder(&page.drawing);
+    render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
+           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    recorder.end();
+    return page;
 }
 
 bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)

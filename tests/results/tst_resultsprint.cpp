@@ -17,6 +17,9 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
 
 using namespace mapovnik;
 
@@ -113,6 +116,7 @@ private Q_SLOTS:
     void pageRectangle();
     void fittedRectangle_data();
     void fittedRectangle();
+    void pageTextIsText();
     void printsTheShownPageOnOnePage();
     void failedPrintGivesTheButtonsBack_data();
     void failedPrintGivesTheButtonsBack();
@@ -181,6 +185,26 @@ ResultsScreen *TestResultsPrint::showPage(int score)
     ResultsScreen *screen = m_fixture.openResults(score);
     QTest::mouseClick(screen->nextButton, Qt::LeftButton);
     return screen;
+}
+
+void TestResultsPrint::pageTextIsText()
+{
+    // The document made for the printer holds the name and the score as text that a PDF reader can read.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ResultsScreen *screen = showPage(27);
+    const QByteArray document = pageDocument(
+        screen->printedPage(),
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter),
+        300);
+    QVERIFY(!document.isEmpty());
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("page.pdf")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document) == document.size());
+    file.close();
+    const QString text = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Jan Novák")) && text.contains(QStringLiteral("27 bodů")),
+             qPrintable(QStringLiteral("text of the page: ") + text));
 }
 
 void TestResultsPrint::printsTheShownPageOnOnePage()
