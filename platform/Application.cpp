@@ -4,13 +4,23 @@
 #include "content/Translations.h"
 #include "platform/ErrorGuard.h"
 
+#include "platform/Screen.h"
+
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace mapovnik {
 
@@ -57,17 +67,79 @@ QIcon builtInIcon()
 
 } // namespace
 
-void prepareDisplayScaling()
+double fittingScale(QSize monitor)
 {
-    // The screens are laid out in device pixels. A scale factor of the
-    // desktop or of the environment would stretch them and blur their
-    // pictures, so scaling is off for this program.
+    if (monitor.isEmpty())
+        return 1.0;
+    // Not below 1: Qt 6.4 leaves parts of child widgets unpainted at scale
+    // factors below 1, so a smaller monitor shows the screens at 1 from its
+    // top-left corner.
+    return std::max(1.0, std::min(double(monitor.width()) / ScreenWidth, double(monitor.height()) / ScreenHeight));
+}
+
+double parseScale(const QByteArray &text)
+{
+    bool ok = false;
+    const double scale = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(scale) && scale > 0 ? scale : 0.0;
+}
+
+namespace {
+
+// The display variables the scale is handed to Qt in, and what they held
+// before, put back once the application object has read them so programs
+// started from this one (the help page's viewer) get the desktop's own.
+constexpr const char *ScalingVariables[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR",
+                                            "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"};
+std::optional<std::vector<std::optional<QByteArray>>> savedScalingVariables;
+
+// The monitor under the mouse pointer, in pixels, asked of the display with
+// Qt's scaling off; an empty size where the display is not X11 or has no
+// monitor.
+QSize pointerMonitorSize(int &argc, char **argv)
+{
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    const QGuiApplication probe(argc, argv);
+    if (QGuiApplication::platformName() != u"xcb")
+        return {};
+    const QScreen *monitor = QGuiApplication::screenAt(QCursor::pos());
+    if (!monitor)
+        monitor = QGuiApplication::primaryScreen();
+    return monitor ? monitor->geometry().size() : QSize();
+}
+
+} // namespace
+
+double prepareDisplayScaling(int &argc, char **argv)
+{
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char *name : ScalingVariables)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    savedScalingVariables = saved;
+
+    double scale = 0;
+    if (qEnvironmentVariableIsSet("MAPOVNIK_SCALE")) {
+        scale = parseScale(qgetenv("MAPOVNIK_SCALE"));
+        if (scale == 0)
+            std::fprintf(stderr, "mapovnik: MAPOVNIK_SCALE=%s is no positive number; the scale is chosen by the screen.\n",
+                         qgetenv("MAPOVNIK_SCALE").constData());
+    }
+    if (scale == 0 && qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        scale = parseScale(qgetenv("QT_SCALE_FACTOR"));
+    if (scale == 0)
+        scale = fittingScale(pointerMonitorSize(argc, argv));
+
+    // One factor for the whole program: Qt's per-screen factors and the
+    // desktop's font resolution would change it from monitor to monitor.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 10));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // A factor such as 1.40625 is kept as it is, not rounded to 1.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    return scale;
 }
 
 void installFonts()
@@ -77,6 +149,15 @@ void installFonts()
 
 void setUpApplication()
 {
+    if (savedScalingVariables) {
+        for (std::size_t i = 0; i < std::size(ScalingVariables); ++i) {
+            if (const auto &value = (*savedScalingVariables)[i])
+                qputenv(ScalingVariables[i], *value);
+            else
+                qunsetenv(ScalingVariables[i]);
+        }
+        savedScalingVariables.reset();
+    }
     // The title names the application (task bar, message boxes). It is not
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));

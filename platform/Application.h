@@ -1,11 +1,29 @@
 #pragma once
 
+
+#include <QByteArray>
+#include <QSize>
+
 namespace mapovnik {
 
-// Must run before the QApplication is built: one layout pixel is one screen
-// pixel whatever the display's scaling, so the 1024 x 768 screens keep their
-// size and their pictures stay sharp.
-void prepareDisplayScaling();
+// The scale at which the 1024 x 768 screens fill a monitor of the given size
+// in pixels as far as they can without being cut, above 1 on a large one;
+// 1 on a monitor smaller than the layout.
+double fittingScale(QSize monitor);
+
+// A scale given as text ("1", "1.5"): the number when it is a positive,
+// finite number, otherwise 0.
+double parseScale(const QByteArray &text);
+
+// Must run before the QApplication is built (argc and argv are those it will
+// get): chooses the scale of the screens, in this order: MAPOVNIK_SCALE when
+// it holds a positive number (1 is one layout pixel per screen pixel), a
+// QT_SCALE_FACTOR set by hand, or on X11 the scale that fits the monitor
+// under the mouse pointer (fittingScale(), asked of the display through a
+// short-lived application object). The one scale is Qt's own scale factor,
+// so text and frames are drawn sharp at it; the desktop's font resolution
+// and per-screen factors do not add to it. Returns the scale.
+double prepareDisplayScaling(int &argc, char **argv);
 
 // Registers the bundled fonts and makes them stand in for Georgia, Arial and
 // Courier New, so the screens look the same on every machine.

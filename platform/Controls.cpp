@@ -232,6 +232,9 @@ void ImageControl::paintEvent(QPaintEvent *)
     if (shown.isNull())
         return;
     QPainter painter(this);
+    // At a scale other than 1 the picture is resampled to the screen's
+    // pixels: smoothly, not by repeating or dropping pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, shown);
 }
 

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QImage>
 #include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
@@ -123,25 +122,11 @@ QString printServerReason()
     return QStringLiteral("tiskový systém hlásí „") + text + QStringLiteral("“.");
 }
 
-// The page as a PDF document in memory: the printer's page size and margins,
-// the picture stretched into the top three fifths of the printable area.
-QByteArray pageDocument(const QImage &picture, const QPrinter &printer)
+// The page for the printer, or Error naming it.
+QByteArray pageDocument(const PrintedPage &page, const QPrinter &printer)
 {
-    QByteArray document;
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(JobTitle);
-    writer.setTitle(JobTitle);
-    writer.setResolution(printer.resolution());
-    QPainter painter;
-    bool made = writer.setPageLayout(printer.pageLayout()) && painter.begin(&writer);
-    if (made) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(upperThreeFifths(writer.width(), writer.height()), picture);
-        made = painter.end();
-    }
-    if (!made) {
+    const QByteArray document = pageDocument(page, printer.pageLayout(), printer.resolution());
+    if (document.isEmpty()) {
         throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
                     + QStringLiteral("“ nelze připravit."));
     }
@@ -235,7 +220,7 @@ void submit(const QString &printerName, const QByteArray &document, const Abando
     }
 }
 
-void printOn(const QImage &picture, const Abandon &abandon)
+void printOn(const PrintedPage &page, const Abandon &abandon)
 {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull() || target.printerName().isEmpty())
@@ -254,7 +239,7 @@ void printOn(const QImage &picture, const Abandon &abandon)
     // Qt's own print job hands the page to CUPS without looking at the answer,
     // so a queue that turns jobs away would pass for a printed page. The page
     // is made here and the job submitted through libcups, whose answer counts.
-    submit(target.printerName(), pageDocument(picture, printer), abandon);
+    submit(target.printerName(), pageDocument(page, printer), abandon);
 }
 
 } // namespace
@@ -264,18 +249,58 @@ QRect upperThreeFifths(int printableWidth, int printableHeight)
     return QRect(0, 0, printableWidth, printableHeight * 3 / 5);
 }
 
+QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int resolution)
+{
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator(JobTitle);
+    writer.setTitle(JobTitle);
+    writer.setResolution(resolution);
+    QPainter painter;
+    bool made = writer.setPageLayout(layout) && painter.begin(&writer);
+    if (made) {
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing
+                               | QPainter::TextAntialiasing);
+        const QRectF target = fittedInUpperThreeFifths(page.size, writer.width(), writer.height());
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
+        painter.setClipRect(QRect(QPoint(0, 0), page.size));
+        // A recording plays back scaled by the device's resolution over its
+        // own; that is taken out here, so the area fills the target.
+        painter.scale(qreal(page.drawing.logicalDpiX()) / writer.logicalDpiX(),
+                      qreal(page.drawing.logicalDpiY()) / writer.logicalDpiY());
+        painter.drawPicture(0, 0, page.drawing);
+        made = painter.end();
+    }
+    if (!made)
+        return {};
+    return document;
+}
+
 bool printerInstalled()
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     return !printers.isEmpty() && !printers.first().printerName().isEmpty();
 }
 
-void printOnDefaultPrinter(const QImage &picture)
+QRectF fittedInUpperThreeFifths(QSizeF area, int printableWidth, int printableHeight)
 {
-    printOn(picture, Abandon{});
+    const QRectF room = upperThreeFifths(printableWidth, printableHeight);
+    if (area.isEmpty() || room.isEmpty())
+        return room;
+    const QSizeF size = area.scaled(room.size(), Qt::KeepAspectRatio);
+    return QRectF(room.left() + (room.width() - size.width()) / 2, room.top() + (room.height() - size.height()) / 2,
+                  size.width(), size.height());
 }
 
-PrintResult printWithDeadline(const QImage &picture)
+void printOnDefaultPrinter(const PrintedPage &page)
+{
+    printOn(page, Abandon{});
+}
+
+PrintResult printWithDeadline(const PrintedPage &page)
 {
     // What the print thread and the window's thread share; whichever ends
     // last frees it.
@@ -287,13 +312,13 @@ PrintResult printWithDeadline(const QImage &picture)
         PrintResult result;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, picture] {
+    std::thread([shared, page] {
         PrintResult result;
         try {
             if (!printerInstalled())
                 result.outcome = PrintOutcome::NoPrinter;
             else
-                printOn(picture, shared->abandon);
+                printOn(page, shared->abandon);
         } catch (const Error &error) {
             result = {PrintOutcome::Failed, error.message()};
         } catch (const std::exception &) {

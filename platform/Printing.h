@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPageLayout>
+#include <QPicture>
 #include <QRect>
+#include <QSize>
 #include <QString>
-
-class QImage;
 
 namespace mapovnik {
 
@@ -12,18 +14,35 @@ namespace mapovnik {
 // the printable height (height * 3 / 5, fraction dropped).
 QRect upperThreeFifths(int printableWidth, int printableHeight);
 
+// The largest rectangle of the area's aspect ratio inside
+// upperThreeFifths(), centred in it.
+QRectF fittedInUpperThreeFifths(QSizeF area, int printableWidth, int printableHeight);
+
+// What gets printed: a drawing (a recording of what a window paints, in its
+// layout units) of the given size from its top-left corner.
+struct PrintedPage
+{
+    QPicture drawing;
+    QSize size;
+};
+
+// The page as a PDF document: the layout's page size and margins, the
+// drawing at the given resolution (text as text, pictures at their own
+// resolution) in fittedInUpperThreeFifths() of the printable area. Empty
+// when the document cannot be made.
+QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int resolution);
+
 // True when the system lists at least one printer and the first one has a name.
 bool printerInstalled();
 
-// Prints picture on one page of the system's default printer, stretched into
-// upperThreeFifths() of the printable area (width and height scaled
-// independently). The page is sent to the print server as a PDF job of the
+// Prints the page on one page of the system's default printer, drawn at the
+// printer's resolution into fittedInUpperThreeFifths() of the printable area. The page is sent to the print server as a PDF job of the
 // printer's page size and margins. Throws Error with a message for the player
 // when there is no default printer, the page cannot be made, or the print
 // server does not take the job (a queue rejecting jobs, a missing queue, no
 // server, no answer from the server within PrintDeadlineMs); it never falls
 // back to writing a file.
-void printOnDefaultPrinter(const QImage &picture);
+void printOnDefaultPrinter(const PrintedPage &page);
 
 // The longest the print server may take to answer a print, in milliseconds,
 // from the click to the last answer.
@@ -43,6 +62,6 @@ struct PrintResult
 // PrintDeadlineMs have passed: then the outcome is Failed with the message
 // "Tisková služba neodpovídá.", and a job the server takes after that is
 // cancelled again.
-PrintResult printWithDeadline(const QImage &picture);
+PrintResult printWithDeadline(const PrintedPage &page);
 
 } // namespace mapovnik

@@ -25,10 +25,11 @@ QPoint centredScreenPosition(const QRect &screenGeometry)
     return screenGeometry.topLeft() + QPoint(left, top);
 }
 
-Screen::Screen(QWidget *owner, const QString &title)
+Screen::Screen(QWidget *owner, const QString &formName)
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setWindowTitle(title);
+    setWindowTitle(QString::fromUtf16(ApplicationTitle));
+    setWindowRole(formName);
     setFixedSize(ScreenWidth, ScreenHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -45,11 +46,29 @@ void Screen::onClosed()
 {
 }
 
+void Screen::placeOver(const QRect &monitor)
+{
+    move(centredScreenPosition(monitor));
+}
+
+QScreen *Screen::chainMonitor(const QWidget &widget)
+{
+    const QWidget *bottom = &widget;
+    while (bottom->parentWidget())
+        bottom = bottom->parentWidget()->window();
+    if (QScreen *monitor = bottom->screen())
+        return monitor;
+    return QGuiApplication::primaryScreen();
+}
+
 void Screen::finishCreation(const std::function<void()> &formCreate)
 {
     runHandler(this, formCreate);
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        move(centredScreenPosition(primary->geometry()));
+    if (const QScreen *monitor = chainMonitor(*this))
+        placeOver(monitor->geometry());
+    // One task-bar entry for the whole chain: the backdrop's.
+    if (parentWidget())
+        workaround::skipTaskBar(*this);
     show();
     activateWindow();
     // The screen beneath (same size, same place) is covered until this one

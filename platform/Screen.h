@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QScreen;
+
 namespace mapovnik {
 
 inline constexpr int ScreenWidth = 1024;
@@ -19,8 +21,10 @@ inline constexpr int ScreenHeight = 768;
 QPoint centredScreenPosition(const QRect &screenGeometry);
 
 // A screen of the program: a frameless top-level window owned by the screen
-// that created it (its QObject parent), so it stays above its owner and is
-// destroyed with it.
+// that created it (its QObject parent), so it stays above its owner (it is
+// the owner's transient window), is left out of the task bar and is
+// destroyed with it. Every screen is titled with the application title; its
+// form name is its window role, by which tools tell the screens apart.
 //
 // Closing (QWidget::close(), a window manager's close request, ...) runs the
 // close operation: mayClose() may refuse; otherwise onClosed() runs,
@@ -33,8 +37,17 @@ class Screen : public QWidget
     Q_OBJECT
 
 public:
-    // A 1024 x 768 white screen titled `title`, owned by `owner`.
-    Screen(QWidget *owner, const QString &title);
+    // A 1024 x 768 white screen with the window role `formName`, owned by
+    // `owner`.
+    Screen(QWidget *owner, const QString &formName);
+
+    // Moves the screen to the centre of a monitor with the given geometry
+    // (centredScreenPosition()).
+    void placeOver(const QRect &monitor);
+
+    // The monitor that the chain of screens holding `widget` is shown on: that
+    // of its bottom screen (the backdrop), or the primary one.
+    static QScreen *chainMonitor(const QWidget &widget);
 
 protected:
     // Whether the screen may close. Default: yes.
@@ -48,8 +61,8 @@ protected:
 
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
-    // the handler), then places the screen at the centre of the primary
-    // screen and shows it, also when the handler failed. The owner, a screen
+    // the handler), then places the screen at the centre of the chain's
+    // monitor (chainMonitor()) and shows it, also when the handler failed. The owner, a screen
     // of the same size and place, lies covered from then on: it lets go of
     // its decoded JPEGs until it is painted again (ImageControl).
     void finishCreation(const std::function<void()> &formCreate);

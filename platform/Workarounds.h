@@ -21,4 +21,13 @@ namespace mapovnik::workaround {
 // a full-size image), or Qt offers a server-painted window background.
 bool paintBackgroundByXServer(QWidget &window, quint32 pixel);
 
+// Qt: no window flag keeps a dialog out of the task bar (Qt::Tool would, but
+// it also makes the window a floating tool palette that window managers
+// stack and focus differently).
+// Done: on X11 the window carries _NET_WM_STATE_SKIP_TASKBAR before it is
+// first shown; Qt keeps states it did not set itself when it maps the
+// window. Returns false elsewhere or without libxcb.
+// No longer needed when: Qt has a window flag or property for it.
+bool skipTaskBar(QWidget &window);
+
 } // namespace mapovnik::workaround

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 
 namespace mapovnik {
@@ -141,15 +142,12 @@ void ResultsScreen::printButtonClicked()
     closeButton->hide();
     printButton->hide();
 
-    // The screen as it is displayed now, cut (not scaled) to the page area.
-    QImage picture = grab().toImage();
-    const qreal ratio = picture.devicePixelRatio();
-    picture = picture.copy(QRect(QPoint(0, 0), PrintedArea * ratio));
+    const PrintedPage page = printedPage();
 
     // The print server is asked on a thread of its own, within a deadline;
     // meanwhile the window goes on, and may even be closed.
     const QPointer<ResultsScreen> self(this);
-    const PrintResult result = printWithDeadline(picture);
+    const PrintResult result = printWithDeadline(page);
     if (!self)
         return;
     switch (result.outcome) {
@@ -175,6 +173,20 @@ void ResultsScreen::printButtonClicked()
         printButton->show();
         return;
     }
+}
+
+PrintedPage ResultsScreen::printedPage()
+{
+    // The screen as it is displayed now, its page area: recorded as drawing
+    // commands, so the printer draws the text and frames at its own
+    // resolution and the pictures at theirs.
+    PrintedPage page;
+    page.size = PrintedArea;
+    QPainter recorder(&page.drawing);
+    render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
+           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    recorder.end();
+    return page;
 }
 
 bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)

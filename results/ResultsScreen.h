@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/HtmlViewer.h"
+#include "platform/Printing.h"
 #include "platform/Screen.h"
 
 #include <QLineEdit>
@@ -45,6 +46,10 @@ public:
     void closeButtonClicked();
     void nextButtonClicked();
     void printButtonClicked();
+
+    // What is printed: the page area of the screen as it shows now,
+    // recorded as drawing commands.
+    PrintedPage printedPage();
 
 protected:
     void onClosed() override;

@@ -5,6 +5,7 @@
 #include "platform/Workarounds.h"
 #include "shell/IntroScreen.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -31,8 +32,21 @@ Backdrop::Backdrop(const QString &deckPath)
     setPalette(black);
     paintByXServer();
 
-    followWorkArea(QGuiApplication::primaryScreen());
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &Backdrop::followWorkArea);
+    // The monitor in front of the player: the one under the mouse pointer.
+    QScreen *monitor = QGuiApplication::screenAt(QCursor::pos());
+    watchMonitor(monitor ? monitor : QGuiApplication::primaryScreen());
+    if (m_monitor) {
+        setScreen(m_monitor);
+        setGeometry(m_monitor->geometry());
+    }
+    // The window manager puts a full-screen window above panels and docks.
+    setWindowState(Qt::WindowFullScreen);
+    // Monitors come and go (a projector plugged in, the primary one
+    // changed): once Qt has settled its screens, the chain follows.
+    const auto later = [this] { QTimer::singleShot(0, this, &Backdrop::placeChain); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, later);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, later);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, later);
 
     introTimer = new QTimer(this);
     introTimer->setInterval(100);
@@ -48,19 +62,41 @@ void Backdrop::paintByXServer()
     workaround::paintBackgroundByXServer(*this, 0);
 }
 
-void Backdrop::followWorkArea(QScreen *screen)
+void Backdrop::watchMonitor(QScreen *monitor)
 {
-    if (!screen)
+    if (monitor == m_monitor)
         return;
-    disconnect(m_workArea);
-    m_workArea = connect(screen, &QScreen::availableGeometryChanged, this, &Backdrop::fillWorkArea);
-    fillWorkArea();
+    disconnect(m_monitorGeometry);
+    m_monitor = monitor;
+    if (monitor)
+        m_monitorGeometry = connect(monitor, &QScreen::geometryChanged, this,
+                                    [this] { QTimer::singleShot(0, this, &Backdrop::placeChain); });
 }
 
-void Backdrop::fillWorkArea()
+void Backdrop::placeChain()
 {
-    if (const QScreen *primary = QGuiApplication::primaryScreen())
-        setGeometry(primary->availableGeometry());
+    // Still on a monitor that exists: the one its window is on now.
+    QScreen *monitor = m_monitor && QGuiApplication::screens().contains(m_monitor.data())
+                           ? m_monitor.data()
+                           : QGuiApplication::primaryScreen();
+    if (!monitor)
+        return;
+    watchMonitor(monitor);
+    const QRect area = monitor->geometry();
+    if (geometry() != area) {
+        // A full-screen window is moved as a normal one, then made full
+        // screen again where it now is.
+        const bool shown = isVisible();
+        setWindowState(Qt::WindowNoState);
+        setScreen(monitor);
+        setGeometry(area);
+        setWindowState(Qt::WindowFullScreen);
+        if (shown)
+            show();
+    }
+    for (Screen *screen : findChildren<Screen *>())
+        if (screen->isWindow())
+            screen->placeOver(area);
 }
 
 void Backdrop::openIntro()

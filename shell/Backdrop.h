@@ -11,8 +11,10 @@ class QScreen;
 namespace mapovnik {
 
 // The black backdrop behind the screens and the application's main form.
-// It fills the work area of the primary screen and follows its changes,
-// takes no input, never takes the keyboard focus and never comes in front
+// It covers the whole monitor that held the mouse pointer at start-up, panels
+// included, as a full-screen window; when monitors change it moves with its
+// whole chain of screens to the monitor it is on now (the primary one if its
+// own is gone). It takes no input, never takes the keyboard focus and never comes in front
 // of a screen (the screens are its owned dialogs). On X11 the X server
 // paints it, so it holds no picture of its own. Its one-shot timer opens
 // the deck and then the intro screen.
@@ -29,15 +31,19 @@ public:
 
     void openIntro();
 
+    // Puts the backdrop full screen on its monitor and every screen above it
+    // at the centre of that monitor.
+    void placeChain();
+
 protected:
     void onClosed() override;
 
 private:
     void paintByXServer();
-    void followWorkArea(QScreen *screen);
-    void fillWorkArea();
+    void watchMonitor(QScreen *monitor);
 
-    QMetaObject::Connection m_workArea;
+    QPointer<QScreen> m_monitor;
+    QMetaObject::Connection m_monitorGeometry;
     QString m_deckPath;
     // The deck's content; an unpacked deck file lives as long as this.
     content::ContentRoot m_content;

@@ -10,6 +10,8 @@
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
 
+#include <QKeyEvent>
+
 namespace mapovnik {
 
 QPointer<IntroScreen> currentIntroScreen;
@@ -34,6 +36,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
     teasers[0] = new ImageControl(this, {28, 120, 400, 300});
     teaserFrames[1] = new Frame(this, {594, 110, 404, 304});
     teasers[1] = new ImageControl(this, {596, 112, 400, 300});
+    startButton->setKeyName(QStringLiteral("Enter"));
 
     connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));
     connect(infoButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::infoButtonClicked));
@@ -120,6 +123,23 @@ void IntroScreen::infoButtonClicked()
 void IntroScreen::closeButtonClicked()
 {
     close();
+}
+
+void IntroScreen::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        // A held key starts one game: its repeats would land on the new
+        // game screen, or start another once that closes.
+        if (!event->isAutoRepeat())
+            startButton->click();
+        return;
+    default:
+        Screen::keyPressEvent(event);
+    }
 }
 
 bool IntroScreen::mayClose()

@@ -44,6 +44,8 @@ public:
     bool sessionMayEnd() { return mayClose(); }
 
 protected:
+    // Enter or Space starts a game, as a click on the start button.
+    void keyPressEvent(QKeyEvent *event) override;
     bool mayClose() override;
     void onClosed() override;
 

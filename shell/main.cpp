@@ -72,8 +72,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    mapovnik::prepareDisplayScaling();
     const QtMessageHandler previous = qInstallMessageHandler(displayFailure);
+    mapovnik::prepareDisplayScaling(argc, argv);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     mapovnik::setUpApplication();

@@ -12,9 +12,13 @@ start_program
 wait_window FUvod
 window_origin FUvod
 
-# Number of mapped windows titled exactly $1.
+# Number of mapped windows with the form name $1.
 windows_titled() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+    local id count=0
+    for id in $(xdotool search --onlyvisible --name '^Mapovnik$' 2>/dev/null); do
+        [ "$(window_role "$id")" = "$1" ] && count=$((count + 1))
+    done
+    echo "$count"
 }
 
 # Clicks $1 times at (x, y) of the client area, as fast as the mouse allows.

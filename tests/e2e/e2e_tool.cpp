@@ -35,6 +35,10 @@
 //       Prints the names (the texts) of everything inside the program's
 //       windows of that title, one a line, as the accessibility bus (AT-SPI)
 //       of the session shows them to a screen reader.
+//   e2e_tool panel <height>
+//       Shows a desktop panel on the X display: a pink (255, 128, 192) dock window across
+//       the bottom of the first screen that reserves its height
+//       (_NET_WM_STRUT_PARTIAL), as XFCE's panel does. Runs until killed.
 //   e2e_tool layout
 //       Prints the shell variables naming the points of the game screen that
 //       the scripts click and read, from the game screen's layout table.
@@ -59,9 +63,15 @@
 #include <QHash>
 #include <QtEndian>
 
+#ifdef E2E_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -107,7 +117,7 @@ constexpr double LengthWrong = 6.0;
 constexpr double LengthSong = 8.0;
 constexpr double LengthEmpty = 0.2;
 
-void die(const QString &message)
+[[noreturn]] void die(const QString &message)
 {
     std::fprintf(stderr, "e2e_tool: %s\n", qPrintable(message));
     std::exit(2);
@@ -616,6 +626,62 @@ int layoutPoints()
     return 0;
 }
 
+#ifdef E2E_HAVE_XCB
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+#endif
+
+int panel(const QString &heightText)
+{
+#ifdef E2E_HAVE_XCB
+    bool ok = false;
+    const int height = heightText.toInt(&ok);
+    if (!ok || height <= 0)
+        die(QStringLiteral("panel <height>"));
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection))
+        die(QStringLiteral("cannot open the display"));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const int width = screen->width_in_pixels;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t pink = 0xff80c0;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0,
+                      int16_t(screen->height_in_pixels - height), uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &pink);
+    const xcb_atom_t dock = atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    // Left, right, top, bottom, then the start and end of each along its edge.
+    const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(width - 1)};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STRUT"),
+                        XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5,
+                        "panel");
+    // Its place is its own (USPosition, PPosition), not the window manager's.
+    uint32_t hints[18] = {1 | 4, 0, uint32_t(screen->height_in_pixels - height), uint32_t(width), uint32_t(height)};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                        32, 18, hints);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    while (xcb_generic_event_t *event = xcb_wait_for_event(connection))
+        std::free(event);
+    xcb_disconnect(connection);
+    return 0;
+#else
+    Q_UNUSED(heightText)
+    die(QStringLiteral("built without libxcb: no panel"));
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -653,6 +719,8 @@ int main(int argc, char *argv[])
     }
     if (command == u"layout")
         return layoutPoints();
-    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts|layout ...\n");
+    if (command == u"panel")
+        return panel(args.value(0));
+    std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts|layout|panel ...\n");
     return 2;
 }

@@ -13,7 +13,15 @@ window_origin FUvod
 [ "$OX $OY" = "128 128" ] || fail "intro at ($OX,$OY) under the window manager, expected (128,128)"
 
 focused_window() {
-    xdotool getwindowfocus getwindowname 2>/dev/null
+    # A screen by its form name, a dialog by its title.
+    local id role
+    id=$(xdotool getwindowfocus 2>/dev/null) || return 0
+    role=$(window_role "$id")
+    if [ -n "$role" ]; then
+        echo "$role"
+    else
+        xdotool getwindowname "$id" 2>/dev/null
+    fi
 }
 focus_is() {
     [ "$(focused_window)" = "$1" ]

@@ -27,6 +27,10 @@ BACKGROUND=()
 PROGRAM_PID=
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# The scripts click at layout coordinates: one layout pixel per screen pixel,
+# whatever the size of the display (a script about scaling unsets it).
+export MAPOVNIK_SCALE=1
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 # No audio server unless the test starts its own (start_pulse).
 export PULSE_SERVER="unix:$E2E_TMP/no-audio-server"
 export HOME="$E2E_TMP/home"
@@ -270,9 +274,29 @@ wait_program_exit() {
 
 # --- windows -------------------------------------------------------------------
 
-# The id of the mapped window titled exactly $1, or nothing.
+# The form name (window role) of window $1, or nothing.
+window_role() {
+    xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p'
+}
+
+# The id of the program's mapped screen with the form name $1 (the screens
+# are titled "Mapovnik", the form name is their window role), else of the
+# mapped window titled exactly $1 that is none of the four screens (a dialog
+# such as the error box "Mapovnik", a page window); or nothing.
 window_id() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Mapovnik$' 2>/dev/null); do
+        if [ "$(window_role "$id")" = "$1" ]; then
+            echo "$id"
+            return
+        fi
+    done
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if [[ ! $(window_role "$id") =~ ^(FormBg|FUvod|FKvarteto|FHra)$ ]]; then
+            echo "$id"
+            return
+        fi
+    done
 }
 
 window_shown() {
@@ -291,7 +315,7 @@ wait_window_gone() {
     wait_for "${2:-10}" window_gone "$1" || fail "window \"$1\" did not go away"
 }
 
-# The program's screens that are shown, bottom to top as titled.
+# The program's screens that are shown, bottom to top, by form name.
 shown_screens() {
     local title list=()
     for title in FormBg FUvod FKvarteto FHra; do

@@ -17,6 +17,9 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
 
 using namespace mapovnik;
 
@@ -111,6 +114,9 @@ private Q_SLOTS:
 
     void pageRectangle_data();
     void pageRectangle();
+    void fittedRectangle_data();
+    void fittedRectangle();
+    void pageTextIsText();
     void printsTheShownPageOnOnePage();
     void failedPrintGivesTheButtonsBack_data();
     void failedPrintGivesTheButtonsBack();
@@ -146,6 +152,34 @@ void TestResultsPrint::pageRectangle()
     QCOMPARE(upperThreeFifths(width, height), QRect(0, 0, width, bottom));
 }
 
+void TestResultsPrint::fittedRectangle_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<QRectF>("fitted");
+    // 850 x 696 into 700 x 600: the width limits, centred down.
+    QTest::newRow("width limits") << QSizeF(850, 696) << QSize(700, 1000)
+                                  << QRectF(0, (600 - 696 * 700.0 / 850) / 2, 700, 696 * 700.0 / 850);
+    // Into 1000 x 300: the height limits, centred across.
+    QTest::newRow("height limits") << QSizeF(850, 696) << QSize(1000, 500)
+                                   << QRectF((1000 - 850 * 300.0 / 696) / 2, 0, 850 * 300.0 / 696, 300);
+    QTest::newRow("same shape") << QSizeF(100, 60) << QSize(200, 200) << QRectF(0, 0, 200, 120);
+}
+
+void TestResultsPrint::fittedRectangle()
+{
+    // The printed area keeps its aspect ratio, as large as it fits into the top three fifths, centred there.
+    QFETCH(QSizeF, area);
+    QFETCH(QSize, printable);
+    QFETCH(QRectF, fitted);
+    const QRectF actual = fittedInUpperThreeFifths(area, printable.width(), printable.height());
+    QVERIFY2(std::abs(actual.left() - fitted.left()) < 1e-6 && std::abs(actual.top() - fitted.top()) < 1e-6
+                 && std::abs(actual.width() - fitted.width()) < 1e-6
+                 && std::abs(actual.height() - fitted.height()) < 1e-6,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(actual.left()).arg(actual.top()).arg(actual.width()).arg(
+                 actual.height())));
+}
+
 ResultsScreen *TestResultsPrint::showPage(int score)
 {
     ResultsScreen *screen = m_fixture.openResults(score);
@@ -153,9 +187,29 @@ ResultsScreen *TestResultsPrint::showPage(int score)
     return screen;
 }
 
+void TestResultsPrint::pageTextIsText()
+{
+    // The document made for the printer holds the name and the score as text that a PDF reader can read.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ResultsScreen *screen = showPage(27);
+    const QByteArray document = pageDocument(
+        screen->printedPage(),
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter),
+        300);
+    QVERIFY(!document.isEmpty());
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("page.pdf")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document) == document.size());
+    file.close();
+    const QString text = run(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Jan Novák")) && text.contains(QStringLiteral("27 bodů")),
+             qPrintable(QStringLiteral("text of the page: ") + text));
+}
+
 void TestResultsPrint::printsTheShownPageOnOnePage()
 {
-    // The print is one page of the default printer: the screen's page area as shown, stretched into the top three fifths, without the buttons.
+    // The print is one page of the default printer: the screen's page area as shown, its text as text, as large as it fits into the top three fifths with its aspect ratio, centred, without the buttons.
     REQUIRE_PRINT_SERVER("pdf");
     QVERIFY(printedFiles().isEmpty());
     QPointer<ResultsScreen> screen = showPage(27);
@@ -172,6 +226,16 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     QVERIFY2(!pdf.isEmpty(), "no PDF from the print server");
     QVERIFY2(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
              "not exactly one page");
+    // The text is drawn with a font on the page, not as a picture of the screen: the only picture on the page is
+    // the results page's own, at its own size.
+    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY2(fonts.split(u'\n').size() > 3, qPrintable(QStringLiteral("fonts of the page: ") + fonts));
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(images.size() >= 3, qPrintable(images.join(u'\n')));
+    for (const QString &line : images.mid(2)) {
+        const QStringList fields = line.simplified().split(u' ');
+        QVERIFY2(fields.size() > 4 && (fields[2] != u"image" || fields[3].toInt() < 850), qPrintable(line));
+    }
     QTemporaryDir raster;
     const QString prefix = raster.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
@@ -184,14 +248,15 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
     const QRectF full = printer.pageLayout().fullRect(QPageLayout::Point);
     QCOMPARE(page.size(), full.size().toSize());
-    const QRectF target(printable.topLeft(), QSizeF(printable.width(), printable.height() * 3 / 5));
+    const QRectF target = fittedInUpperThreeFifths(QSizeF(850, 696), printable.width(), printable.height())
+                              .translated(printable.topLeft());
     const auto map = [&](const QRect &r) {
         const qreal sx = target.width() / 850, sy = target.height() / 696;
         return QRectF(target.left() + r.left() * sx, target.top() + r.top() * sy, r.width() * sx,
                       r.height() * sy).toAlignedRect().adjusted(0, 0, -1, -1);
     };
 
-    // Nothing but the viewer's frame and what lies inside it is printed: no
+    // The frame's ink is where the centred, evenly scaled area puts it. Nothing but the viewer's frame and what lies inside it is printed: no
     // print button (its top rows would fall inside the cut), nothing below
     // the top three fifths.
     const QRect frame = map(screen->pageFrame->geometry());

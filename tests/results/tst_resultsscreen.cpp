@@ -71,7 +71,8 @@ void TestResultsScreen::layoutOnCreation()
     QPointer<ResultsScreen> screen = m_fixture.openResults(12);
     QVERIFY(screen);
     QCOMPARE(screen->parentWidget(), static_cast<QWidget *>(currentGameScreen.data()));
-    QCOMPARE(screen->windowTitle(), QStringLiteral("FHra"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Mapovnik"));
+    QCOMPARE(screen->windowRole(), QStringLiteral("FHra"));
     QCOMPARE(screen->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
 

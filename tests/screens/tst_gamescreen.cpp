@@ -223,7 +223,8 @@ void TestGameScreen::layoutAtGameStart()
     script->deal(7, 3);
     QPointer<GameScreen> screen = startGame();
     QVERIFY(screen->isVisible());
-    QCOMPARE(screen->windowTitle(), QStringLiteral("FKvarteto"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Mapovnik"));
+    QCOMPARE(screen->windowRole(), QStringLiteral("FKvarteto"));
     QCOMPARE(screen->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(screen->parentWidget(), m_owner.get());

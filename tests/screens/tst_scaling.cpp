@@ -1,5 +1,5 @@
-// A desktop scale factor does not stretch the screens: one layout pixel is
-// one screen pixel.
+// The scale of the screens: chosen to fit the monitor, or set by hand, and
+// applied as Qt's own scale factor so a screen keeps its 1024 x 768 layout.
 #include "platform/Application.h"
 #include "platform/Screen.h"
 
@@ -14,7 +14,11 @@ class TestScaling : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void screensIgnoreDesktopScaling();
+    void fittingScaleFillsWithoutCutting_data();
+    void fittingScaleFillsWithoutCutting();
+    void parseScale_data();
+    void parseScale();
+    void handSetScaleWinsOverDesktopScaling();
 };
 
 namespace {
@@ -31,24 +35,81 @@ public:
 
 } // namespace
 
-void TestScaling::screensIgnoreDesktopScaling()
+void TestScaling::fittingScaleFillsWithoutCutting_data()
 {
-    // With the desktop asking for 2x and 1.5x scaling a screen still covers 1024 x 768 device pixels.
+    QTest::addColumn<QSize>("monitor");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1024x768") << QSize(1024, 768) << 1.0;
+    QTest::newRow("1366x768 laptop") << QSize(1366, 768) << 1.0;
+    QTest::newRow("800x600: not below 1") << QSize(800, 600) << 1.0;
+    QTest::newRow("1024x600 netbook: not below 1") << QSize(1024, 600) << 1.0;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.40625;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << 2.8125;
+    QTest::newRow("1280x1024 upright") << QSize(1280, 1024) << 1.25;
+    QTest::newRow("no monitor") << QSize() << 1.0;
+}
+
+void TestScaling::fittingScaleFillsWithoutCutting()
+{
+    QFETCH(QSize, monitor);
+    QFETCH(double, scale);
+    QCOMPARE(fittingScale(monitor), scale);
+    if (scale > 1) {
+        // The scaled screen is inside the monitor and touches two of its edges.
+        QVERIFY(ScreenWidth * scale <= monitor.width() && ScreenHeight * scale <= monitor.height());
+        QVERIFY(ScreenWidth * scale == monitor.width() || ScreenHeight * scale == monitor.height());
+    }
+}
+
+void TestScaling::parseScale_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("one") << QByteArray("1") << 1.0;
+    QTest::newRow("fraction") << QByteArray(" 1.5 ") << 1.5;
+    QTest::newRow("below one") << QByteArray("0.75") << 0.75;
+    QTest::newRow("zero") << QByteArray("0") << 0.0;
+    QTest::newRow("negative") << QByteArray("-2") << 0.0;
+    QTest::newRow("word") << QByteArray("big") << 0.0;
+    QTest::newRow("empty") << QByteArray() << 0.0;
+    QTest::newRow("infinite") << QByteArray("inf") << 0.0;
+    QTest::newRow("not a number") << QByteArray("nan") << 0.0;
+}
+
+void TestScaling::parseScale()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, scale);
+    QCOMPARE(mapovnik::parseScale(text), scale);
+}
+
+void TestScaling::handSetScaleWinsOverDesktopScaling()
+{
+    // MAPOVNIK_SCALE=1.5 with the desktop asking for 2 (QT_SCALE_FACTOR) and
+    // 3 (per screen): the screen is drawn at 1.5 alone, its layout still
+    // 1024 x 768.
     PlainScreen screen;
     QVERIFY(screen.windowHandle());
-    QCOMPARE(screen.devicePixelRatioF(), 1.0);
-    QCOMPARE(screen.windowHandle()->devicePixelRatio(), 1.0);
-    QCOMPARE(screen.grab().size(), QSize(1024, 768));
+    QCOMPARE(screen.size(), QSize(1024, 768));
+    QCOMPARE(screen.devicePixelRatioF(), 1.5);
+    QCOMPARE(screen.grab().size(), QSize(1536, 1152));
+    // Programs started from this one get the desktop's own variables back.
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
+    QCOMPARE(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray("3"));
+    QVERIFY(!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"));
 }
 
 int main(int argc, char *argv[])
 {
-    // What a desktop set to 200 % (or a user's environment) would hand the program.
+    // What a desktop set to 200 % (or a user's environment) would hand the
+    // program, and a scale set by hand.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     qputenv("QT_SCALE_FACTOR", "2");
-    qputenv("QT_SCREEN_SCALE_FACTORS", "1.5");
-    prepareDisplayScaling();
+    qputenv("QT_SCREEN_SCALE_FACTORS", "3");
+    qputenv("MAPOVNIK_SCALE", "1.5");
+    if (prepareDisplayScaling(argc, argv) != 1.5)
+        return 1;
     QApplication app(argc, argv);
     setUpApplication();
     TestScaling test;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void introLayoutAndTeasers();
     void teasersAlwaysDifferAndStayInRange();
     void introButtons();
+    void introKeysStartAGame_data();
+    void introKeysStartAGame();
     void exitQuestionAnsweredNoKeepsIntro();
 
 private:
@@ -85,13 +88,14 @@ void TestShell::scriptDraws(std::initializer_list<int> draws)
 
 void TestShell::backdrop()
 {
-    // The backdrop is black, fills the work area and follows it, takes no focus and sets currentBackdrop.
+    // The backdrop is black, covers its whole monitor as a full-screen window, takes no focus and sets currentBackdrop.
     auto bg = std::make_unique<Backdrop>();
     QCOMPARE(currentBackdrop.data(), bg.get());
     bg->show();
-    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(bg->geometry(), workArea);
-    QCOMPARE(bg->windowTitle(), QStringLiteral("FormBg"));
+    QVERIFY(bg->isFullScreen());
+    QCOMPARE(bg->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QCOMPARE(bg->windowTitle(), QStringLiteral("Mapovnik"));
+    QCOMPARE(bg->windowRole(), QStringLiteral("FormBg"));
     QVERIFY(bg->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(bg->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(!(bg->windowFlags() & Qt::Dialog & ~Qt::Window));
@@ -101,10 +105,10 @@ void TestShell::backdrop()
     QVERIFY(bg->introTimer->isSingleShot());
     QCOMPARE(bg->introTimer->interval(), 100);
 
-    // A change of the work area moves it back over the whole of it.
+    // A change of its monitor puts it back over the whole of it.
     bg->setGeometry(10, 10, 50, 50);
-    Q_EMIT QGuiApplication::primaryScreen()->availableGeometryChanged(workArea);
-    QCOMPARE(bg->geometry(), workArea);
+    bg->placeChain();
+    QCOMPARE(bg->geometry(), QGuiApplication::primaryScreen()->geometry());
     bg->introTimer->stop();
 }
 
@@ -142,7 +146,8 @@ void TestShell::introLayoutAndTeasers()
     QWidget owner;
     IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
     QVERIFY(intro.isVisible());
-    QCOMPARE(intro.windowTitle(), QStringLiteral("FUvod"));
+    QCOMPARE(intro.windowTitle(), QStringLiteral("Mapovnik"));
+    QCOMPARE(intro.windowRole(), QStringLiteral("FUvod"));
     QCOMPARE(intro.size(), QSize(1024, 768));
     QCOMPARE(intro.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
     const QList<QWidget *> order = {intro.startFrame, intro.teaserFrames[2], intro.teaserFrames[3], intro.logo, intro.closeButton,
@@ -222,6 +227,38 @@ void TestShell::introButtons()
     QCOMPARE(currentGameScreen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
     QVERIFY(!currentGameScreen->nextButton->isVisible());
     QCOMPARE(intro.teasers[0]->pictureFile(), teaser);
+}
+
+void TestShell::introKeysStartAGame_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << true;
+    QTest::newRow("held Return repeating") << int(Qt::Key_Return) << true << false;
+    QTest::newRow("another key") << int(Qt::Key_A) << false << false;
+}
+
+void TestShell::introKeysStartAGame()
+{
+    // Enter or Space on the intro starts a game as a click on the start button does; a repeat of a held key or another key does not.
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, starts);
+    scriptDraws({0, 1, 2, 3});
+    QWidget owner;
+    IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
+    setRandomScript({});
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(&intro, &press);
+    QCOMPARE(bool(currentGameScreen), starts);
+    if (starts) {
+        QCOMPARE(currentGameScreen->parentWidget(), &intro);
+        QCOMPARE(currentGameScreen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    }
+    delete currentGameScreen.data();
 }
 
 void TestShell::exitQuestionAnsweredNoKeepsIntro()

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The game on a classroom screen of the size given as WIDTHxHEIGHT, with a
+# window manager and a desktop panel reserving the bottom of the screen: the
+# backdrop covers the whole monitor, panel included; the intro and the game
+# screen are drawn at the scale that fits the monitor (its pictures that many
+# times their size), whole, centred and above the panel. Every window is
+# titled "Mapovnik" with its form name as its role, the screens above the
+# backdrop are its transients, out of the task bar, and carry the icon. Enter
+# on the intro starts a game.
+source "$(dirname "$0")/lib.sh"
+
+SIZE=${1:?usage: screens.sh WIDTHxHEIGHT}
+W=${SIZE%x*}
+H=${SIZE#*x}
+PANEL=27
+# The program chooses the scale itself.
+unset MAPOVNIK_SCALE
+# The largest at which the layout fits, but not below 1.
+SCALE=$(awk -v w="$W" -v h="$H" 'BEGIN { s = w / 1024; if (h / 768 < s) s = h / 768; if (s < 1) s = 1; print s }')
+FITS=$(awk -v w="$W" -v h="$H" 'BEGIN { print (w >= 1024 && h >= 768) ? 1 : 0 }')
+# $1 layout pixels on the screen, rounded.
+scaled() {
+    awk -v s="$SCALE" -v v="$1" 'BEGIN { printf "%d", v * s + 0.5 }'
+}
+# True when $1 and $2 differ by at most $3.
+near() {
+    local d=$(($1 - $2))
+    ((d <= $3 && -d <= $3))
+}
+
+start_xvfb "$SIZE"
+start_openbox
+background "$E2E_TOOL" panel "$PANEL"
+panel_reserved() {
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, $W, $((H - PANEL))"
+}
+wait_for 10 panel_reserved || fail "the panel reserves no room: $(xprop -root _NET_WORKAREA)"
+
+make_app
+start_program
+wait_window FormBg
+wait_window FUvod
+SHOT="$E2E_TMP/shot.png"
+shoot() {
+    import -window root "$SHOT"
+}
+count() {
+    "$E2E_TOOL" colour "$SHOT" "$@"
+}
+PANEL_COLOUR='255 128 192'
+
+log "windows: titles, roles, the chain, the task bar, the icon"
+BACKDROP=$(window_id FormBg)
+INTRO=$(window_id FUvod)
+xprop -id "$BACKDROP" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+    fail "the backdrop is not full screen: $(xprop -id "$BACKDROP" _NET_WM_STATE)"
+xprop -id "$INTRO" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x$' "$BACKDROP")" ||
+    fail "the intro is not the backdrop's transient: $(xprop -id "$INTRO" WM_TRANSIENT_FOR)"
+xprop -id "$INTRO" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+    fail "the intro is in the task bar: $(xprop -id "$INTRO" _NET_WM_STATE)"
+! xprop -id "$BACKDROP" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the backdrop is not in the task bar"
+for id in "$BACKDROP" "$INTRO"; do
+    xprop -id "$id" -len 16 _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL)' || fail "window $id has no icon"
+done
+
+log "the backdrop covers the monitor, the intro is scaled by $SCALE and centred"
+backdrop_covers() {
+    window_origin FormBg
+    [ "$OX $OY $WIDTH $HEIGHT" = "0 0 $W $H" ]
+}
+wait_for 10 backdrop_covers || fail "backdrop at ($OX,$OY) ${WIDTH}x$HEIGHT on a ${W}x$H screen"
+
+# Checks that screen $1 is $SCALE times its layout, whole on the monitor
+# and centred (within a layout pixel) where it fits, from the top-left
+# corner where it does not, and that nothing of the panel shows anywhere.
+check_screen() {
+    window_origin "$1"
+    near "$WIDTH" "$(scaled 1024)" 1 && near "$HEIGHT" "$(scaled 768)" 1 ||
+        fail "$1 is ${WIDTH}x$HEIGHT, expected $(scaled 1024)x$(scaled 768)"
+    if ((FITS)); then
+        ((OX >= 0 && OY >= 0 && OX + WIDTH <= W && OY + HEIGHT <= H)) ||
+            fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT is not inside the ${W}x$H monitor"
+        local slack=$(($(scaled 1) + 1))
+        near "$OX" $(((W - WIDTH) / 2)) "$slack" && near "$OY" $(((H - HEIGHT) / 2)) "$slack" ||
+            fail "$1 at ($OX,$OY) is not centred"
+    else
+        [ "$OX $OY" = "0 0" ] || fail "$1 at ($OX,$OY) on a monitor smaller than the screen, expected (0,0)"
+    fi
+    shoot
+    local panel
+    panel=$(count 0 0 "$W" "$H" $PANEL_COLOUR)
+    ((panel == 0)) || fail "$panel pixels of the panel show over the game"
+}
+check_screen FUvod
+
+# Layout point ($2, $3) of the screen shows colour $1 on a 5 x 5 patch, and
+# lies on the monitor away from the panel; on a monitor smaller than the
+# screen, a point off the monitor passes.
+shows_at() {
+    local x y
+    x=$((OX + $(scaled "$2") - 2))
+    y=$((OY + $(scaled "$3") - 2))
+    if ((!FITS && (x + 5 > W || y + 5 > H))); then
+        return 0
+    fi
+    ((x >= 0 && x + 5 <= W && y >= 0 && y + 5 <= H - PANEL)) || return 1
+    (($(count "$x" "$y" 5 5 $1) == 25))
+}
+intro_painted() {
+    shoot
+    shows_at "$COLOUR_START" ${START_POINT/,/ }
+}
+wait_for 10 intro_painted || fail "the start button does not show at its scaled place"
+for button in "CLOSE 984 40" "INFO 823 40" "HELP 903 40" "START ${START_POINT/,/ }"; do
+    read -r name x y <<<"$button"
+    colour_var=COLOUR_$name
+    shows_at "${!colour_var}" "$x" "$y" || fail "the $name button does not show at its scaled place"
+done
+
+# The logo (630 x 100 layout pixels at 0, 0) covers that area times the
+# scale squared: pictures are drawn at the scale (it lies inside the
+# smallest monitor).
+expected=$(awk -v s="$SCALE" 'BEGIN { printf "%d", 630 * s * 100 * s }')
+logo=$(count "$OX" "$OY" "$(scaled 700)" "$(scaled 120)" $COLOUR_LOGO)
+awk -v a="$logo" -v e="$expected" 'BEGIN { exit !(a > e * 0.97 && a < e * 1.03) }' ||
+    fail "the logo covers $logo pixels, expected about $expected"
+
+log "Enter on the intro starts a game, on the same place"
+press Return
+wait_window FKvarteto
+INTRO_ORIGIN="$OX $OY"
+check_screen FKvarteto
+[ "$OX $OY" = "$INTRO_ORIGIN" ] || fail "the game screen at ($OX,$OY), the intro at ($INTRO_ORIGIN)"
+game_painted() {
+    shoot
+    shows_at "$COLOUR_CLOSE" ${CLOSE_POINT/,/ } && shows_at "$COLOUR_HELP" ${HELP_POINT/,/ }
+}
+wait_for 10 game_painted || fail "the game screen's buttons do not show at their scaled places"
+log "passed"
