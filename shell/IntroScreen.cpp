@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/Error.h"
 #include "content/Random.h"
 #include "game/GameScreen.h"
 #include "platform/Desktop.h"
@@ -107,6 +108,20 @@ void IntroScreen::loadDeckPictures()
 
 void IntroScreen::startButtonClicked()
 {
+    // A deck too small for a game is said so here, and no game screen opens
+    // on it. A deck that cannot be read at all is the game screen's to
+    // report, as any file it cannot load.
+    Deck deck;
+    bool readable = true;
+    try {
+        loadDeck(m_content, deck);
+    } catch (const Error &) {
+        readable = false;
+    }
+    if (readable) {
+        if (const QString problem = deckTooSmallProblem(int(completeQuartets(deck).size())); !problem.isEmpty())
+            throw Error(problem);
+    }
     createGameScreen(this, m_content);
 }
 

@@ -31,12 +31,12 @@ CASE_SECONDS=60
 # One case a line: name | content files replaced (globs) | hostile file |
 # outcome | the error box's text (an extended regular expression).
 #   start-error   starting a game shows the error box
+#   refused       starting a game shows the error box, and the intro stays
 #   intro-error   the program's start shows the error box, then the intro
-#   deal-error    a deal of the game, at its start or later, shows the box
 #   silent        the answer whose sound the file is plays nothing
 CASES=(
     "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
-    "deck of 5 quartets|obj/data.csv|short-deck|start-error|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20\."
+    "deck of 5 quartets|obj/data.csv|short-deck|refused|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20\."
     "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\."
     "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
     "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"
@@ -165,22 +165,11 @@ run_case() {
                 close_game
             }
             ;;
-        deal-error)
-            # The game screen lies where the intro does; when the first deal
-            # fails, the box comes before the screen is shown.
+        refused)
             click ${START_POINT/,/ }
-            local deals=0
-            # Five quartets are good, so the sixth deal at the latest fails.
-            while :; do
-                wait_for 10 box_or_quartet || fail "neither the error box nor a quartet"
-                window_shown Mapovnik && break
-                ((++deals <= 5)) || fail "$deals deals from a deck of five quartets"
-                click ${CANDIDATE_POINT[CORRECT]/,/ }
-                wait_answered
-                click ${NEXT_POINT/,/ }
-            done
             expect_error_box "$message"
-            close_game
+            no_game_screen() { ! window_shown FKvarteto; }
+            holds_for 2 no_game_screen || fail "$name: a game screen opened on the refused deck"
             ;;
         silent)
             local hostile_answer=R other_answer=W other_tone=$TONE_WRONG
