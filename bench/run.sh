@@ -15,7 +15,7 @@ runs=${BENCH_RUNS:-7}
 
 echo "== building the program and the benchmark tools in $build"
 cmake -S . -B "$build/app" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build/app" -j2 --target mapovnik content_folder >/dev/null
+cmake --build "$build/app" -j2 --target mapovnik content_folder shipped_deck_file >/dev/null
 cmake -S bench -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/tools" -j2 >/dev/null
 probe=$build/tools/probe
@@ -49,6 +49,8 @@ XDG_RUNTIME_DIR="$work/pulse" HOME="$work/home" timeout -k 5 1800 pulseaudio -n 
 pids+=($!)
 export PULSE_SERVER="unix:$work/pulse/native" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 export QT_QPA_PLATFORM=xcb
+# The screens at their layout size, where the clicks below are aimed.
+export MAPOVNIK_SCALE=1
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 timeout 10 xdotool mousemove 4 4
 
@@ -93,11 +95,16 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # then they take turns.
 launch_floor() { timeout 20 "$probe" launch $(at 512 238) 3366cc 10000 "$floor" "$work/floor.jpg"; }
 launch_app() { (cd "$work" && timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app"); }
+# The same deck as one deck file, unpacked at each start.
+deck_file=$build/app/zemepis.kvarteto
+launch_deck() { (cd "$work" && timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app" "$deck_file"); }
 echo "== start-up, $runs runs each"
 read -r pid _ < <(launch_floor); stop "$pid"
 read -r pid _ < <(launch_app); stop "$pid"
+read -r pid _ < <(launch_deck); stop "$pid"
 : >"$work/floor-ms"
 : >"$work/app-ms"
+: >"$work/deck-ms"
 for ((i = 1; i <= runs; i++)); do
     read -r pid ms < <(launch_floor)
     echo "$ms" >>"$work/floor-ms"
@@ -105,6 +112,13 @@ for ((i = 1; i <= runs; i++)); do
         sleep 1
         floor_peak=$(peak_kb "$pid")
         floor_idle=$(idle_cpu "$pid")
+    fi
+    stop "$pid"
+    read -r pid ms < <(launch_deck)
+    echo "$ms" >>"$work/deck-ms"
+    if ((i == runs)); then
+        sleep 1
+        deck_peak=$(peak_kb "$pid")
     fi
     stop "$pid"
     read -r pid ms < <(launch_app)
@@ -116,6 +130,7 @@ sleep 1
 intro_peak=$(peak_kb "$app_pid")
 floor_start=$(median <"$work/floor-ms")
 app_start=$(median <"$work/app-ms")
+deck_start=$(median <"$work/deck-ms")
 
 echo "== a whole game on the shipped content"
 intro_idle=$(idle_cpu "$app_pid")
@@ -167,6 +182,13 @@ printf '%-36s %12s %12s %8s   %s\n' "start-up to first screen (ms, median)" "$ap
     "$start_ratio" "(with the program's 100 ms wait)"
 printf '%-36s %12s %12s %8s   %s\n' "  less the 100 ms wait (ms)" "$(awk -v a="$app_start" 'BEGIN { print a - 100 }')" "" \
     "$work_ratio" "<= 1.3x floor: $(verdict "$work_ratio <= 1.3")"
+deck_work_ratio=$(awk -v a="$deck_start" -v f="$floor_start" 'BEGIN { printf "%.2f", (a - 100) / f }')
+deck_peak_ratio=$(awk -v a="$deck_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')
+printf '%-36s %12s %12s %8s   %s\n' "start-up of zemepis.kvarteto (ms)" "$deck_start" "$floor_start" "" "(with the 100 ms wait)"
+printf '%-36s %12s %12s %8s   %s\n' "  less the 100 ms wait (ms)" "$(awk -v a="$deck_start" 'BEGIN { print a - 100 }')" "" \
+    "$deck_work_ratio" "<= 1.3x floor: $(verdict "$deck_work_ratio <= 1.3")"
+printf '%-36s %12s %12s %8s   %s\n' "  peak RSS on its intro (MB)" "$(awk -v k="$deck_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
+    "$deck_peak_ratio" "<= 1.6x floor: $(verdict "$deck_peak_ratio <= 1.6")"
 printf '%-36s %12s %12s %8s   %s\n' "peak RSS over the run (MB)" "$(awk -v k="$app_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
     "$(awk -v k="$floor_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$peak_ratio" \
     "<= 1.6x floor: $(verdict "$peak_ratio <= 1.6")"

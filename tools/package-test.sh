@@ -268,7 +268,7 @@ exec_line=${exec_line//%f/\"$deck_file\"}
 log "starting the menu entry's Exec line on the deck file, $exec_line, as a user, from ~/Dokumenty"
 DISPLAY=$DISPLAY XDG_RUNTIME_DIR=/tmp/runtime-pupil \
     setsid timeout -k 5 "$LIFETIME" chroot "$ROOT" su --login pupil \
-    --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR --command "cd ~/Dokumenty && exec $exec_line" \
+    --whitelist-environment=DISPLAY,XDG_RUNTIME_DIR,MAPOVNIK_SCALE --command "cd ~/Dokumenty && exec $exec_line" \
     >"$E2E_TMP/program.log" 2>&1 &
 GAME_PID=$!
 
