@@ -14,9 +14,10 @@
 #     question ends it; xdg-mime knows the deck file's type; the content
 #     checker finds the installed content from another folder,
 #  3. removes and purges both and checks that no file of them is left,
-#  4. installs the previous version's package (built from the commit before
-#     the newest debian/changelog entry, kept in the cache) and upgrades it
-#     to these packages; the game starts from the upgraded installation.
+#  4. installs the previous version's package (built from the commit that
+#     brought the second entry of debian/changelog, kept in the cache) and
+#     upgrades it to these packages; the content checker finds the upgraded
+#     content, and purging leaves nothing.
 #
 # Usage: tools/package-test.sh PACKAGES.changes
 #   E2E_TOOL   the e2e_tool helper of a build (default build/e2e_tool)
@@ -374,13 +375,21 @@ log "nothing of the packages is left"
 
 # --- 4. an upgrade from the previous version ----------------------------------------
 
-# The previous version is the source as it was before the newest entry of
-# debian/changelog; its package is built once and kept in the cache.
+# The previous version is the second entry of debian/changelog, as the
+# source was when that entry was written (the package that version first
+# was); with a single entry, the source before it. Its package is built once
+# and kept in the cache.
 previous_package() {
-    local newest previous dir tree
-    newest=$(git -C "$repo" log -1 --format=%H -S"mapovnik ($NEW_VERSION)" -- debian/changelog 2>/dev/null) || true
-    [ -n "$newest" ] || fail "cannot find the commit that brought version $NEW_VERSION (a shallow clone?)"
-    previous=$(git -C "$repo" rev-parse "$newest^") || fail "the commit of version $NEW_VERSION has no parent"
+    local newest previous previous_version dir tree
+    previous_version=$(sed -n 's/^mapovnik (\([^)]*\)).*/\1/p' "$repo/debian/changelog" | sed -n 2p)
+    if [ -n "$previous_version" ]; then
+        previous=$(git -C "$repo" log --format=%H -S"mapovnik ($previous_version)" -- debian/changelog 2>/dev/null | tail -n 1) || true
+        [ -n "$previous" ] || fail "cannot find the commit that brought version $previous_version (a shallow clone?)"
+    else
+        newest=$(git -C "$repo" log -1 --format=%H -S"mapovnik ($NEW_VERSION)" -- debian/changelog 2>/dev/null) || true
+        [ -n "$newest" ] || fail "cannot find the commit that brought version $NEW_VERSION (a shallow clone?)"
+        previous=$(git -C "$repo" rev-parse "$newest^") || fail "the commit of version $NEW_VERSION has no parent"
+    fi
     dir=$cache_dir/previous-$previous
     PREVIOUS_DEB=$(ls "$dir"/*.deb 2>/dev/null | grep -v -- '-dbgsym_' | head -n 1) || true
     [ -n "$PREVIOUS_DEB" ] && return 0
