@@ -2,6 +2,7 @@
 // small broken folder reported once, with its file, line and column.
 
 #include "content/ContentCheck.h"
+#include "content/ContentRoot.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,7 @@ class TestContentCheck : public QObject
 
 private Q_SLOTS:
     void shippedFolderIsClean();
+    void shippedDeckFileIsTheFolder();
     void cleanFixtureIsClean();
     void brokenFolderIsReported_data();
     void brokenFolderIsReported();
@@ -172,6 +174,41 @@ void TestContentCheck::shippedFolderIsClean()
     QVERIFY(check.waitForFinished(60000));
     QCOMPARE(check.exitCode(), 0);
     QVERIFY(QString::fromUtf8(check.readAllStandardOutput()).startsWith("V pořádku"));
+}
+
+void TestContentCheck::shippedDeckFileIsTheFolder()
+{
+    // The build's deck file of the shipped deck, opened over the shipped content, gives every file the game
+    // reads byte for byte as the folder does, and the checker passes it.
+    const mapovnik::content::ContentRoot folder = mapovnik::content::ContentRoot::folder(MAPOVNIK_SOURCE_DIR "/data");
+    const mapovnik::content::ContentRoot deckFile = mapovnik::content::ContentRoot::openDeck(MAPOVNIK_DECK_FILE, folder);
+    QStringList names;
+    for (const mapovnik::content::ContentFile &file : mapovnik::content::contentFiles())
+        names << file.path;
+    mapovnik::Deck deck;
+    mapovnik::loadDeck(folder, deck);
+    for (const mapovnik::Quartet &quartet : deck)
+        for (const QString &picture : quartet.Pictures)
+            if (!picture.isEmpty())
+                names << mapovnik::content::pictureFile(picture);
+    QVERIFY(names.size() > 400);
+    // The deck file alone holds the deck, its pictures and its teasers, and none of the files the game
+    // ships already.
+    const mapovnik::content::ContentRoot alone = mapovnik::content::ContentRoot::openDeck(MAPOVNIK_DECK_FILE, {});
+    for (const QString &name : std::as_const(names)) {
+        const mapovnik::content::ReadResult a = folder.read(name, mapovnik::content::MaxSoundBytes);
+        QCOMPARE(a.status, mapovnik::content::ReadStatus::Ok);
+        QVERIFY2(deckFile.read(name, mapovnik::content::MaxSoundBytes).bytes == a.bytes, qPrintable(name));
+        const bool own = name.startsWith(QStringLiteral("obj/"));
+        const mapovnik::content::ReadResult b = alone.read(name, mapovnik::content::MaxSoundBytes);
+        QVERIFY2(own ? b.bytes == a.bytes : b.status == mapovnik::content::ReadStatus::Missing, qPrintable(name));
+    }
+    QVERIFY(deckFile.hasOwnTeasers());
+
+    QProcess check;
+    check.start(MAPOVNIK_CHECK_EXE, {MAPOVNIK_DECK_FILE});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 0);
 }
 
 void TestContentCheck::cleanFixtureIsClean()

@@ -270,4 +270,17 @@ click ${CLOSE_POINT/,/ }
 wait_window_gone FHra
 wait_window_gone FKvarteto
 exit_program
+
+# A deck file that is no deck file: one box naming it and why, then the
+# shipped deck's intro, which plays.
+broken="$E2E_TMP/Rozbitý balíček.kvarteto"
+printf 'obrázek;popisek\r\n' >"$broken"
+PROGRAM_ARGS=("$broken")
+start_program
+expect_error_box "Balíček „.*Rozbitý balíček\.kvarteto“ nejde otevřít: není to balíček kvartet, nebo je poškozený\."
+wait_window FUvod
+start_good_game
+close_game
+exit_program
+PROGRAM_ARGS=()
 log "passed"
