@@ -337,6 +337,58 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
     return bytes;
 }
 
+QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes)
+{
+    const QString broken = QStringLiteral("není to soubor ZIP, nebo je poškozený");
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("nedostatek paměti"));
+    }
+    Archive zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(source);
+        throw Error(broken);
+    }
+    QHash<QString, QByteArray> found;
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(zip.get(), utf8.constData(), 0);
+        if (index < 0)
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+            || !(stat.valid & ZIP_STAT_COMP_SIZE))
+            throw Error(broken);
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            throw Error(QStringLiteral("je zašifrovaný"));
+        if (stat.size > zip_uint64_t(maxBytes)
+            || (qint64(stat.size) > LargeMember && qint64(stat.size) / MaxPackingRatio > qint64(stat.comp_size)))
+            throw Error(QStringLiteral("je příliš velký"));
+        ArchiveMember in(zip_fopen_index(zip.get(), zip_uint64_t(index), 0));
+        if (!in)
+            throw Error(broken);
+        QByteArray bytes(qsizetype(stat.size) + 1, Qt::Uninitialized);
+        qsizetype done = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
+            if (got < 0 || (done += qsizetype(got)) == bytes.size())
+                throw Error(broken);
+            if (got == 0)
+                break;
+        }
+        if (done != qsizetype(stat.size))
+            throw Error(broken);
+        bytes.truncate(done);
+        found.insert(name, bytes);
+    }
+    return found;
+}
+
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder)
 {
     const QDir own(folder);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 // Deck files (".kvarteto"): one ZIP archive holding a deck, to share it as
@@ -70,6 +72,13 @@ struct DeckMember
 // with the same fixed time so that the same deck always gives the same
 // bytes. Throws Error when a source file cannot be read.
 QByteArray deckArchiveBytes(const QList<DeckMember> &members);
+
+// Reads the members `names` of the ZIP archive in `archive`, each of at most
+// maxBytes when unpacked (and packed no better than a real file is): their
+// bytes by name, without those the archive lacks. Throws Error with a Czech
+// reason (no file named) when the bytes are no ZIP archive, or a member is
+// encrypted, too large or broken.
+QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes);
 
 // What a deck file of the content folder `folder` holds: its deck.ini, its
 // obj/data.csv, every picture the deck names, its teasers, and each other

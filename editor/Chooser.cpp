@@ -47,7 +47,7 @@ QString DialogChooser::spreadsheet(QWidget *parent)
 {
     return remember(m_lastFolder,
                     QFileDialog::getOpenFileName(parent, QStringLiteral("Importovat tabulku"), m_lastFolder,
-                                                 QStringLiteral("Tabulka CSV (*.csv *.CSV *.txt);;"
+                                                 QStringLiteral("Tabulka (*.ods *.xlsx *.csv *.ODS *.XLSX *.CSV *.txt);;"
                                                                 "Všechny soubory (*)")),
                     false);
 }

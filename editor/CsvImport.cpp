@@ -2,6 +2,7 @@
 
 #include "content/ContentRead.h"
 #include "content/CsvTable.h"
+#include "content/Spreadsheet.h"
 #include "content/Error.h"
 #include "content/Plural.h"
 #include "editor/DeckDocument.h"
@@ -106,7 +107,9 @@ QString ImportProblem::toString() const
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
 {
     const QString shown = QDir::toNativeSeparators(csvPath);
-    content::ReadResult read = content::readRegularFile(csvPath, content::MaxTableBytes);
+    const bool spreadsheet = content::isSpreadsheetFile(csvPath);
+    content::ReadResult read =
+        content::readRegularFile(csvPath, spreadsheet ? content::MaxSpreadsheetBytes : content::MaxTableBytes);
     const QString kept = QStringLiteral("\nBalíček zůstal beze změny.");
     switch (read.status) {
     case content::ReadStatus::Ok:
@@ -121,7 +124,7 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
     }
     content::Table table;
     try {
-        table = content::readTable(read.bytes);
+        table = spreadsheet ? content::readSpreadsheet(read.bytes) : content::readTable(read.bytes);
     } catch (const Error &error) {
         throw Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
     }

@@ -104,7 +104,7 @@ MainWindow::MainWindow(QWidget *parent)
     toolbar->addAction(m_redoAction);
     toolbar->addSeparator();
     m_importAction = toolbar->addAction(QStringLiteral("Importovat tabulku…"), this, [this] { importSpreadsheet(); });
-    m_importAction->setToolTip(QStringLiteral("Tabulka CSV s dvojicemi (4 sloupce: obrázek, popisek, obrázek "
+    m_importAction->setToolTip(QStringLiteral("Tabulka LibreOffice, Excelu nebo CSV s dvojicemi (4 sloupce: obrázek, popisek, obrázek "
                                               "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
                                               "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });

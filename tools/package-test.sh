@@ -245,7 +245,7 @@ mkdir -p "$ROOT$usb"
 mount -t tmpfs -o noexec,nosuid,nodev,size=64m tmpfs "$ROOT$usb"
 in_root sh -c 'mkdir -p /tmp/deck/obj && cp /usr/share/games/mapovnik/obj/* /tmp/deck/obj/ &&
     printf "[deck]\ntitle=Balíček z USB\n" >/tmp/deck/deck.ini' || fail "cannot make the deck folder in the root"
-in_root mapovnik-editor --pack /tmp/deck "$deck_file" >"$E2E_TMP/pack.log" 2>&1 ||
+in_root /usr/games/mapovnik-editor --pack /tmp/deck "$deck_file" >"$E2E_TMP/pack.log" 2>&1 ||
     { cat "$E2E_TMP/pack.log" >&2; fail "the installed editor does not pack a deck file"; }
 mount -o remount,ro,noexec,nosuid,nodev "$ROOT$usb"
 log "xdg-mime in the root (with the desktop's MIME tools)"

@@ -772,6 +772,64 @@ private Q_SLOTS:
         QCOMPARE(document.quartet(5).Captions[1], QString("Fialová"));
     }
 
+    // A LibreOffice or Excel file is read as its first sheet and gives the same deck as the table saved as
+    // CSV; a file of that name that is not one is refused with a message, the deck as it was.
+    void importSpreadsheetFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes"); // empty: the fixture of that name
+        QTest::addColumn<QString>("message");
+        QTest::newRow("LibreOffice") << "kvarteta.ods" << QByteArray() << "";
+        QTest::newRow("Excel") << "kvarteta.xlsx" << QByteArray() << "";
+        QTest::newRow("CSV named .ods") << "tabulka.ods" << readAll(fixtureSpreadsheet()) << "není to soubor ZIP";
+        QTest::newRow("ZIP of something else") << "tabulka.xlsx" << readAll(sourceDir() + "/tests/fuzz/seeds/archive/small.kvarteto")
+                                               << "není to tabulka LibreOffice (.ods) ani Excelu (.xlsx)";
+    }
+    void importSpreadsheetFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir tableDir;
+        for (const QString &name : QDir(sourceDir() + "/tests/editor/fixture").entryList(QDir::Files))
+            QVERIFY(QFile::copy(sourceDir() + "/tests/editor/fixture/" + name, tableDir.filePath(name)));
+        if (!bytes.isEmpty()) {
+            QFile table(tableDir.filePath(file));
+            QVERIFY(table.open(QIODevice::WriteOnly));
+            table.write(bytes);
+        }
+        QTemporaryDir dir;
+        DeckDocument document;
+        document.open(newDeckFolder(dir));
+        const Deck before = document.deck();
+        if (!message.isEmpty()) {
+            try {
+                importSpreadsheet(tableDir.filePath(file), document);
+                QFAIL("the file was taken");
+            } catch (const Error &error) {
+                QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            }
+            QVERIFY(document.deck() == before);
+            return;
+        }
+        QTemporaryDir csvDir;
+        DeckDocument csvDocument;
+        csvDocument.open(newDeckFolder(csvDir));
+        const ImportResult fromCsv = importSpreadsheet(tableDir.filePath("kvarteta.csv"), csvDocument);
+        const ImportResult result = importSpreadsheet(tableDir.filePath(file), document);
+        QStringList problems;
+        for (const auto &p : result.problems)
+            problems << p.toString();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(result.deck.size(), fromCsv.deck.size());
+        for (std::size_t k = 0; k < result.deck.size(); ++k) {
+            QCOMPARE(result.deck[k].Captions, fromCsv.deck[k].Captions);
+            QCOMPARE(result.deck[k].Pictures, fromCsv.deck[k].Pictures);
+        }
+        document.replaceDeck(result.deck, "import");
+        QCOMPARE(document.completeCount(), DeckSize);
+    }
+
     // Wrong candidates left empty are taken from the other quartets' correct
     // partners: three different ones, never the quartet's own answer or
     // picture, never one it offers already, the same every time.
