@@ -349,6 +349,20 @@ void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
     pushChange(after, what, -1, lastQuartet(deck));
 }
 
+void DeckDocument::appendDeck(const Deck &deck, const QString &what)
+{
+    const int added = lastQuartet(deck);
+    if (m_count + added > DeckSize)
+        throw Error(QStringLiteral("Balíček má %1 a tabulka %2; dohromady by to bylo víc, než hra přečte (nejvýš %3). "
+                                   "Balíček zůstal beze změny.")
+                        .arg(quartetCount(m_count), quartetCount(added))
+                        .arg(DeckSize));
+    QMap<int, TKvar> after;
+    for (int k = 1; k <= added; ++k)
+        after.insert(m_count + k, deck[k]);
+    pushChange(after, what, -1, m_count + added);
+}
+
 int DeckDocument::addQuartet()
 {
     if (m_count >= DeckSize)

@@ -76,6 +76,10 @@ public:
     // Replaces the whole deck (a bulk import) as one step; the deck then
     // ends with the last quartet that is not empty.
     void replaceDeck(const Deck &deck, const QString &what);
+    // Adds the quartets of deck (up to its last one) after the deck's last
+    // quartet, as one step. Throws Error, changing nothing, when the deck
+    // would grow past DeckSize.
+    void appendDeck(const Deck &deck, const QString &what);
     // A new empty quartet after the last one; throws Error when the deck
     // already holds DeckSize quartets. Returns its number.
     int addQuartet();

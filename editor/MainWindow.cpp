@@ -440,6 +440,24 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     const QString path = givenPath.isEmpty() ? m_chooser->spreadsheet(this) : givenPath;
     if (path.isEmpty())
         return false;
+    // A deck with quartets of its own is never replaced without asking.
+    bool append = false;
+    if (m_document->count() > 0) {
+        QMessageBox ask(QMessageBox::Question, Title,
+                        QStringLiteral("Balíček už má %1. Přidat kvarteta z tabulky na jeho konec, "
+                                       "nebo jimi celý balíček nahradit?")
+                            .arg(quartetCount(m_document->count())),
+                        QMessageBox::NoButton, this);
+        QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
+        QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
+        ask.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+        ask.setDefaultButton(add);
+        ask.exec();
+        if (ask.clickedButton() != add && ask.clickedButton() != replace)
+            return false;
+        append = ask.clickedButton() == add;
+    }
+    const int firstNew = append ? m_document->count() + 1 : 1;
     ImportResult result;
     try {
         BusyCursor busy;
@@ -448,8 +466,16 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         error(e.message());
         return false;
     }
-    m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
-    showQuartet(1);
+    try {
+        if (append)
+            m_document->appendDeck(result.deck, QStringLiteral("přidání tabulky"));
+        else
+            m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    showQuartet(firstNew);
     QStringList lines;
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();

@@ -8,6 +8,7 @@
 #include "editor/MainWindow.h"
 #include "ModalWatcher.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -67,9 +68,15 @@ private Q_SLOTS:
         file.write(table);
         file.close();
         {
-            ModalWatcher watcher;
+            ModalWatcher watcher([](QMessageBox *box) {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == QStringLiteral("Nahradit"))
+                        return button->click();
+                box->reject();
+            });
             QVERIFY(window.importSpreadsheet(file.fileName()));
-            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QTRY_VERIFY(!watcher.boxes.isEmpty());
+            QTRY_VERIFY(watcher.boxes.last().text.contains(QStringLiteral("Tabulka je načtená")));
         }
         QApplication::processEvents();
         QVERIFY2(window.messageLabel()->text().count('\n') > 50, qPrintable(window.messageLabel()->text()));

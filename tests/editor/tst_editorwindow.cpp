@@ -352,10 +352,11 @@ private Q_SLOTS:
     {
         const QString shippedCaption = m_window->document()->quartet(2).Captions[0];
         m_chooser->spreadsheets << fixtureSpreadsheet();
-        ModalWatcher watcher;
+        ModalWatcher watcher(clickButton("Nahradit"));
         QVERIFY(m_window->importSpreadsheet());
-        QTRY_COMPARE(watcher.boxes.size(), 1);
-        QVERIFY2(watcher.boxes[0].text.contains("hotovo 89 kvartet"), qPrintable(watcher.boxes[0].text));
+        QTRY_COMPARE(watcher.boxes.size(), 2);
+        QVERIFY2(watcher.boxes[0].text.contains("Balíček už má 89 kvartet."), qPrintable(watcher.boxes[0].text));
+        QVERIFY2(watcher.boxes[1].text.contains("hotovo 89 kvartet"), qPrintable(watcher.boxes[1].text));
         QCOMPARE(m_window->document()->quartet(2).Captions[0], QString("Barva 2"));
         QCOMPARE(m_window->problemList()->count(), 0);
         m_window->undoAction()->trigger();
@@ -514,10 +515,35 @@ private Q_SLOTS:
         table.close();
 
         {
-            ModalWatcher watcher;
+            // Cancelled, the import changes nothing; added to a full deck, it is refused.
+            {
+                ModalWatcher cancel(clickButton("Zrušit"));
+                QVERIFY(!m_window->importSpreadsheet(table.fileName()));
+                QTRY_COMPARE(cancel.boxes.size(), 1);
+            }
+            ModalWatcher add(clickButton("Přidat na konec"));
+            QVERIFY(!m_window->importSpreadsheet(table.fileName()));
+            QTRY_COMPARE(add.boxes.size(), 2);
+            QVERIFY2(add.boxes[1].text.contains("Balíček má 89 kvartet a tabulka 5 kvartet"), qPrintable(add.boxes[1].text));
+            QCOMPARE(m_window->document()->count(), DeckSize);
+            QVERIFY(!m_window->isWindowModified());
+        }
+        {
+            ModalWatcher watcher(clickButton("Nahradit"));
             QVERIFY(m_window->importSpreadsheet(table.fileName()));
-            QTRY_COMPARE(watcher.boxes.size(), 1);
-            QVERIFY2(watcher.boxes[0].text.contains("hotovo 5 kvartet."), qPrintable(watcher.boxes[0].text));
+            QTRY_COMPARE(watcher.boxes.size(), 2);
+            QVERIFY2(watcher.boxes[1].text.contains("hotovo 5 kvartet."), qPrintable(watcher.boxes[1].text));
+        }
+        {
+            // Added to a deck of five, the table's quartets follow them, in one step undo takes back.
+            ModalWatcher watcher(clickButton("Přidat na konec"));
+            QVERIFY(m_window->importSpreadsheet(table.fileName()));
+            QTRY_COMPARE(watcher.boxes.size(), 2);
+            QCOMPARE(m_window->document()->count(), 10);
+            QCOMPARE(m_window->document()->quartet(6).Captions[0], m_window->document()->quartet(1).Captions[0]);
+            QCOMPARE(m_window->currentQuartet(), 6);
+            m_window->undoAction()->trigger();
+            QCOMPARE(m_window->document()->count(), 5);
         }
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 5 kvartet, ke hře aspoň 20"));
 
