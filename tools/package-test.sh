@@ -380,7 +380,7 @@ log "nothing of the packages is left"
 # was); with a single entry, the source before it. Its package is built once
 # and kept in the cache.
 previous_package() {
-    local newest previous previous_version dir tree
+    local newest previous previous_version dir top tree
     previous_version=$(sed -n 's/^mapovnik (\([^)]*\)).*/\1/p' "$repo/debian/changelog" | sed -n 2p)
     if [ -n "$previous_version" ]; then
         previous=$(git -C "$repo" log --format=%H -S"mapovnik ($previous_version)" -- debian/changelog 2>/dev/null | tail -n 1) || true
@@ -391,24 +391,31 @@ previous_package() {
         previous=$(git -C "$repo" rev-parse "$newest^") || fail "the commit of version $NEW_VERSION has no parent"
     fi
     dir=$cache_dir/previous-$previous
-    PREVIOUS_DEB=$(ls "$dir"/*.deb 2>/dev/null | grep -v -- '-dbgsym_' | head -n 1) || true
-    [ -n "$PREVIOUS_DEB" ] && return 0
+    mapfile -t PREVIOUS_DEBS < <(ls "$dir"/*.deb 2>/dev/null | grep -v -- '-dbgsym_')
+    ((${#PREVIOUS_DEBS[@]} > 0)) && return 0
     log "building the previous version's package from $previous (kept in $dir)"
-    tree=$(mktemp -d /var/tmp/mapovnik-previous.XXXXXX)
-    git -C "$repo" archive "$previous" | tar -x -C "$tree"
+    top=$(mktemp -d /var/tmp/mapovnik-previous.XXXXXX)
+    tree=$top/source
+    # A clone, not an export: the build copies the tree by what git tracks.
+    git clone -q --shared --no-checkout "$repo" "$tree" && git -C "$tree" checkout -q --detach "$previous" ||
+        { rm -rf "$top"; fail "cannot check out $previous"; }
     (cd "$tree" && tools/package.sh) >"$E2E_TMP/previous.log" 2>&1 ||
-        { tail -n 30 "$E2E_TMP/previous.log" >&2; rm -rf "$tree"; fail "the previous version does not build"; }
+        { tail -n 30 "$E2E_TMP/previous.log" >&2; rm -rf "$top"; fail "the previous version does not build"; }
     mkdir -p "$dir"
     cp "$tree"/build-deb/*.deb "$dir/"
-    rm -rf "$tree"
-    PREVIOUS_DEB=$(ls "$dir"/*.deb | grep -v -- '-dbgsym_' | head -n 1)
+    rm -rf "$top"
+    mapfile -t PREVIOUS_DEBS < <(ls "$dir"/*.deb | grep -v -- '-dbgsym_')
 }
 previous_package
-log "installing the previous version $(basename "$PREVIOUS_DEB"), then upgrading"
-cp "$PREVIOUS_DEB" "$ROOT/tmp/"
-in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$PREVIOUS_DEB")" >"$E2E_TMP/apt.log" 2>&1 ||
+previous_names=()
+for deb in "${PREVIOUS_DEBS[@]}"; do
+    cp "$deb" "$ROOT/tmp/"
+    previous_names+=("/tmp/$(basename "$deb")")
+done
+log "installing the previous version ${previous_names[*]}, then upgrading"
+in_root apt-get install -y -qq --no-install-recommends "${previous_names[@]}" >"$E2E_TMP/apt.log" 2>&1 ||
     { tail -n 30 "$E2E_TMP/apt.log" >&2; fail "the previous version does not install"; }
-install_new "upgrade from $(basename "$PREVIOUS_DEB")"
+install_new "upgrade from ${previous_names[*]}"
 check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
     --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
     { echo "$check_out" >&2; fail "after the upgrade, mapovnik-check does not pass the installed content"; }
