@@ -8,6 +8,7 @@
 #include "content/FileWrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
@@ -270,7 +271,14 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
         const QString path = target.filePath(member.name);
         if (!target.mkpath(QFileInfo(path).path()))
             throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
-        writeFileSafely(path, bytes, 0600);
+        // A new file in a fresh private folder: nothing to replace, and
+        // nothing worth keeping after a crash, so no detour through a
+        // temporary file and no flush to the disk.
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+            || out.write(bytes) != bytes.size() || !out.flush())
+            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit: soubor %2 nejde zapsat (%3).")
+                            .arg(QDir::toNativeSeparators(archivePath), QDir::toNativeSeparators(path), out.errorString()));
     }
 }
 
