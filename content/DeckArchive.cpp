@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace mapovnik::content {
@@ -108,6 +109,50 @@ time_t fixedMemberTime()
     return std::mktime(&date);
 }
 
+// Opens the ZIP archive in bytes, which must outlive it, for reading;
+// consistency checks included. Null when it cannot, with libzip's error code.
+Archive openZip(const QByteArray &bytes, int &code)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    code = ZIP_ER_OK;
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
+    if (!archive) {
+        code = zip_error_code_zip(&error);
+        if (source)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
+// The bytes of member `index`, which the archive says are `size`: never more
+// are read, whatever the data says. Nothing when the member is broken (it
+// cannot be opened, is longer or shorter than said, or fails its CRC).
+std::optional<QByteArray> readMember(zip_t *zip, zip_uint64_t index, qint64 size)
+{
+    ArchiveMember in(zip_fopen_index(zip, index, 0));
+    if (!in)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+        if (done == bytes.size())
+            return std::nullopt;
+    }
+    if (done != size)
+        return std::nullopt;
+    bytes.truncate(done);
+    return bytes;
+}
+
 } // namespace
 
 DeckInfo parseDeckInfo(const QByteArray &bytes)
@@ -174,23 +219,12 @@ void unpackDeckFile(const QString &archivePath, const QString &folder)
 
 void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        refuse(archivePath, QStringLiteral("nedostatek paměti"));
-    }
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) {
-        const int code = zip_error_code_zip(&error);
-        zip_source_free(source);
-        zip_error_fini(&error);
+    int code = ZIP_ER_OK;
+    const Archive archive = openZip(bytes, code);
+    if (!archive)
         refuse(archivePath, code == ZIP_ER_EXISTS   ? QStringLiteral("obsahuje některý soubor dvakrát")
                             : code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti")
                                                     : QStringLiteral("není to balíček kvartet, nebo je poškozený"));
-    }
-    zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > MaxDeckArchiveMembers)
@@ -249,25 +283,9 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
 
     const QDir target(folder);
     for (const Planned &member : std::as_const(planned)) {
-        ArchiveMember in(zip_fopen_index(archive.get(), member.index, 0));
-        if (!in)
+        const std::optional<QByteArray> bytes = readMember(archive.get(), member.index, member.size);
+        if (!bytes)
             refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
-        // Never more than the size the archive gave, whatever the data says.
-        QByteArray bytes(qsizetype(member.size) + 1, Qt::Uninitialized);
-        qsizetype done = 0;
-        for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
-            if (got < 0)
-                refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
-            if (got == 0)
-                break;
-            done += qsizetype(got);
-            if (done == bytes.size())
-                refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
-        }
-        if (done != member.size)
-            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
-        bytes.truncate(done);
         const QString path = target.filePath(member.name);
         if (!target.mkpath(QFileInfo(path).path()))
             throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
@@ -276,7 +294,7 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
         // temporary file and no flush to the disk.
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-            || out.write(bytes) != bytes.size() || !out.flush())
+            || out.write(*bytes) != bytes->size() || !out.flush())
             throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit: soubor %2 nejde zapsat (%3).")
                             .arg(QDir::toNativeSeparators(archivePath), QDir::toNativeSeparators(path), out.errorString()));
     }
@@ -348,19 +366,10 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
 QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes)
 {
     const QString broken = QStringLiteral("není to soubor ZIP, nebo je poškozený");
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        throw Error(QStringLiteral("nedostatek paměti"));
-    }
-    Archive zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    zip_error_fini(&error);
-    if (!zip) {
-        zip_source_free(source);
-        throw Error(broken);
-    }
+    int code = ZIP_ER_OK;
+    const Archive zip = openZip(archive, code);
+    if (!zip)
+        throw Error(code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti") : broken);
     QHash<QString, QByteArray> found;
     for (const QString &name : names) {
         const QByteArray utf8 = name.toUtf8();
@@ -377,22 +386,10 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
         if (stat.size > zip_uint64_t(maxBytes)
             || (qint64(stat.size) > LargeMember && qint64(stat.size) / MaxPackingRatio > qint64(stat.comp_size)))
             throw Error(QStringLiteral("je příliš velký"));
-        ArchiveMember in(zip_fopen_index(zip.get(), zip_uint64_t(index), 0));
-        if (!in)
+        const std::optional<QByteArray> bytes = readMember(zip.get(), zip_uint64_t(index), qint64(stat.size));
+        if (!bytes)
             throw Error(broken);
-        QByteArray bytes(qsizetype(stat.size) + 1, Qt::Uninitialized);
-        qsizetype done = 0;
-        for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
-            if (got < 0 || (done += qsizetype(got)) == bytes.size())
-                throw Error(broken);
-            if (got == 0)
-                break;
-        }
-        if (done != qsizetype(stat.size))
-            throw Error(broken);
-        bytes.truncate(done);
-        found.insert(name, bytes);
+        found.insert(name, *bytes);
     }
     return found;
 }

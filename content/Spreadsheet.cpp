@@ -245,26 +245,26 @@ bool isSpreadsheetFile(const QString &path)
 
 Table readSpreadsheet(const QByteArray &bytes)
 {
-    QHash<QString, QByteArray> parts;
-    try {
-        parts = zipMembers(bytes,
-                           {QStringLiteral("content.xml"), QStringLiteral("xl/workbook.xml"),
-                            QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/sharedStrings.xml")},
-                           MaxPartBytes);
-        if (parts.contains(QStringLiteral("content.xml")))
-            return readOpenDocument(parts.value(QStringLiteral("content.xml")));
-        if (!parts.contains(QStringLiteral("xl/workbook.xml")))
-            broken(QStringLiteral("není to tabulka LibreOffice (.ods) ani Excelu (.xlsx)"));
-        const QString sheet = firstExcelSheet(parts);
-        const QHash<QString, QByteArray> sheets = zipMembers(bytes, {sheet}, MaxPartBytes);
-        if (!sheets.contains(sheet))
-            broken(QStringLiteral("chybí v ní list"));
-        return readExcel(parts, sheets.value(sheet));
-    } catch (const Error &error) {
-        if (error.message().startsWith(QStringLiteral("Tabulku nejde")) || error.message().startsWith(QStringLiteral("Řádek")))
-            throw;
-        broken(error.message());
-    }
+    // The archive's own faults are told as the table's.
+    const auto parts = [&bytes](const QStringList &names) {
+        try {
+            return zipMembers(bytes, names, MaxPartBytes);
+        } catch (const Error &error) {
+            broken(error.message());
+        }
+    };
+    const QHash<QString, QByteArray> found =
+        parts({QStringLiteral("content.xml"), QStringLiteral("xl/workbook.xml"),
+               QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/sharedStrings.xml")});
+    if (found.contains(QStringLiteral("content.xml")))
+        return readOpenDocument(found.value(QStringLiteral("content.xml")));
+    if (!found.contains(QStringLiteral("xl/workbook.xml")))
+        broken(QStringLiteral("není to tabulka LibreOffice (.ods) ani Excelu (.xlsx)"));
+    const QString sheet = firstExcelSheet(found);
+    const QHash<QString, QByteArray> sheets = parts({sheet});
+    if (!sheets.contains(sheet))
+        broken(QStringLiteral("chybí v ní list"));
+    return readExcel(found, sheets.value(sheet));
 }
 
 } // namespace mapovnik::content
