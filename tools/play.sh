@@ -27,10 +27,20 @@ cleanup() {
 trap cleanup EXIT
 xvfb_start "$work/xvfb.log" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 
+# The screens are titled "Mapovnik"; the intro is the one whose window role
+# is its form name, FUvod.
+intro_shown() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Mapovnik"/ { print $1 }'); do
+        xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"FUvod"' && return 0
+    done
+    return 1
+}
+
 build/mapovnik &
 game=$!
 for _ in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"FUvod"' && break
+    intro_shown && break
     sleep 0.1
 done
 # The intro has painted its pictures once two screenshots in a row are the
@@ -46,7 +56,7 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 import -window root "$shot"
-if xwininfo -root -tree | grep -q '"FUvod"'; then
+if intro_shown; then
     echo "The intro screen is up. Screenshot: $shot"
 else
     echo "The intro screen did not appear; screenshot of the display: $shot" >&2
