@@ -135,7 +135,10 @@ czech_keyboard() {
 start_openbox() {
     command -v openbox >/dev/null || fail "openbox is not installed"
     background openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
-    wait_for 10 window_manager_running || fail "openbox did not start"
+    # A deadline, not a pause: on a loaded machine (every test side by side
+    # on two cores) the window manager may take a while to claim the screen.
+    wait_for 30 window_manager_running ||
+        fail "openbox did not start: $(tr '\n' ' ' <"$E2E_TMP/openbox.log")"
 }
 
 window_manager_running() {
