@@ -14,6 +14,11 @@
 # server that exits at once lost the race for its number, and the next number
 # is tried. The display counts as ours only when its lock names our own
 # server, still running.
+#
+# The server runs with -noreset: by default an X server resets itself each
+# time its last client leaves (here: the xdpyinfo that checks it), and a
+# client that connects during the reset, such as a window manager started
+# right after, is refused.
 
 # The pid of the X server that holds display $1, or nothing.
 xvfb_lock_owner() {
@@ -48,7 +53,7 @@ xvfb_start() {
         # spread out so that scripts started together rarely even collide.
         number=$((200 + RANDOM % 9000))
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-        "${launcher[@]}" Xvfb ":$number" -nolisten tcp "${arguments[@]}" >>"$log" 2>&1 &
+        "${launcher[@]}" Xvfb ":$number" -nolisten tcp -noreset "${arguments[@]}" >>"$log" 2>&1 &
         XVFB_PID=$!
         for ((tries = 0; tries < 200; tries++)); do
             kill -0 "$XVFB_PID" 2>/dev/null || break
