@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -22,6 +24,47 @@ bool present(const QString &path)
 }
 
 } // namespace
+
+// A deck file's private folder and the members already written into it.
+struct ContentRoot::Unpacked
+{
+    explicit Unpacked(const QString &archivePath)
+        : folder(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-deck-XXXXXX")))
+    {
+        if (!folder.isValid())
+            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: dočasnou složku nejde vytvořit (%2).")
+                            .arg(QDir::toNativeSeparators(archivePath), folder.errorString()));
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Whether the deck file holds `name`, unpacked by now. A member that
+    // cannot be written stays missing, and reading it reports that.
+    bool provide(const QString &name)
+    {
+        if (!deck)
+            return present(QDir(folder.path()).filePath(name));
+        if (!deck->contains(name))
+            return false;
+        const QMutexLocker lock(&mutex);
+        if (!written.contains(name)) {
+            written.insert(name);
+            try {
+                deck->unpack(name, folder.path());
+            } catch (const Error &error) {
+                qWarning("%s", qUtf8Printable(error.message()));
+            }
+        }
+        return true;
+    }
+
+    // A fresh folder of a name nobody can have taken, open to this user
+    // alone, removed with the last copy of the root.
+    QTemporaryDir folder;
+    // Null once the deck file is unpacked whole.
+    std::unique_ptr<OpenedDeckFile> deck;
+    QMutex mutex;
+    QSet<QString> written;
+};
 
 ContentRoot::ContentRoot() = default;
 ContentRoot::~ContentRoot() = default;
@@ -53,6 +96,16 @@ ContentRoot ContentRoot::shipped()
 
 ContentRoot ContentRoot::openDeck(const QString &path, const ContentRoot &under)
 {
+    return open(path, under, Unpacking::OnDemand);
+}
+
+ContentRoot ContentRoot::unpackDeck(const QString &path, const ContentRoot &under)
+{
+    return open(path, under, Unpacking::Whole);
+}
+
+ContentRoot ContentRoot::open(const QString &path, const ContentRoot &under, Unpacking unpacking)
+{
     const QFileInfo given(path);
     const QString shown = QDir::toNativeSeparators(path);
     ContentRoot root;
@@ -67,22 +120,32 @@ ContentRoot ContentRoot::openDeck(const QString &path, const ContentRoot &under)
     } else {
         if (!given.exists())
             throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: soubor neexistuje.").arg(shown));
-        // A fresh folder of a name nobody can have taken, open to this user
-        // alone, removed with the last copy of the root.
-        auto unpacked = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-deck-XXXXXX")));
-        if (!unpacked->isValid())
-            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: dočasnou složku nejde vytvořit (%2).")
-                            .arg(shown, unpacked->errorString()));
-        QFile::setPermissions(unpacked->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        unpackDeckFile(path, unpacked->path());
+        auto deck = std::make_unique<OpenedDeckFile>(path);
+        auto unpacked = std::make_shared<Unpacked>(path);
+        if (unpacking == Unpacking::Whole)
+            deck->unpackAll(unpacked->folder.path());
+        else
+            unpacked->deck = std::move(deck);
         root.m_unpacked = std::move(unpacked);
-        root.m_folders = {root.m_unpacked->path()};
+        root.m_folders = {root.m_unpacked->folder.path()};
+        // The deck is read at once; reading it must not fail later.
+        if (!root.deckHas(DeckFile))
+            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit.").arg(shown));
     }
     for (const QString &folder : under.m_folders) {
         if (!root.m_folders.contains(folder))
             root.m_folders.append(folder);
     }
     return root;
+}
+
+bool ContentRoot::deckHas(const QString &name) const
+{
+    if (m_folders.isEmpty())
+        return false;
+    if (m_unpacked)
+        return m_unpacked->provide(name);
+    return present(QDir(m_folders.first()).filePath(name));
 }
 
 QString ContentRoot::deckFolder() const
@@ -94,12 +157,12 @@ QString ContentRoot::filePath(const QString &name) const
 {
     if (m_folders.isEmpty())
         return {};
-    if (name != DeckFile) {
-        for (const QString &folder : m_folders) {
-            const QString path = QDir(folder).filePath(name);
-            if (present(path))
-                return path;
-        }
+    if (name == DeckFile || deckHas(name))
+        return QDir(m_folders.first()).filePath(name);
+    for (qsizetype i = 1; i < m_folders.size(); ++i) {
+        const QString path = QDir(m_folders[i]).filePath(name);
+        if (present(path))
+            return path;
     }
     return QDir(m_folders.first()).filePath(name);
 }
@@ -119,17 +182,16 @@ DeckInfo ContentRoot::info() const
 {
     if (m_folders.isEmpty())
         return {};
+    if (!deckHas(DeckInfoFile))
+        return {};
     const ReadResult file = readRegularFile(QDir(m_folders.first()).filePath(DeckInfoFile), MaxDeckInfoBytes);
     return file.status == ReadStatus::Ok ? parseDeckInfo(file.bytes) : DeckInfo{};
 }
 
 bool ContentRoot::hasOwnTeasers() const
 {
-    if (m_folders.isEmpty())
-        return false;
-    const QDir own(m_folders.first());
     for (int n = 1; n <= TeaserCount; ++n) {
-        if (present(own.filePath(teaserFile(n))))
+        if (m_unpacked && m_unpacked->deck ? m_unpacked->deck->contains(teaserFile(n)) : deckHas(teaserFile(n)))
             return true;
     }
     return false;

@@ -8,15 +8,14 @@
 
 #include <memory>
 
-class QTemporaryDir;
-
 namespace mapovnik::content {
 
 // Where the content files come from. A root is a list of content folders
 // searched file by file in order: a deck's own folder first, then the
 // content shipped with the game, so a deck brings only what it changes. A
-// deck file (.kvarteto) is unpacked into a fresh private folder that lives
-// as long as the last copy of the root.
+// deck file (.kvarteto) is checked whole when it is opened and unpacked into
+// a fresh private folder that lives as long as the last copy of the root:
+// each file when it is first asked for, or all at once for the editor.
 //
 // Content file names are relative and "/" separated ("img/logo.bmp",
 // "obj/data.csv"); messages name a file by that name.
@@ -37,6 +36,9 @@ public:
     // `under`. Throws Error, in Czech and naming path, when it is neither or
     // cannot be read; nothing is left behind then.
     static ContentRoot openDeck(const QString &path, const ContentRoot &under = shipped());
+    // The same, with a deck file unpacked whole at once, so that deckFolder()
+    // holds the entire deck.
+    static ContentRoot unpackDeck(const QString &path, const ContentRoot &under = shipped());
 
     // The folder of the content that came with the game: the program's own
     // folder when it holds obj/data.csv (a build, a copy to carry around),
@@ -66,9 +68,16 @@ public:
     bool hasOwnTeasers() const;
 
 private:
+    enum class Unpacking { OnDemand, Whole };
+    static ContentRoot open(const QString &path, const ContentRoot &under, Unpacking unpacking);
+    // Whether the deck's own folder has `name`; unpacks it first when the
+    // deck file holds it.
+    bool deckHas(const QString &name) const;
+
+    struct Unpacked;
     QStringList m_folders;
     QString m_source;
-    std::shared_ptr<QTemporaryDir> m_unpacked;
+    std::shared_ptr<Unpacked> m_unpacked;
 };
 
 } // namespace mapovnik::content

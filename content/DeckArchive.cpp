@@ -209,18 +209,48 @@ bool isDeckFileName(const QString &path)
     return QFileInfo(path).suffix().compare(DeckFileSuffix, Qt::CaseInsensitive) == 0;
 }
 
-void unpackDeckFile(const QString &archivePath, const QString &folder)
+struct OpenedDeckFile::Private
 {
-    const ReadResult file = readRegularFile(archivePath, MaxDeckArchiveBytes);
+    struct Member
+    {
+        zip_uint64_t index;
+        qint64 size;
+    };
+
+    QString archivePath;
+    // The archive reads these bytes in place: they live as long as it does.
+    QByteArray bytes;
+    Archive archive;
+    QHash<QString, Member> members;
+
+    void open();
+};
+
+OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
+    : d(std::make_unique<Private>())
+{
+    d->archivePath = archivePath;
+    ReadResult file = readRegularFile(archivePath, MaxDeckArchiveBytes);
     if (file.status != ReadStatus::Ok)
         refuse(archivePath, file.reason);
-    unpackDeckBytes(file.bytes, archivePath, folder);
+    d->bytes = std::move(file.bytes);
+    d->open();
 }
 
-void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder)
+OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePath)
+    : d(std::make_unique<Private>())
+{
+    d->archivePath = archivePath;
+    d->bytes = bytes;
+    d->open();
+}
+
+OpenedDeckFile::~OpenedDeckFile() = default;
+
+void OpenedDeckFile::Private::open()
 {
     int code = ZIP_ER_OK;
-    const Archive archive = openZip(bytes, code);
+    archive = openZip(bytes, code);
     if (!archive)
         refuse(archivePath, code == ZIP_ER_EXISTS   ? QStringLiteral("obsahuje některý soubor dvakrát")
                             : code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti")
@@ -231,13 +261,6 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
         refuse(archivePath, QStringLiteral("obsahuje příliš mnoho souborů (%1, nejvýš %2)").arg(count).arg(MaxDeckArchiveMembers));
 
     // Everything is checked before anything is unpacked.
-    struct Planned
-    {
-        zip_uint64_t index;
-        QString name;
-        qint64 size;
-    };
-    QList<Planned> planned;
     QSet<QString> names;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -276,28 +299,68 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
         total += size;
         if (total > MaxDeckUnpackedBytes)
             refuse(archivePath, QStringLiteral("rozbalený by byl příliš velký (nejvýš %1 MB)").arg(MaxDeckUnpackedBytes >> 20));
-        planned.append({zip_uint64_t(i), name, size});
+        members.insert(name, {zip_uint64_t(i), size});
     }
     if (!names.contains(DeckFile))
         refuse(archivePath, QStringLiteral("chybí v něm soubor %1 s kvartety").arg(DeckFile));
 
-    const QDir target(folder);
-    for (const Planned &member : std::as_const(planned)) {
-        const std::optional<QByteArray> bytes = readMember(archive.get(), member.index, member.size);
-        if (!bytes)
-            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.name));
-        const QString path = target.filePath(member.name);
-        if (!target.mkpath(QFileInfo(path).path()))
-            throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
-        // A new file in a fresh private folder: nothing to replace, and
-        // nothing worth keeping after a crash, so no detour through a
-        // temporary file and no flush to the disk.
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-            || out.write(*bytes) != bytes->size() || !out.flush())
-            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit: soubor %2 nejde zapsat (%3).")
-                            .arg(QDir::toNativeSeparators(archivePath), QDir::toNativeSeparators(path), out.errorString()));
+    // Every byte is read once now, so that a broken deck file is refused
+    // when it is opened, not in the middle of a game.
+    for (auto member = members.cbegin(); member != members.cend(); ++member) {
+        if (!readMember(archive.get(), member->index, member->size))
+            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.key()));
     }
+}
+
+bool OpenedDeckFile::contains(const QString &name) const
+{
+    return d->members.contains(name);
+}
+
+QStringList OpenedDeckFile::names() const
+{
+    QStringList names = d->members.keys();
+    names.sort();
+    return names;
+}
+
+void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
+{
+    const auto member = d->members.constFind(name);
+    if (member == d->members.cend())
+        throw Error(QStringLiteral("Soubor \u201E%1\u201C v balíčku \u201E%2\u201C není.")
+                        .arg(name, QDir::toNativeSeparators(d->archivePath)));
+    const std::optional<QByteArray> bytes = readMember(d->archive.get(), member->index, member->size);
+    if (!bytes)
+        refuse(d->archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(name));
+    const QDir target(folder);
+    const QString path = target.filePath(name);
+    if (!target.mkpath(QFileInfo(path).path()))
+        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
+    // A new file in a fresh private folder: nothing to replace, and nothing
+    // worth keeping after a crash, so no detour through a temporary file and
+    // no flush to the disk.
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        || out.write(*bytes) != bytes->size() || !out.flush())
+        throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit: soubor %2 nejde zapsat (%3).")
+                        .arg(QDir::toNativeSeparators(d->archivePath), QDir::toNativeSeparators(path), out.errorString()));
+}
+
+void OpenedDeckFile::unpackAll(const QString &folder) const
+{
+    for (const QString &name : names())
+        unpack(name, folder);
+}
+
+void unpackDeckFile(const QString &archivePath, const QString &folder)
+{
+    OpenedDeckFile(archivePath).unpackAll(folder);
+}
+
+void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder)
+{
+    OpenedDeckFile(bytes, archivePath).unpackAll(folder);
 }
 
 QByteArray deckArchiveBytes(const QList<DeckMember> &members)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QString>
 
+#include <memory>
+
 // Deck files (".kvarteto"): one ZIP archive holding a deck, to share it as
 // one file. Inside, the content folder's own layout:
 //
@@ -51,10 +53,45 @@ QByteArray deckInfoBytes(const DeckInfo &info);
 // True when path names a deck file by its suffix.
 bool isDeckFileName(const QString &path);
 
+// A deck file, read into memory and checked through when it is opened:
+// every member's name, kind, size and packing, and every byte the game would
+// unpack. Its members are then unpacked one by one, when they are first
+// wanted, so that opening a deck to play it writes only what is shown.
+class OpenedDeckFile
+{
+public:
+    // Reads and checks the deck file at archivePath. Throws Error, in Czech
+    // and naming the deck file, when the file cannot be read, is not a deck
+    // file, is broken or holds anything unsafe.
+    explicit OpenedDeckFile(const QString &archivePath);
+    // The same for the bytes of a deck file; messages name it archivePath.
+    OpenedDeckFile(const QByteArray &bytes, const QString &archivePath);
+    ~OpenedDeckFile();
+    OpenedDeckFile(const OpenedDeckFile &) = delete;
+    OpenedDeckFile &operator=(const OpenedDeckFile &) = delete;
+
+    // Whether the deck file holds the content file `name` (deck.ini, or a
+    // file straight inside img, obj, snd or help; members of other names
+    // are never unpacked).
+    bool contains(const QString &name) const;
+    // The content files it holds.
+    QStringList names() const;
+    // Writes member `name` as a new file of that relative name under folder,
+    // readable and writable by this user alone. Throws Error when it cannot
+    // be written or the deck file does not hold it.
+    void unpack(const QString &name, const QString &folder) const;
+    // Unpacks every member into folder.
+    void unpackAll(const QString &folder) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 // Unpacks the deck file at archivePath into folder, which must exist and be
-// empty (a fresh private folder). Throws Error, in Czech and naming the deck
-// file, when the file cannot be read, is not a deck file or holds anything
-// unsafe; what was unpacked before then stays in folder.
+// empty (a fresh private folder). Throws Error as OpenedDeckFile does, and
+// when a file cannot be written; what was unpacked before then stays in
+// folder.
 void unpackDeckFile(const QString &archivePath, const QString &folder);
 // The same for the bytes of a deck file; messages name it archivePath.
 void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder);

@@ -306,7 +306,7 @@ bool MainWindow::openFolder(const QString &folder)
         BusyCursor busy;
         if (content::isDeckFileName(folder) && !QFileInfo(folder).isDir()) {
             // Edited unpacked; nothing else of the game's content is needed.
-            content::ContentRoot unpacked = content::ContentRoot::openDeck(folder, content::ContentRoot());
+            content::ContentRoot unpacked = content::ContentRoot::unpackDeck(folder, content::ContentRoot());
             m_document->open(unpacked.deckFolder());
             m_unpacked = unpacked;
             m_deckFile = QFileInfo(folder).absoluteFilePath();

@@ -124,15 +124,19 @@ void TestDeckArchive::writtenDeckFileReadsBack()
     QVERIFY(writeFile(file, archive));
     QVERIFY(isDeckFileName(file));
 
+    // To play, a file is unpacked when it is first asked for; the editor gets the whole deck at once.
     ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
     QVERIFY(root.deckFolder().startsWith(QDir::tempPath()));
     QCOMPARE(QFileInfo(root.deckFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
-    QCOMPARE(filesUnder(root.deckFolder()),
-             QStringList({"deck.ini", "obj/data.csv", QStringLiteral("obj/žirafa s mládětem.jpg")}));
+    QCOMPARE(filesUnder(root.deckFolder()), QStringList{"obj/data.csv"});
     QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine.repeated(3));
+    QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
     QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
     QCOMPARE(root.info().title, QStringLiteral("Zvířata"));
     QCOMPARE(root.source(), file);
+    const QStringList whole{"deck.ini", "obj/data.csv", QStringLiteral("obj/žirafa s mládětem.jpg")};
+    QCOMPARE(filesUnder(root.deckFolder()), whole);
+    QCOMPARE(filesUnder(ContentRoot::unpackDeck(file, ContentRoot()).deckFolder()), whole);
 
     // The unpacked folder goes with the last copy of the root.
     const QString unpacked = root.deckFolder();
@@ -207,6 +211,13 @@ void TestDeckArchive::hostileArchiveIsRefused_data()
     twice.replace("obj/b.jpg", "obj/a.jpg");
     QTest::newRow("duplicate names") << twice << "obsahuje některý soubor dvakrát";
 
+    // A picture whose bytes were changed after packing fails its check sum: the deck file is refused when it
+    // is opened, not when the picture would be shown.
+    QByteArray damaged = deckArchiveBytes({{QStringLiteral("obj/data.csv"), {}, DeckLine},
+                                           {QStringLiteral("obj/a.jpg"), {}, QByteArray("JPEG").repeated(1000)}});
+    damaged.replace("JPEGJPEGJPEG", "JPEGJPEXJPEG");
+    QTest::newRow("damaged picture") << damaged << "soubor „obj/a.jpg“ v něm je poškozený";
+
     QList<Member> many;
     for (int i = 0; i <= MaxDeckArchiveMembers; ++i)
         many.append({QStringLiteral("obj/%1.jpg").arg(i).toUtf8(), {}});
@@ -236,6 +247,8 @@ void TestDeckArchive::hostileArchiveIsRefused()
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
     QCOMPARE(filesUnder(where.path()), QStringList{QStringLiteral("balíček.kvarteto")});
+    // Opened to play, it is refused at once as well, before any of it is shown.
+    QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(file, ContentRoot()));
 }
 
 void TestDeckArchive::specialFilesAreRefused()
