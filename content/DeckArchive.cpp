@@ -19,7 +19,10 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mapovnik::content {
 
@@ -127,6 +130,17 @@ Archive openZip(const QByteArray &bytes, int &code)
     return archive;
 }
 
+// The same for the open file fd, which the archive then owns: only the parts
+// asked for are ever read from the file.
+Archive openZip(int fd, int &code)
+{
+    code = ZIP_ER_OK;
+    Archive archive(zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive)
+        ::close(fd);
+    return archive;
+}
+
 // The bytes of member `index`, which the archive says are `size`: never more
 // are read, whatever the data says. Nothing when the member is broken (it
 // cannot be opened, is longer or shorter than said, or fails its CRC).
@@ -218,23 +232,30 @@ struct OpenedDeckFile::Private
     };
 
     QString archivePath;
-    // The archive reads these bytes in place: they live as long as it does.
+    // An archive opened from bytes reads them in place: they live as long as
+    // it does. One opened from a file reads the file.
     QByteArray bytes;
     Archive archive;
     QHash<QString, Member> members;
 
-    void open();
+    // Refuses the archive unless it opened (libzip's error code) and all it
+    // says about its members is safe; lists the members then.
+    void check(int code);
 };
 
 OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
     : d(std::make_unique<Private>())
 {
     d->archivePath = archivePath;
-    ReadResult file = readRegularFile(archivePath, MaxDeckArchiveBytes);
+    const OpenResult file = openRegularFile(archivePath, MaxDeckArchiveBytes);
     if (file.status != ReadStatus::Ok)
         refuse(archivePath, file.reason);
-    d->bytes = std::move(file.bytes);
-    d->open();
+    const int fd = ::dup(file.file->handle());
+    if (fd < 0)
+        refuse(archivePath, QString::fromLocal8Bit(std::strerror(errno)));
+    int code = ZIP_ER_OK;
+    d->archive = openZip(fd, code);
+    d->check(code);
 }
 
 OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePath)
@@ -242,15 +263,15 @@ OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePa
 {
     d->archivePath = archivePath;
     d->bytes = bytes;
-    d->open();
+    int code = ZIP_ER_OK;
+    d->archive = openZip(d->bytes, code);
+    d->check(code);
 }
 
 OpenedDeckFile::~OpenedDeckFile() = default;
 
-void OpenedDeckFile::Private::open()
+void OpenedDeckFile::Private::check(int code)
 {
-    int code = ZIP_ER_OK;
-    archive = openZip(bytes, code);
     if (!archive)
         refuse(archivePath, code == ZIP_ER_EXISTS   ? QStringLiteral("obsahuje některý soubor dvakrát")
                             : code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti")
@@ -304,12 +325,6 @@ void OpenedDeckFile::Private::open()
     if (!names.contains(DeckFile))
         refuse(archivePath, QStringLiteral("chybí v něm soubor %1 s kvartety").arg(DeckFile));
 
-    // Every byte is read once now, so that a broken deck file is refused
-    // when it is opened, not in the middle of a game.
-    for (auto member = members.cbegin(); member != members.cend(); ++member) {
-        if (!readMember(archive.get(), member->index, member->size))
-            refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(member.key()));
-    }
 }
 
 bool OpenedDeckFile::contains(const QString &name) const

@@ -53,16 +53,17 @@ QByteArray deckInfoBytes(const DeckInfo &info);
 // True when path names a deck file by its suffix.
 bool isDeckFileName(const QString &path);
 
-// A deck file, read into memory and checked through when it is opened:
-// every member's name, kind, size and packing, and every byte the game would
-// unpack. Its members are then unpacked one by one, when they are first
-// wanted, so that opening a deck to play it writes only what is shown.
+// A deck file, checked when it is opened: every member's name, kind, size
+// and packing. Its members are then unpacked one by one, when they are first
+// wanted, so that opening a deck to play it reads and writes only what is
+// shown; each is checked against its check sum as it is unpacked. The file
+// stays open as long as this does.
 class OpenedDeckFile
 {
 public:
-    // Reads and checks the deck file at archivePath. Throws Error, in Czech
+    // Opens and checks the deck file at archivePath. Throws Error, in Czech
     // and naming the deck file, when the file cannot be read, is not a deck
-    // file, is broken or holds anything unsafe.
+    // file or holds anything unsafe.
     explicit OpenedDeckFile(const QString &archivePath);
     // The same for the bytes of a deck file; messages name it archivePath.
     OpenedDeckFile(const QByteArray &bytes, const QString &archivePath);
@@ -77,8 +78,8 @@ public:
     // The content files it holds.
     QStringList names() const;
     // Writes member `name` as a new file of that relative name under folder,
-    // readable and writable by this user alone. Throws Error when it cannot
-    // be written or the deck file does not hold it.
+    // readable and writable by this user alone. Throws Error when it is
+    // broken, cannot be written or the deck file does not hold it.
     void unpack(const QString &name, const QString &folder) const;
     // Unpacks every member into folder.
     void unpackAll(const QString &folder) const;
@@ -90,8 +91,8 @@ private:
 
 // Unpacks the deck file at archivePath into folder, which must exist and be
 // empty (a fresh private folder). Throws Error as OpenedDeckFile does, and
-// when a file cannot be written; what was unpacked before then stays in
-// folder.
+// when a member is broken or cannot be written; what was unpacked before
+// then stays in folder.
 void unpackDeckFile(const QString &archivePath, const QString &folder);
 // The same for the bytes of a deck file; messages name it archivePath.
 void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const QString &folder);

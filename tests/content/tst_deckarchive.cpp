@@ -91,6 +91,17 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+// A deck file whose picture obj/a.jpg was changed after packing, so that it
+// fails its check sum; obj/b.jpg is whole.
+QByteArray damagedDeckFile()
+{
+    QByteArray bytes = deckArchiveBytes({{QStringLiteral("obj/data.csv"), {}, DeckLine},
+                                         {QStringLiteral("obj/a.jpg"), {}, QByteArray("PICTURE").repeated(1000)},
+                                         {QStringLiteral("obj/b.jpg"), {}, QByteArray("JPEG").repeated(1000)}});
+    bytes.replace("PICTUREPICTURE", "PICTUREPICTURX");
+    return bytes;
+}
+
 } // namespace
 
 class TestDeckArchive : public QObject
@@ -103,6 +114,7 @@ private Q_SLOTS:
     void deckInfo();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
+    void damagedMemberIsNeverShown();
     void specialFilesAreRefused();
     void deckOverShippedContent();
     void openDeckRefusals();
@@ -211,13 +223,7 @@ void TestDeckArchive::hostileArchiveIsRefused_data()
     twice.replace("obj/b.jpg", "obj/a.jpg");
     QTest::newRow("duplicate names") << twice << "obsahuje některý soubor dvakrát";
 
-    // A picture whose bytes were changed after packing fails its check sum: the deck file is refused when it
-    // is opened, not when the picture would be shown.
-    QByteArray damaged = deckArchiveBytes({{QStringLiteral("obj/data.csv"), {}, DeckLine},
-                                           {QStringLiteral("obj/a.jpg"), {}, QByteArray("JPEG").repeated(1000)}});
-    damaged.replace("JPEGJPEGJPEG", "JPEGJPEXJPEG");
-    QTest::newRow("damaged picture") << damaged << "soubor „obj/a.jpg“ v něm je poškozený";
-
+    QTest::newRow("damaged picture") << damagedDeckFile() << "soubor „obj/a.jpg“ v něm je poškozený";
     QList<Member> many;
     for (int i = 0; i <= MaxDeckArchiveMembers; ++i)
         many.append({QStringLiteral("obj/%1.jpg").arg(i).toUtf8(), {}});
@@ -247,8 +253,23 @@ void TestDeckArchive::hostileArchiveIsRefused()
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
     QCOMPARE(filesUnder(where.path()), QStringList{QStringLiteral("balíček.kvarteto")});
-    // Opened to play, it is refused at once as well, before any of it is shown.
-    QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(file, ContentRoot()));
+    // Opened to play, it is refused at once as well, before any of it is shown; only a damaged member is
+    // found when it is first read (damagedMemberIsNeverShown).
+    if (QByteArray(QTest::currentDataTag()) != "damaged picture")
+        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(file, ContentRoot()));
+}
+
+void TestDeckArchive::damagedMemberIsNeverShown()
+{
+    // A deck file opened to play is read a file at a time: the damaged picture is found when it is asked for,
+    // and reads as broken, never as its damaged bytes; the rest of the deck plays.
+    QTemporaryDir where;
+    const QString file = where.filePath("balíček.kvarteto");
+    QVERIFY(writeFile(file, damagedDeckFile()));
+    const ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
+    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine);
+    QCOMPARE(root.read(QStringLiteral("obj/a.jpg"), MaxPictureBytes).status, ReadStatus::Missing);
+    QCOMPARE(root.read(QStringLiteral("obj/b.jpg"), MaxPictureBytes).bytes, QByteArray("JPEG").repeated(1000));
 }
 
 void TestDeckArchive::specialFilesAreRefused()
