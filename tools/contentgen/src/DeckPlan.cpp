@@ -116,11 +116,6 @@ bool captionsShareOpening(const QString &a, const QString &b)
     return opening(a) == opening(b);
 }
 
-bool hasSquareFlag(const QString &alpha3)
-{
-    return alpha3 == u"CHE" || alpha3 == u"VAT";
-}
-
 QString mapPictureName(const CountryRow &c)
 {
     return QStringLiteral("mapa_") + c.alpha2;

@@ -18,7 +18,7 @@ namespace contentgen {
 struct CountryRow
 {
     QString alpha3;       // ISO 3166 alpha-3, Kosovo "XKX"
-    QString alpha2;       // lower case, as flag-icons names its files
+    QString alpha2;       // lower case, "xk" Kosovo
     QString name;         // Czech name as schoolbooks write it
     QString replacedName; // the data package's name when ours replaces it
     QString mapCaption;   // caption of the country's map (capital), answers only
@@ -57,9 +57,6 @@ bool captionsShareOpening(const QString &a, const QString &b);
 // Whether the code names a territory that is no state (Puerto Rico,
 // Greenland, Hong Kong …): the deck offers states only.
 bool isTerritory(const QString &alpha3);
-
-// Flags square by law; they get a square tile picture.
-bool hasSquareFlag(const QString &alpha3);
 
 QString mapPictureName(const CountryRow &c);
 QString flagPictureName(const CountryRow &c);

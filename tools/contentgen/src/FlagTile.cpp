@@ -31,15 +31,51 @@ QRect flagRect(QSizeF proportions)
     return QRect(QPoint((TileSize - size.width()) / 2, (TileSize - size.height()) / 2), size);
 }
 
-QString flagSvgPath(const QString &nodeModules, const QString &alpha2, bool square)
+namespace {
+
+// Flags changed after region-flags 1.1.0 was drawn (2017): Kyrgyzstan's sun
+// has straight rays since 2023, Syria has its independence flag back since
+// 2025. flag-icons draws them as they are now, but 4:3, with the sides of the
+// flag cut off; the sun and the stars keep their size and places measured in
+// the flag's height. Continuing the red field and the stripes to both sides
+// gives the whole flag again: Kyrgyzstan's 5:3 with the sun in the middle,
+// Syria's 3:2 with the stars at a quarter, half and three quarters of its
+// width.
+struct Redrawn
 {
-    return nodeModules + (square ? QStringLiteral("/flag-icons/flags/1x1/") : QStringLiteral("/flag-icons/flags/4x3/"))
-        + alpha2 + QStringLiteral(".svg");
+    QStringView alpha2;
+    QSizeF proportions;
+};
+constexpr Redrawn RedrawnFlags[] = {
+    {u"kg", QSizeF(5, 3)},
+    {u"sy", QSizeF(3, 2)},
+};
+
+} // namespace
+
+FlagSource flagSource(const QString &nodeModules, const QString &alpha2)
+{
+    for (const Redrawn &r : RedrawnFlags) {
+        if (r.alpha2 == alpha2) {
+            const QString svg = nodeModules + QStringLiteral("/flag-icons/flags/4x3/") + alpha2 + QStringLiteral(".svg");
+            return {svg, r.proportions, flagProportions(svg)};
+        }
+    }
+    const QString svg = nodeModules + QStringLiteral("/region-flags/svg/") + alpha2.toUpper() + QStringLiteral(".svg");
+    const QSizeF proportions = flagProportions(svg);
+    return {svg, proportions, proportions};
 }
 
 bool needsRsvg(const QString &alpha2)
 {
-    return alpha2 == u"us" || alpha2 == u"um";
+    // Qt's renderer knows no clipPath and misreads some drawings: it gets the
+    // diagonals of the Union Flag wrong (the United Kingdom, Australia, New
+    // Zealand), Georgia's crosses, Slovenia's arms and South Africa's edges,
+    // and leaves out Brazil's green field.
+    for (const char *flag : {"au", "br", "gb", "ge", "nz", "si", "za"})
+        if (alpha2 == QLatin1StringView(flag))
+            return true;
+    return false;
 }
 
 QImage renderWithRsvg(const QString &svgPath, QSize size)
@@ -57,10 +93,10 @@ QImage renderWithRsvg(const QString &svgPath, QSize size)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage renderFlag(const QString &svgPath, QSize size, bool useRsvg)
+namespace {
+
+QImage renderWithQt(const QString &svgPath, QSize size)
 {
-    if (useRsvg)
-        return renderWithRsvg(svgPath, size);
     QSvgRenderer renderer(svgPath);
     if (!renderer.isValid())
         throw std::runtime_error("cannot read " + svgPath.toStdString());
@@ -72,6 +108,28 @@ QImage renderFlag(const QString &svgPath, QSize size, bool useRsvg)
     // Qt's renderer ignores clipPath, and some flags draw beyond their frame.
     p.setClipRect(QRect(QPoint(0, 0), size));
     renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+} // namespace
+
+QImage renderFlag(const FlagSource &flag, QSize size, bool useRsvg)
+{
+    const double drawnAspect = flag.drawn.width() / flag.drawn.height();
+    const QSize drawnSize(std::min(size.width(), int(std::lround(size.height() * drawnAspect))), size.height());
+    const QImage drawn = useRsvg ? renderWithRsvg(flag.svgPath, drawnSize) : renderWithQt(flag.svgPath, drawnSize);
+    if (drawnSize == size)
+        return drawn;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int left = (size.width() - drawnSize.width()) / 2;
+    const int right = left + drawnSize.width();
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        QRgb *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(to, to + left, from[0]);
+        std::copy(from, from + drawnSize.width(), to + left);
+        std::fill(to + right, to + size.width(), from[drawnSize.width() - 1]);
+    }
     return image;
 }
 
