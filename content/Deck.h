@@ -28,10 +28,6 @@ struct Quartet
     bool operator==(const Quartet &) const = default;
 };
 
-// The quartet's former name, still used by the deck editor and the deck
-// writer until they move over.
-using TKvar = Quartet;
-
 // Records 1..DeckSize; line k of the deck file is record k, so index 0 is
 // never used.
 using Deck = std::array<Quartet, DeckSize + 1>;

@@ -8,7 +8,7 @@
 
 namespace mapovnik {
 
-QString deckLine(const TKvar &quartet)
+QString deckLine(const Quartet &quartet)
 {
     QStringList fields;
     for (std::size_t c = 0; c < quartet.Pictures.size(); ++c)
@@ -27,11 +27,11 @@ QString deckFieldProblem(const QString &text)
     return {};
 }
 
-QByteArray deckFileBytes(std::span<const TKvar> quartets)
+QByteArray deckFileBytes(std::span<const Quartet> quartets)
 {
     QString text;
     for (std::size_t k = 0; k < quartets.size(); ++k) {
-        const TKvar &quartet = quartets[k];
+        const Quartet &quartet = quartets[k];
         for (int column = 1; column <= 10; ++column) {
             const std::size_t c = std::size_t(column - 1) / 2;
             const QString &field = column % 2 == 1 ? quartet.Pictures[c] : quartet.Captions[c];
@@ -54,7 +54,7 @@ QByteArray deckFileBytes(std::span<const TKvar> quartets)
     return codepage::encode(text);
 }
 
-void saveDeck(const QString &path, std::span<const TKvar> quartets)
+void saveDeck(const QString &path, std::span<const Quartet> quartets)
 {
     content::writeFileSafely(path, deckFileBytes(quartets));
 }

@@ -153,7 +153,7 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
                                                  .arg(quartetCount(DeckSize))};
             break;
         }
-        TKvar &q = result.deck[r + 1];
+        Quartet &q = result.deck[r + 1];
         // A pair (four columns) leaves its wrong candidates to the deck.
         const bool pair = cells.size() == 4;
         if (cells.size() != 10 && !pair)

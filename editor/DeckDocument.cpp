@@ -66,7 +66,7 @@ void removeLeftovers(const QString &folder)
 class ChangeQuartets : public QUndoCommand
 {
 public:
-    ChangeQuartets(DeckDocument *document, QMap<int, TKvar> before, QMap<int, TKvar> after, int countBefore,
+    ChangeQuartets(DeckDocument *document, QMap<int, Quartet> before, QMap<int, Quartet> after, int countBefore,
                    int countAfter, const QString &text, int mergeKey)
         : QUndoCommand(text)
         , m_document(document)
@@ -93,16 +93,16 @@ public:
 
 private:
     DeckDocument *m_document;
-    QMap<int, TKvar> m_before;
-    QMap<int, TKvar> m_after;
+    QMap<int, Quartet> m_before;
+    QMap<int, Quartet> m_after;
     int m_countBefore;
     int m_countAfter;
     int m_mergeKey;
 };
 
-TKvar withDeckCandidates(const Deck &deck, int count, int k)
+Quartet withDeckCandidates(const Deck &deck, int count, int k)
 {
-    TKvar q = deck[k];
+    Quartet q = deck[k];
     const auto isEmpty = [&q](int c) { return q.Pictures[c].isEmpty() && q.Captions[c].trimmed().isEmpty(); };
     if (q.Pictures[0].isEmpty() || q.Pictures[1].isEmpty() || q.Captions[1].trimmed().isEmpty())
         return q;
@@ -113,7 +113,7 @@ TKvar withDeckCandidates(const Deck &deck, int count, int k)
     };
     nextEmpty();
     for (int step = 1; step < count && slot <= 4; ++step) {
-        const TKvar &other = deck[(k - 1 + step) % count + 1];
+        const Quartet &other = deck[(k - 1 + step) % count + 1];
         const QString &picture = other.Pictures[1];
         const QString caption = other.Captions[1].trimmed();
         if (picture.isEmpty() || caption.isEmpty())
@@ -219,7 +219,7 @@ namespace {
 int lastQuartet(const Deck &deck)
 {
     int last = DeckSize;
-    while (last > 0 && deck[last] == TKvar{})
+    while (last > 0 && deck[last] == Quartet{})
         --last;
     return last;
 }
@@ -266,7 +266,7 @@ QString DeckDocument::captionProblem(const QString &text)
     return {};
 }
 
-void DeckDocument::apply(const QMap<int, TKvar> &quartets, int count)
+void DeckDocument::apply(const QMap<int, Quartet> &quartets, int count)
 {
     for (auto it = quartets.begin(); it != quartets.end(); ++it)
         m_deck[it.key()] = it.value();
@@ -280,11 +280,11 @@ void DeckDocument::apply(const QMap<int, TKvar> &quartets, int count)
     }
 }
 
-void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey, int countAfter)
+void DeckDocument::pushChange(QMap<int, Quartet> after, const QString &what, int mergeKey, int countAfter)
 {
     if (countAfter < 0)
         countAfter = m_count;
-    QMap<int, TKvar> before;
+    QMap<int, Quartet> before;
     for (auto it = after.begin(); it != after.end(); ++it)
         before.insert(it.key(), m_deck[it.key()]);
     if (before == after && countAfter == m_count)
@@ -294,18 +294,18 @@ void DeckDocument::pushChange(QMap<int, TKvar> after, const QString &what, int m
 
 bool DeckDocument::isFromDeck(int k, int slot) const
 {
-    const TKvar &own = m_deck[k];
+    const Quartet &own = m_deck[k];
     return slot >= 2 && own.Pictures[slot].isEmpty() && own.Captions[slot].trimmed().isEmpty()
         && !quartet(k).Pictures[slot].isEmpty();
 }
 
 // A candidate filled from the deck becomes the quartet's own once the
 // teacher changes its picture or caption.
-static TKvar ownedForEdit(const DeckDocument &document, int k, int slot)
+static Quartet ownedForEdit(const DeckDocument &document, int k, int slot)
 {
-    TKvar q = document.ownQuartet(k);
+    Quartet q = document.ownQuartet(k);
     if (document.isFromDeck(k, slot)) {
-        const TKvar filled = document.quartet(k);
+        const Quartet filled = document.quartet(k);
         q.Pictures[slot] = filled.Pictures[slot];
         q.Captions[slot] = filled.Captions[slot];
     }
@@ -317,7 +317,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
     const QString problem = captionProblem(text);
     if (!problem.isEmpty())
         throw Error(problem);
-    TKvar q = ownedForEdit(*this, k, slot);
+    Quartet q = ownedForEdit(*this, k, slot);
     q.Captions[slot] = text;
     pushChange({{k, q}}, QStringLiteral("popisek v kvartetu %1").arg(k), k * 10 + slot);
 }
@@ -325,7 +325,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
 void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fit)
 {
     const QString name = makePicture(sourcePath, slotSize(slot), fit);
-    TKvar q = ownedForEdit(*this, k, slot);
+    Quartet q = ownedForEdit(*this, k, slot);
     q.Pictures[slot] = name;
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
@@ -336,14 +336,14 @@ void DeckDocument::setFit(int k, int slot, Fit fit)
     if (made == m_made.cend() || made->fit == fit)
         return;
     const QString name = makePicture(made->source, made->size, fit);
-    TKvar q = m_deck[k];
+    Quartet q = m_deck[k];
     q.Pictures[slot] = name;
     pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
 }
 
 void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
 {
-    QMap<int, TKvar> after;
+    QMap<int, Quartet> after;
     for (int k = 1; k <= DeckSize; ++k)
         after.insert(k, deck[k]);
     pushChange(after, what, -1, lastQuartet(deck));
@@ -357,7 +357,7 @@ void DeckDocument::appendDeck(const Deck &deck, const QString &what)
                                    "Balíček zůstal beze změny.")
                         .arg(quartetCount(m_count), quartetCount(added))
                         .arg(DeckSize));
-    QMap<int, TKvar> after;
+    QMap<int, Quartet> after;
     for (int k = 1; k <= added; ++k)
         after.insert(m_count + k, deck[k]);
     pushChange(after, what, -1, m_count + added);
@@ -368,7 +368,7 @@ int DeckDocument::addQuartet()
     if (m_count >= DeckSize)
         throw Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(quartetCount(DeckSize)));
     const int k = m_count + 1;
-    pushChange({{k, TKvar{}}}, QStringLiteral("nové kvarteto %1").arg(k), -1, k);
+    pushChange({{k, Quartet{}}}, QStringLiteral("nové kvarteto %1").arg(k), -1, k);
     return k;
 }
 
@@ -376,10 +376,10 @@ void DeckDocument::removeQuartet(int k)
 {
     if (k < 1 || k > m_count)
         return;
-    QMap<int, TKvar> after;
+    QMap<int, Quartet> after;
     for (int i = k; i < m_count; ++i)
         after.insert(i, m_deck[i + 1]);
-    after.insert(m_count, TKvar{});
+    after.insert(m_count, Quartet{});
     pushChange(after, QStringLiteral("smazání kvarteta %1").arg(k), -1, m_count - 1);
 }
 
@@ -465,7 +465,7 @@ QList<check::Problem> DeckDocument::checkQuartet(int k) const
 {
     if (!m_checker)
         return {};
-    const TKvar q = quartet(k);
+    const Quartet q = quartet(k);
     for (const QString &name : q.Pictures) {
         const auto made = m_made.constFind(name);
         if (made != m_made.cend() && !made->written)
@@ -506,7 +506,7 @@ QStringList DeckDocument::unusedPictures() const
     // Neither the deck being edited nor the one on disk may lose a picture.
     QSet<QString> used;
     for (int k = 1; k <= DeckSize; ++k)
-        for (const TKvar *q : {&m_deck[k], &m_saved[k]})
+        for (const Quartet *q : {&m_deck[k], &m_saved[k]})
             for (const QString &name : q->Pictures)
                 used.insert(name);
     static const QRegularExpression teaser(QStringLiteral("^v[0-9]+$"));
@@ -557,11 +557,11 @@ QByteArray DeckDocument::deckBytes() const
     const int lines = fileLines();
     for (int k = 1; k <= lines; ++k) {
         // Candidates filled from the deck are written as ordinary ones.
-        const TKvar q = quartet(k);
+        const Quartet q = quartet(k);
         if (k <= m_savedLines.size() && q == m_saved[k]) {
             // Unchanged: written back byte for byte.
             out += m_savedLines[k - 1];
-        } else if (q != TKvar{}) {
+        } else if (q != Quartet{}) {
             try {
                 out += codepage::encode(deckLine(q));
             } catch (const Error &error) {

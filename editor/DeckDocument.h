@@ -23,7 +23,7 @@ namespace mapovnik::editor {
 // the top. A partner is never the quartet's own picture or answer and never
 // offered twice. Only a quartet with its pair (big picture and partner) is
 // filled. The same deck always gives the same candidates.
-TKvar withDeckCandidates(const Deck &deck, int count, int k);
+Quartet withDeckCandidates(const Deck &deck, int count, int k);
 
 // The editor's window onto one content folder: the 89 quartets of its deck
 // file, the pictures made for it and not yet saved, and the history of
@@ -52,9 +52,9 @@ public:
 
     // Quartet k as the game gets it: wrong candidates left empty are filled
     // from the deck (withDeckCandidates()).
-    TKvar quartet(int k) const { return withDeckCandidates(m_deck, m_count, k); }
+    Quartet quartet(int k) const { return withDeckCandidates(m_deck, m_count, k); }
     // Quartet k as the teacher set it.
-    const TKvar &ownQuartet(int k) const { return m_deck[k]; }
+    const Quartet &ownQuartet(int k) const { return m_deck[k]; }
     // The candidate in slot of quartet k is filled from the deck.
     bool isFromDeck(int k, int slot) const;
     // The quartets of the deck are 1..count(); the records after them are
@@ -142,8 +142,8 @@ Q_SIGNALS:
 
 private:
     friend class ChangeQuartets;
-    void apply(const QMap<int, TKvar> &quartets, int count);
-    void pushChange(QMap<int, TKvar> after, const QString &what, int mergeKey = -1, int countAfter = -1);
+    void apply(const QMap<int, Quartet> &quartets, int count);
+    void pushChange(QMap<int, Quartet> after, const QString &what, int mergeKey = -1, int countAfter = -1);
     QString objPath(const QString &name) const;
     void startOn(const QString &folder, const Deck &deck, const QList<QByteArray> &lines, const QByteArray &tail,
                  const QStringList &notes);

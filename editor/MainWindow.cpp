@@ -668,7 +668,7 @@ void MainWindow::loadSomeThumbnails()
 void MainWindow::updateItem(int k, bool withThumbnail)
 {
     QListWidgetItem *item = m_list->item(k - 1);
-    const TKvar &q = m_document->quartet(k);
+    const Quartet &q = m_document->quartet(k);
     m_quartetProblems[k] = quartetProblems(*m_document, k);
     const auto &problems = m_quartetProblems[k];
     QString text = QStringLiteral("%1. %2").arg(k).arg(q.Captions[0].isEmpty() ? QStringLiteral("(bez popisku)")

@@ -193,7 +193,7 @@ bool QuartetPreview::eventFilter(QObject *watched, QEvent *event)
 void QuartetPreview::showQuartet(int k)
 {
     m_k = k;
-    const TKvar &q = m_document->quartet(k);
+    const Quartet &q = m_document->quartet(k);
     for (int slot = 0; slot < 5; ++slot) {
         m_pictures[slot]->setPicture(m_document->picture(k, slot));
         const bool fromDeck = m_document->isFromDeck(k, slot);

@@ -7,7 +7,7 @@ namespace mapovnik::editor {
 QList<QuartetProblem> quartetProblems(const DeckDocument &document, int k)
 {
     QList<QuartetProblem> problems;
-    if (document.quartet(k) == TKvar{}) {
+    if (document.quartet(k) == Quartet{}) {
         problems.append({k, -1, QStringLiteral("prázdné kvarteto")});
         return problems;
     }

@@ -2,9 +2,9 @@
 
 #include "content/ContentFiles.h"
 #include "content/GameLayout.h"
-#include "platform/PageWindow.h"
-#include "platform/ErrorGuard.h"
 #include "platform/Sound.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/PageWindow.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "content/ContentRoot.h"
 #include "content/GameLayout.h"
 #include "game/QuartetGame.h"
-#include "platform/Controls.h"
-#include "platform/Screen.h"
+#include "widgets/Controls.h"
+#include "widgets/Screen.h"
 
 #include <QPointer>
 

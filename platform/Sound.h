@@ -7,6 +7,8 @@
 
 namespace mapovnik {
 
+class SoundServer;
+
 // Plays WAV files asynchronously on the default output of the desktop's sound
 // server (PulseAudio, or PipeWire speaking its protocol). Each call to play()
 // stops the sound that is playing and starts the new one; a file that is
@@ -40,8 +42,7 @@ private:
     void start(const QString &path);
 
     // The connection to the sound server, served on a thread of its own.
-    class Connection;
-    std::unique_ptr<Connection> m_server;
+    std::unique_ptr<SoundServer> m_server;
     QString m_file;
     QString m_requested;
 };

@@ -3,10 +3,10 @@
 #include "content/ContentFiles.h"
 #include "content/Error.h"
 #include "content/Random.h"
-#include "platform/ErrorGuard.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "results/ResultsPage.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QImage>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 
 #include "content/ContentRoot.h"
 
-#include "platform/Controls.h"
-#include "platform/HtmlViewer.h"
 #include "platform/Printing.h"
-#include "platform/Screen.h"
+#include "widgets/Controls.h"
+#include "widgets/HtmlViewer.h"
+#include "widgets/Screen.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "shell/Backdrop.h"
 
 #include "content/Error.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Workarounds.h"
+#include "platform/WindowSystem.h"
 #include "shell/IntroScreen.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ Backdrop::Backdrop(const QString &deckPath)
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    paintByXServer();
+    paintByWindowSystem();
 
     // The monitor in front of the player: the one under the mouse pointer.
     QScreen *monitor = QGuiApplication::screenAt(QCursor::pos());
@@ -55,11 +55,12 @@ Backdrop::Backdrop(const QString &deckPath)
     introTimer->start();
 }
 
-void Backdrop::paintByXServer()
+void Backdrop::paintByWindowSystem()
 {
+    // A Qt behaviour worked around: README.md, "Qt behaviours we work around".
     // Elsewhere the widget paints its black palette as any screen does.
     // Black is pixel 0 in the true-colour visuals Qt paints on.
-    workaround::paintBackgroundByXServer(*this, 0);
+    paintBackgroundByWindowSystem(*this, 0);
 }
 
 void Backdrop::watchMonitor(QScreen *monitor)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/ContentRoot.h"
-#include "platform/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +39,7 @@ protected:
     void onClosed() override;
 
 private:
-    void paintByXServer();
+    void paintByWindowSystem();
     void watchMonitor(QScreen *monitor);
 
     QPointer<QScreen> m_monitor;

@@ -5,11 +5,11 @@
 #include "content/Error.h"
 #include "content/Random.h"
 #include "game/GameScreen.h"
-#include "platform/Desktop.h"
-#include "platform/ErrorGuard.h"
-#include "platform/PageWindow.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/PageWindow.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/ContentRoot.h"
-#include "platform/Controls.h"
-#include "platform/Screen.h"
+#include "widgets/Controls.h"
+#include "widgets/Screen.h"
 
 #include <QPointer>
 

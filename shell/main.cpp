@@ -1,7 +1,7 @@
-#include "platform/Application.h"
 #include "shell/Backdrop.h"
 #include "shell/IntroScreen.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
 
 #include <QApplication>
 #include <QSessionManager>

@@ -187,7 +187,7 @@ void TestContentDeck::shippedQuartetsKeepFlagAndContinentRules()
     mapovnik::parseDeck(readAll(ShippedDeck), deck);
     int checked = 0;
     for (int k = 1; k <= mapovnik::DeckSize; ++k) {
-        const mapovnik::TKvar &q = deck[k];
+        const mapovnik::Quartet &q = deck[k];
         QVERIFY2(byFlag.contains(q.Pictures[1]), qPrintable(q.Pictures[1]));
         const CountryRow answer = byFlag.value(q.Pictures[1]);
         for (int i = 2; i <= 4; ++i) {

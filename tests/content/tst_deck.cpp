@@ -332,7 +332,7 @@ void DeckTest::fullDiskKeepsTheOldFile()
             QSKIP(qPrintable("no tmpfs here: " + small->why()));
     }
     const QString path = dir.filePath(QStringLiteral("data.csv"));
-    saveDeck(path, QList<TKvar>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})});
+    saveDeck(path, QList<Quartet>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "Staré"})});
     const QByteArray before = [&] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -340,7 +340,7 @@ void DeckTest::fullDiskKeepsTheOldFile()
     QVERIFY(!before.isEmpty());
 
     // 89 long lines, some 20 KB.
-    QList<TKvar> deck;
+    QList<Quartet> deck;
     for (int k = 1; k <= DeckSize; ++k)
         deck << record({"obrazek", QString(40, u'ř'), "b", QString(40, u'b'), "c", QString(40, u'c'), "d",
                         QString(40, u'd'), "e", QString(60, u'e')});

@@ -229,7 +229,7 @@ private Q_SLOTS:
         }
         DeckDocument document;
         document.open(deckOnlyFolder(dir));
-        const TKvar before = document.quartet(7);
+        const Quartet before = document.quartet(7);
         try {
             document.setPicture(7, 2, path, Fit::Crop);
             QFAIL("the picture was read");
@@ -364,7 +364,7 @@ private Q_SLOTS:
         const QString folder = deckOnlyFolder(dir);
         DeckDocument document;
         document.open(folder);
-        const TKvar before = document.quartet(5);
+        const Quartet before = document.quartet(5);
         try {
             document.setCaption(5, 2, text);
             QVERIFY2(refusal.isEmpty(), "the caption was taken");
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(!folder.isEmpty());
         DeckDocument document;
         document.open(folder);
-        const TKvar q = document.quartet(1);
+        const Quartet q = document.quartet(1);
         const auto file = [&](int slot) { return QDir(folder).filePath(content::pictureFile(q.Pictures[slot])); };
         QVERIFY(QFile::remove(file(0)));
         QCOMPARE(::mkfifo(QFile::encodeName(file(0)).constData(), 0600), 0);
@@ -866,7 +866,7 @@ private Q_SLOTS:
             deck[parts[0].toInt()].Pictures[parts[1].toInt()] = parts[2];
             deck[parts[0].toInt()].Captions[parts[1].toInt()] = parts[3];
         }
-        const TKvar q = withDeckCandidates(deck, pairs, k);
+        const Quartet q = withDeckCandidates(deck, pairs, k);
         QCOMPARE(QStringList({q.Pictures[2], q.Pictures[3], q.Pictures[4]}).join(' '), candidates);
         QVERIFY(withDeckCandidates(deck, pairs, k) == q);
         for (int c = 2; c <= 4; ++c) {

@@ -248,11 +248,11 @@ private Q_SLOTS:
     // follows.
     void undoAndRedo()
     {
-        const TKvar original = m_window->document()->quartet(1);
+        const Quartet original = m_window->document()->quartet(1);
         typeCaption(2, "Hora");
         m_chooser->pictures << fixture("fialova.webp");
         QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
-        const TKvar changed = m_window->document()->quartet(1);
+        const Quartet changed = m_window->document()->quartet(1);
         QVERIFY(changed.Pictures[2] != original.Pictures[2]);
 
         m_window->undoAction()->trigger();

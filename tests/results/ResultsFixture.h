@@ -3,15 +3,15 @@
 // What the results screen tests share: a content folder made on the fly, a
 // private temporary folder for the page, and a real game screen to own the
 // results screen.
-#include "content/ContentRoot.h"
 #include "TestContent.h"
+#include "content/ContentRoot.h"
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
 #include "game/GameScreen.h"
-#include "platform/Application.h"
 #include "results/ResultsScreen.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
 
 #include <QCoreApplication>
 #include <QDir>

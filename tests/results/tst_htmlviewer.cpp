@@ -1,8 +1,8 @@
 // The embedded viewer of the results page: how it reads a file and how it
 // shows it.
 #include "content/Error.h"
-#include "platform/Application.h"
-#include "platform/HtmlViewer.h"
+#include "widgets/Application.h"
+#include "widgets/HtmlViewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,17 +1,17 @@
 // The game screen played with real clicks on real widgets: a whole scripted
 // game, the 50:50 help, closing mid-game.
-#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
+#include "content/ContentRoot.h"
 
 #include "content/Fonts.h"
 #include "content/Random.h"
-#include "game/QuartetGame.h"
 #include "game/GameScreen.h"
-#include "platform/Application.h"
+#include "game/QuartetGame.h"
 #include "platform/Sound.h"
 #include "results/ResultsScreen.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
 
 #include <QCursor>
 #include <QDesktopServices>

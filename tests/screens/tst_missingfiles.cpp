@@ -1,17 +1,17 @@
 // Each content file missing in turn: the error box or silence, and the
 // program stays usable.
-#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
+#include "content/ContentRoot.h"
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
-#include "game/QuartetGame.h"
 #include "game/GameScreen.h"
-#include "platform/Application.h"
+#include "game/QuartetGame.h"
 #include "platform/Sound.h"
 #include "shell/IntroScreen.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -8,13 +8,14 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/Error.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Desktop.h"
-#include "platform/ErrorGuard.h"
-#include "platform/PageWindow.h"
-#include "platform/Screen.h"
+#include "platform/OpenDocument.h"
 #include "platform/Sound.h"
+#include "widgets/Application.h"
+#include "widgets/Controls.h"
+#include "widgets/ErrorGuard.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/PageWindow.h"
+#include "widgets/Screen.h"
 
 #include <QDesktopServices>
 #include <QDir>

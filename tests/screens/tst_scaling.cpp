@@ -1,7 +1,7 @@
 // The scale of the screens: chosen to fit the monitor, or set by hand, and
 // applied as Qt's own scale factor so a screen keeps its 1024 x 768 layout.
-#include "platform/Application.h"
-#include "platform/Screen.h"
+#include "widgets/Application.h"
+#include "widgets/Screen.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,17 +1,17 @@
 // The shell: backdrop, start-up timer, intro screen and the screen chain.
 // The end of the program is tested in tst_shellending.cpp.
-#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
+#include "content/ContentRoot.h"
 
 #include "content/ContentFiles.h"
 #include "content/Random.h"
 #include "game/GameScreen.h"
-#include "platform/Application.h"
-#include "platform/Screen.h"
 #include "shell/Backdrop.h"
 #include "shell/IntroScreen.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
+#include "widgets/Screen.h"
 
 #include <QDesktopServices>
 #include <QDir>

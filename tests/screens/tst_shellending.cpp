@@ -2,12 +2,12 @@
 // request to the application. Each test ends the application, after which
 // Qt runs no further event loop in that process, so main() runs each test
 // function in a process of its own.
-#include "content/ContentRoot.h"
 #include "ModalWatcher.h"
 #include "TestContent.h"
+#include "content/ContentRoot.h"
 
-#include "platform/Application.h"
 #include "shell/Screens.h"
+#include "widgets/Application.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "platform/Application.h"
+#include "widgets/Application.h"
 
 #include "content/Fonts.h"
 #include "content/Translations.h"
-#include "platform/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
-#include "platform/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/ErrorGuard.h"
+#include "widgets/ErrorGuard.h"
 
 #include "content/Error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/HtmlViewer.h"
+#include "widgets/HtmlViewer.h"
 
 #include "content/Codepage.h"
 #include "content/ContentRead.h"

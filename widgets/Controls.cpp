@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "widgets/Controls.h"
 
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"

@@ -1,8 +1,8 @@
-#include "platform/Screen.h"
+#include "widgets/Screen.h"
 
-#include "platform/Controls.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Workarounds.h"
+#include "platform/WindowSystem.h"
+#include "widgets/Controls.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -66,9 +66,10 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
     runHandler(this, formCreate);
     if (const QScreen *monitor = chainMonitor(*this))
         placeOver(monitor->geometry());
-    // One task-bar entry for the whole chain: the backdrop's.
+    // One task-bar entry for the whole chain: the backdrop's (a Qt behaviour
+    // worked around: README.md, "Qt behaviours we work around").
     if (parentWidget())
-        workaround::skipTaskBar(*this);
+        skipTaskBar(*this);
     show();
     activateWindow();
     // The screen beneath (same size, same place) is covered until this one

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/HtmlViewer.h"
-#include "platform/Screen.h"
+#include "widgets/Controls.h"
+#include "widgets/HtmlViewer.h"
+#include "widgets/Screen.h"
 
 #include "content/ContentRoot.h"
 

@@ -1,8 +1,8 @@
-#include "platform/PageWindow.h"
+#include "widgets/PageWindow.h"
 
 #include "content/ContentFiles.h"
-#include "platform/Desktop.h"
-#include "platform/ErrorGuard.h"
+#include "platform/OpenDocument.h"
+#include "widgets/ErrorGuard.h"
 
 #include <QDesktopServices>
 #include <QDir>

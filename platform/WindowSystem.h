@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+// What the program asks of the window system beyond what Qt offers, one
+// implementation per window system the program is built for
+// (WindowSystemX11.cpp: X11 through libxcb; WindowSystemGeneric.cpp: none).
+// Each returns false and changes nothing where the window system cannot do
+// it; the window then behaves as Qt makes it.
+namespace mapovnik {
+
+// Has the window system paint the background of the top-level `window` in
+// `pixel` on every exposure, and stops the widget painting; the widget keeps
+// no client-side image of its size. Elsewhere the widget paints its palette
+// as any widget does.
+// Works around a Qt behaviour: README.md, "Qt behaviours we work around".
+bool paintBackgroundByWindowSystem(QWidget &window, quint32 pixel);
+
+// Keeps the top-level `window` out of the task bar. Called before the window
+// is first shown.
+// Works around a Qt behaviour: README.md, "Qt behaviours we work around".
+bool skipTaskBar(QWidget &window);
+
+} // namespace mapovnik

@@ -1,0 +1,17 @@
+// Where the program has no way to ask the window system for more than Qt
+// offers: every window behaves as Qt makes it.
+#include "platform/WindowSystem.h"
+
+namespace mapovnik {
+
+bool paintBackgroundByWindowSystem(QWidget &, quint32)
+{
+    return false;
+}
+
+bool skipTaskBar(QWidget &)
+{
+    return false;
+}
+
+} // namespace mapovnik
