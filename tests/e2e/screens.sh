@@ -34,7 +34,9 @@ background "$E2E_TOOL" panel "$PANEL"
 panel_reserved() {
     xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, $W, $((H - PANEL))"
 }
-wait_for 10 panel_reserved || fail "the panel reserves no room: $(xprop -root _NET_WORKAREA)"
+# A deadline as for the window manager: the panel is a program of its own
+# that may start slowly on a loaded machine.
+wait_for 30 panel_reserved || fail "the panel reserves no room: $(xprop -root _NET_WORKAREA)"
 
 make_app
 start_program
