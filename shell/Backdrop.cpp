@@ -69,6 +69,7 @@ void Backdrop::watchMonitor(QScreen *monitor)
         return;
     disconnect(m_monitorGeometry);
     m_monitor = monitor;
+    setChainMonitor(monitor);
     if (monitor)
         m_monitorGeometry = connect(monitor, &QScreen::geometryChanged, this,
                                     [this] { QTimer::singleShot(0, this, &Backdrop::placeChain); });

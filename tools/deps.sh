@@ -26,7 +26,7 @@ package_packages=(
 test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
     xdotool                           # end-to-end clicks on the real program
-    x11-xserver-utils                 # xmodmap: Czech letters on the virtual keyboard the tests type on
+    x11-xserver-utils                 # xmodmap: Czech letters on the virtual keyboard; xrandr: two monitors
     openbox                           # a window manager for the focus test
     pulseaudio pulseaudio-utils sox   # proving sounds are really heard
     dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)

@@ -51,11 +51,19 @@ void Screen::placeOver(const QRect &monitor)
     move(centredScreenPosition(monitor));
 }
 
+void Screen::setChainMonitor(QScreen *monitor)
+{
+    m_chainMonitor = monitor;
+}
+
 QScreen *Screen::chainMonitor(const QWidget &widget)
 {
     const QWidget *bottom = &widget;
     while (bottom->parentWidget())
         bottom = bottom->parentWidget()->window();
+    if (const auto *screen = qobject_cast<const Screen *>(bottom);
+        screen && screen->m_chainMonitor && QGuiApplication::screens().contains(screen->m_chainMonitor.data()))
+        return screen->m_chainMonitor;
     if (QScreen *monitor = bottom->screen())
         return monitor;
     return QGuiApplication::primaryScreen();

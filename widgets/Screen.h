@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -45,8 +46,9 @@ public:
     // (centredScreenPosition()).
     void placeOver(const QRect &monitor);
 
-    // The monitor that the chain of screens holding `widget` is shown on: that
-    // of its bottom screen (the backdrop), or the primary one.
+    // The monitor that the chain of screens holding `widget` is shown on: the
+    // one its bottom screen (the backdrop) chose (setChainMonitor()), else
+    // the one that screen's window is on, else the primary one.
     static QScreen *chainMonitor(const QWidget &widget);
 
 protected:
@@ -58,6 +60,11 @@ protected:
     // Marks this screen as the application's main form: closing it ends the
     // application once the events already queued are handled.
     void setMainForm(bool mainForm) { m_mainForm = mainForm; }
+    // Makes `monitor` the one the screens above this bottom screen are
+    // placed on. The window manager may show the window on another monitor
+    // for a moment before it moves it where it was asked to go; the screens
+    // go where it was asked to go.
+    void setChainMonitor(QScreen *monitor);
 
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
@@ -71,6 +78,7 @@ protected:
 
 private:
     bool m_mainForm = false;
+    QPointer<QScreen> m_chainMonitor;
 };
 
 } // namespace mapovnik

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A laptop with a projector beside it: the game opens on the monitor that
+# holds the mouse pointer, and every screen of the chain stays there. The two
+# monitors are RandR monitors on one virtual display: a 1024 x 768 one on the
+# left and a 1280 x 1024 one on the right.
+source "$(dirname "$0")/lib.sh"
+
+command -v xrandr >/dev/null || fail "xrandr is not installed (tools/deps.sh test)"
+start_xvfb 2304x1024
+xrandr --setmonitor left 1024/270x768/203+0+0 screen >/dev/null || fail "cannot make the left monitor"
+xrandr --setmonitor right 1280/338x1024/270+1024+0 none >/dev/null || fail "cannot make the right monitor"
+start_openbox
+make_app
+
+# Checks that screen $1 lies at (x, y) with size w x h.
+expect_window() {
+    window_origin "$1"
+    [ "$OX $OY $WIDTH $HEIGHT" = "$2 $3 $4 $5" ] ||
+        fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT, expected ($2,$3) $4x$5 ($MONITOR monitor)"
+}
+at_place() {
+    window_origin "$1"
+    [ "$OX $OY" = "$2 $3" ]
+}
+
+# Pointer at ($1, $2); the backdrop expected over ($3, $4) $5 x $6.
+play_on() {
+    local px=$1 py=$2 mx=$3 my=$4 mw=$5 mh=$6
+    xdotool mousemove --sync "$px" "$py"
+    start_program
+    wait_window FormBg
+    wait_window FUvod
+    local sx=$((mx + (mw - 1024) / 2)) sy=$((my + (mh - 768) / 2))
+    wait_for 10 at_place FormBg "$mx" "$my" || true
+    expect_window FormBg "$mx" "$my" "$mw" "$mh"
+    wait_for 10 at_place FUvod "$sx" "$sy" || true
+    expect_window FUvod "$sx" "$sy" 1024 768
+    # The game screen opens over the intro, on the same monitor, even with
+    # the pointer moved to the other one in the meantime.
+    xdotool mousemove --sync "$((2303 - px))" "$py"
+    xdotool key Return
+    wait_window FKvarteto
+    wait_for 10 at_place FKvarteto "$sx" "$sy" || true
+    expect_window FKvarteto "$sx" "$sy" 1024 768
+    kill "$PROGRAM_PID"
+    wait_program_exit 10
+}
+
+MONITOR=right
+log "pointer on the right monitor: the game opens there"
+play_on 1500 500 1024 0 1280 1024
+MONITOR=left
+log "pointer on the left monitor: the game opens there"
+play_on 300 300 0 0 1024 768
+log "passed"
