@@ -28,6 +28,7 @@ QPoint centredScreenPosition(const QRect &screenGeometry)
 Screen::Screen(QWidget *owner, const QString &formName)
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    releaseOwnerPictures();
     setWindowTitle(QString::fromUtf16(ApplicationTitle));
     setWindowRole(formName);
     setFixedSize(ScreenWidth, ScreenHeight);
@@ -80,18 +81,23 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
         skipTaskBar(*this);
     show();
     activateWindow();
-    // The screen beneath (same size, same place) is covered until this one
-    // closes: its big decoded pictures are let go meanwhile and decoded
-    // again when it is painted next.
+#ifdef __GLIBC__
+    // The pictures of the screen beneath (and what building this screen left
+    // behind) were freed in the middle of the heap, where the C library
+    // would keep the pages until something else fits there.
+    if (parentWidget())
+        malloc_trim(0);
+#endif
+}
+
+void Screen::releaseOwnerPictures()
+{
+    // The screen beneath (same size, same place) is covered from now until
+    // this one closes: its big decoded pictures are let go before this
+    // screen decodes its own, and decoded again when it is painted next.
     if (auto *owner = qobject_cast<Screen *>(parentWidget())) {
         for (ImageControl *picture : owner->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly))
             picture->releaseDecodedPicture();
-#ifdef __GLIBC__
-        // Those pictures (and what building this screen left behind) were
-        // freed in the middle of the heap, where the C library would keep
-        // the pages until something else fits there.
-        malloc_trim(0);
-#endif
     }
 }
 

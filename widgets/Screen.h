@@ -70,13 +70,16 @@ protected:
     // the error guard (a failure shows the error box and skips the rest of
     // the handler), then places the screen at the centre of the chain's
     // monitor (chainMonitor()) and shows it, also when the handler failed. The owner, a screen
-    // of the same size and place, lies covered from then on: it lets go of
-    // its decoded JPEGs until it is painted again (ImageControl).
+    // of the same size and place, lies covered from the new screen's
+    // construction on: it lets go of its decoded JPEGs then, before this
+    // screen decodes its own, until it is painted again (ImageControl).
     void finishCreation(const std::function<void()> &formCreate);
 
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void releaseOwnerPictures();
+
     bool m_mainForm = false;
     QPointer<QScreen> m_chainMonitor;
 };
