@@ -8,7 +8,6 @@
 #include "content/Plural.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -330,6 +329,14 @@ void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fi
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
 
+void DeckDocument::setPicture(int k, int slot, const FittedPicture &picture)
+{
+    const QString name = adoptPicture(picture);
+    Quartet q = ownedForEdit(*this, k, slot);
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
+}
+
 void DeckDocument::setFit(int k, int slot, Fit fit)
 {
     const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
@@ -394,23 +401,22 @@ void DeckDocument::moveQuartet(int k, int by)
 QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
 {
     const QByteArray source = readSourceBytes(sourcePath);
-    const QByteArray hash = QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex();
-    const QString key = QStringLiteral("%1/%2x%3/%4")
-                            .arg(QString::fromLatin1(hash))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(fit == Fit::Crop ? u'c' : u'p');
-    if (const auto known = m_madeKeys.constFind(key); known != m_madeKeys.cend())
+    if (const auto known = m_madeKeys.constFind(pictureKey(source, size, fit)); known != m_madeKeys.cend())
         return *known;
+    return adoptPicture(fittedPicture(source, sourcePath, size, fit));
+}
 
-    const QImage fitted = fitPicture(decodeSourcePicture(source, sourcePath, size, fit), size, fit);
-
+QString DeckDocument::adoptPicture(const FittedPicture &picture)
+{
+    if (const auto known = m_madeKeys.constFind(picture.key); known != m_madeKeys.cend())
+        return *known;
     // A name of its own: neither in obj/ nor made nor used by the deck.
     QSet<QString> used;
     for (int k = 1; k <= DeckSize; ++k)
         for (const QString &name : m_deck[k].Pictures)
             used.insert(name.toLower());
-    const QString base = baseNameFor(sourcePath) + (size == BigPictureSize ? QStringLiteral("_v") : QString());
+    const QString base =
+        baseNameFor(picture.source) + (picture.size == BigPictureSize ? QStringLiteral("_v") : QString());
     QString name = base;
     for (int n = 2;; ++n) {
         const bool taken = used.contains(name.toLower()) || m_made.contains(name)
@@ -419,8 +425,8 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
             break;
         name = base + QString::number(n);
     }
-    m_made.insert(name, Made{sourcePath, size, fit, jpegBytes(fitted), false});
-    m_madeKeys.insert(key, name);
+    m_made.insert(name, Made{picture.source, picture.size, picture.fit, picture.jpeg, false});
+    m_madeKeys.insert(picture.key, name);
     return name;
 }
 

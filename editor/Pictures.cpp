@@ -5,6 +5,7 @@
 #include "content/SvgClean.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -87,6 +88,16 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
             throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
                                        "pod 8000 × 8000 bodů.")
                             .arg(quoted(path)).arg(size.width()).arg(size.height()));
+        // A photo of a camera is decoded straight at the size the slot
+        // needs (JPEG scales while decoding), never whole. The scaled size
+        // is taken before the photo is turned upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? size.transposed() : size;
+        QSize needed = upright.scaled(target, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding
+                                                               : Qt::KeepAspectRatio)
+                           .expandedTo(QSize(1, 1));
+        if (needed.width() < upright.width() && needed.height() < upright.height())
+            reader.setScaledSize(turned ? needed.transposed() : needed);
     }
     QImage image = reader.read();
     if (image.isNull())
@@ -132,6 +143,22 @@ QByteArray jpegBytes(const QImage &picture)
     if (!writer.write(picture))
         throw Error(QStringLiteral("Obrázek nejde uložit jako JPEG: %1").arg(writer.errorString()));
     return bytes;
+}
+
+QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit)
+{
+    const QByteArray hash = QCryptographicHash::hash(sourceBytes, QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("%1/%2x%3/%4")
+        .arg(QString::fromLatin1(hash))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(fit == Fit::Crop ? u'c' : u'p');
+}
+
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit)
+{
+    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit), size, fit);
+    return {path, size, fit, pictureKey(sourceBytes, size, fit), jpegBytes(fitted)};
 }
 
 QString baseNameFor(const QString &fileName)
