@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <algorithm>
 
@@ -208,19 +213,39 @@ ImportPlan readImport(const QString &csvPath)
 bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &goOn)
 {
     const int total = int(plan.pictures.size());
-    for (int i = 0; i < total; ++i) {
-        if (goOn && !goOn(i, total))
-            return false;
-        // One at a time: only this picture's file and its decoded pixels
-        // are in memory, at the size its slot needs.
-        ImportPlan::Picture &picture = plan.pictures[i];
-        try {
-            picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
-        } catch (const Error &error) {
-            picture.problem = error.message();
+    // Most of the time goes into decoding the photos: two are fitted side
+    // by side, one on each core of a small machine. Each is decoded at the
+    // size its slot needs, so memory holds two photo files and two small
+    // pictures at a time, never a whole camera photo.
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stopped{false};
+    const auto fitSome = [&] {
+        while (!stopped) {
+            if (goOn && !goOn(done, total)) {
+                stopped = true;
+                return;
+            }
+            const int i = next++;
+            if (i >= total)
+                return;
+            ImportPlan::Picture &picture = plan.pictures[i];
+            try {
+                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
+            } catch (const Error &error) {
+                picture.problem = error.message();
+            }
+            ++done;
         }
-    }
-    return !goOn || goOn(total, total);
+    };
+    const int helpers = std::min(ImportThreads, QThread::idealThreadCount()) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers && total > 1; ++t)
+        threads.emplace_back(fitSome);
+    fitSome();
+    for (std::thread &thread : threads)
+        thread.join();
+    return !stopped && (!goOn || goOn(total, total));
 }
 
 ImportResult finishImport(const ImportPlan &plan, DeckDocument &document)

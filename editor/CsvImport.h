@@ -78,8 +78,11 @@ struct ImportPlan
 
 // Throws Error as importSpreadsheet() does when the table cannot be read.
 ImportPlan readImport(const QString &csvPath);
-// goOn(done, total) is asked before each picture; false stops the fitting
-// and makes this return false.
+// How many pictures fitImportPictures() fits at the same time, at most.
+inline constexpr int ImportThreads = 2;
+
+// goOn(done, total) is asked before each picture (from the threads that fit
+// them); false stops the fitting and makes this return false.
 bool fitImportPictures(ImportPlan &plan, const std::function<bool(int done, int total)> &goOn = {});
 // Throws Error when the table gives not one whole quartet.
 ImportResult finishImport(const ImportPlan &plan, DeckDocument &document);

@@ -451,8 +451,15 @@ QImage DeckDocument::thumbnail(int k) const
     const QString &name = m_deck[k].Pictures[0];
     if (name.isEmpty())
         return {};
-    if (const auto made = m_made.constFind(name); made != m_made.cend())
-        return QImage::fromData(made->jpeg, "jpeg").scaled(80, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (const auto made = m_made.constFind(name); made != m_made.cend()) {
+        // Scaled while it is decoded, as the pictures on disk below.
+        QBuffer bytes;
+        bytes.setData(made->jpeg);
+        bytes.open(QIODevice::ReadOnly);
+        QImageReader reader(&bytes, "jpeg");
+        reader.setScaledSize(reader.size().scaled(80, 60, Qt::KeepAspectRatio));
+        return reader.read();
+    }
     if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
         return *known;
     QImage thumb;

@@ -5,7 +5,7 @@
 #include "content/SvgClean.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -147,9 +147,15 @@ QByteArray jpegBytes(const QImage &picture)
 
 QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit)
 {
-    const QByteArray hash = QCryptographicHash::hash(sourceBytes, QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("%1/%2x%3/%4")
-        .arg(QString::fromLatin1(hash))
+    // Kept only while the editor runs: two fast 64-bit hashes of the bytes
+    // (a camera photo is many megabytes) tell pictures apart well enough.
+    const auto hash = [&sourceBytes](size_t seed) {
+        return QString::number(quint64(qHashBits(sourceBytes.constData(), size_t(sourceBytes.size()), seed)), 16);
+    };
+    return QStringLiteral("%1-%2-%3/%4x%5/%6")
+        .arg(hash(0x6b7661727465746f))
+        .arg(hash(0x6d61706f766e696b))
+        .arg(sourceBytes.size())
         .arg(size.width())
         .arg(size.height())
         .arg(fit == Fit::Crop ? u'c' : u'p');
