@@ -348,6 +348,14 @@ void DeckDocument::setFit(int k, int slot, Fit fit)
     pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
 }
 
+void DeckDocument::setFit(int k, int slot, const FittedPicture &picture)
+{
+    const QString name = adoptPicture(picture);
+    Quartet q = m_deck[k];
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
+}
+
 void DeckDocument::replaceDeck(const Deck &deck, const QString &what)
 {
     QMap<int, Quartet> after;

@@ -75,6 +75,9 @@ public:
     void setPicture(int k, int slot, const FittedPicture &picture);
     // Refits a picture made in this session from its source.
     void setFit(int k, int slot, Fit fit);
+    // The same with the picture refitted already (fittedPicture() of
+    // sourceOf()).
+    void setFit(int k, int slot, const FittedPicture &picture);
     // Replaces the whole deck (a bulk import) as one step; the deck then
     // ends with the last quartet that is not empty.
     void replaceDeck(const Deck &deck, const QString &what);
