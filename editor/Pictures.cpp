@@ -48,7 +48,12 @@ QImage readSourcePicture(const QString &path, QSize target, Fit fit)
 
 QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit)
 {
-    QImageReader::setAllocationLimit(DecodeLimitMB);
+    // Set once: pictures are decoded on several threads at a time.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(DecodeLimitMB);
+        return true;
+    }();
+    Q_UNUSED(limited);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
