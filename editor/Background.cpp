@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -41,7 +42,9 @@ bool runInBackground(QWidget *parent, const QString &label, const std::function<
         canceled = true;
         // The work stops at its next step; until then the dialog says so.
         dialog.setLabelText(progress.cancel() ? QStringLiteral("Ruším…") : QStringLiteral("Dokončuji…"));
-        dialog.setCancelButton(nullptr);
+        // Disabled, not deleted: this runs in the button's own click.
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            button->setEnabled(false);
         dialog.show();
     });
 
