@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <algorithm>
 
@@ -104,7 +110,7 @@ QString ImportProblem::toString() const
     return where.isEmpty() ? message : where + QStringLiteral(": ") + message;
 }
 
-ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
+ImportPlan readImport(const QString &csvPath)
 {
     const QString shown = QDir::toNativeSeparators(csvPath);
     const bool spreadsheet = content::isSpreadsheetFile(csvPath);
@@ -129,10 +135,14 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
         throw Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
     }
 
-    ImportResult result;
+    ImportPlan plan;
+    plan.shown = shown;
+    const auto problem = [&plan](int row, int column, const QString &message) {
+        plan.steps.append({ImportProblem{row, column, message}});
+    };
     if (table.encoding == u"windows-1250")
-        result.problems << ImportProblem{0, 0, QStringLiteral("tabulka je uložená ve starším kódování Windows; zkontrolujte, "
-                                                            "že se písmena s háčky a čárkami načetla správně")};
+        problem(0, 0, QStringLiteral("tabulka je uložená ve starším kódování Windows; zkontrolujte, "
+                                     "že se písmena s háčky a čárkami načetla správně"));
 
     const QDir beside = QFileInfo(csvPath).dir();
     QList<content::TableRow> &rows = table.rows;
@@ -144,66 +154,137 @@ ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
     while (!rows.isEmpty() && rows.last().cells.join(QString()).trimmed().isEmpty())
         rows.removeLast();
 
+    // Each picture file is fitted once for each size it is needed in.
+    QHash<QString, int> known;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const int rowNumber = rows[r].line;
         const QStringList &cells = rows[r].cells;
         if (r >= DeckSize) {
-            result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí")
-                                                 .arg(quartetCount(DeckSize))};
+            problem(rowNumber, 0,
+                    QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí").arg(quartetCount(DeckSize)));
             break;
         }
-        Quartet &q = result.deck[r + 1];
+        const int k = int(r) + 1;
+        Quartet &q = plan.deck[k];
         // A pair (four columns) leaves its wrong candidates to the deck.
         const bool pair = cells.size() == 4;
         if (cells.size() != 10 && !pair)
-            result.problems << ImportProblem{rowNumber, 0,
-                                             QStringLiteral("řádek má %1, kvarteto jich má 10 (nebo 4 pro dvojici)")
-                                                 .arg(czechCount(cells.size(), QStringLiteral("sloupec"),
-                                                                 QStringLiteral("sloupce"), QStringLiteral("sloupců")))};
+            problem(rowNumber, 0,
+                    QStringLiteral("řádek má %1, kvarteto jich má 10 (nebo 4 pro dvojici)")
+                        .arg(czechCount(cells.size(), QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                                        QStringLiteral("sloupců"))));
         for (int c = 0; c < (pair ? 2 : 5); ++c) {
             const int pictureColumn = 2 * c + 1;
             const QString cell = cells.value(2 * c).trimmed();
             if (cell.isEmpty()) {
-                result.problems << ImportProblem{rowNumber, pictureColumn, QStringLiteral("chybí obrázek")};
+                problem(rowNumber, pictureColumn, QStringLiteral("chybí obrázek"));
             } else if (const PictureLookup found = pictureFileFor(beside, cell); found.path.isEmpty()) {
-                result.problems << ImportProblem{rowNumber, pictureColumn, found.problem};
+                problem(rowNumber, pictureColumn, found.problem);
             } else {
-                try {
-                    q.Pictures[c] = document.makePicture(found.path, slotSize(c), Fit::Crop);
-                } catch (const Error &error) {
-                    result.problems << ImportProblem{rowNumber, pictureColumn, error.message()};
+                const QSize size = slotSize(c);
+                const QString key = QStringLiteral("%1 %2x%3").arg(found.path).arg(size.width()).arg(size.height());
+                int index = known.value(key, -1);
+                if (index < 0) {
+                    index = int(plan.pictures.size());
+                    known.insert(key, index);
+                    plan.pictures.append({found.path, size, {}, {}});
                 }
+                plan.steps.append({ImportProblem{rowNumber, pictureColumn, {}}, k, c, index});
             }
             const QString caption = cells.value(2 * c + 1).trimmed();
             if (caption.isEmpty()) {
-                result.problems << ImportProblem{rowNumber, pictureColumn + 1, QStringLiteral("chybí popisek")};
-            } else if (const QString problem = DeckDocument::captionProblem(caption); !problem.isEmpty()) {
-                result.problems << ImportProblem{rowNumber, pictureColumn + 1, problem};
+                problem(rowNumber, pictureColumn + 1, QStringLiteral("chybí popisek"));
+            } else if (const QString why = DeckDocument::captionProblem(caption); !why.isEmpty()) {
+                problem(rowNumber, pictureColumn + 1, why);
             } else {
                 q.Captions[c] = caption;
             }
         }
     }
     if (rows.size() < QuartetsPerGame)
-        result.problems << ImportProblem{0, 0,
-                                         QStringLiteral("tabulka má jen %1, hra jich potřebuje aspoň %2")
-                                             .arg(quartetCount(rows.size()))
-                                             .arg(QuartetsPerGame)};
+        problem(0, 0,
+                QStringLiteral("tabulka má jen %1, hra jich potřebuje aspoň %2")
+                    .arg(quartetCount(rows.size()))
+                    .arg(QuartetsPerGame));
+    plan.count = int(std::min<qsizetype>(rows.size(), DeckSize));
+    return plan;
+}
+
+bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &goOn)
+{
+    const int total = int(plan.pictures.size());
+    // Most of the time goes into decoding the photos: two are fitted side
+    // by side, one on each core of a small machine. Each is decoded at the
+    // size its slot needs, so memory holds two photo files and two small
+    // pictures at a time, never a whole camera photo.
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stopped{false};
+    const auto fitSome = [&] {
+        while (!stopped) {
+            if (goOn && !goOn(done, total)) {
+                stopped = true;
+                return;
+            }
+            const int i = next++;
+            if (i >= total)
+                return;
+            ImportPlan::Picture &picture = plan.pictures[i];
+            try {
+                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
+            } catch (const Error &error) {
+                picture.problem = error.message();
+            }
+            ++done;
+        }
+    };
+    const int helpers = std::min(ImportThreads, QThread::idealThreadCount()) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers && total > 1; ++t)
+        threads.emplace_back(fitSome);
+    fitSome();
+    for (std::thread &thread : threads)
+        thread.join();
+    return !stopped && (!goOn || goOn(total, total));
+}
+
+ImportResult finishImport(const ImportPlan &plan, DeckDocument &document)
+{
+    ImportResult result;
+    result.deck = plan.deck;
+    for (const ImportPlan::Step &step : plan.steps) {
+        if (step.picture < 0) {
+            result.problems << step.problem;
+            continue;
+        }
+        const ImportPlan::Picture &picture = plan.pictures[step.picture];
+        if (!picture.problem.isEmpty() || picture.fitted.jpeg.isEmpty())
+            result.problems << ImportProblem{step.problem.row, step.problem.column,
+                                             picture.problem.isEmpty() ? QStringLiteral("obrázek nebyl načten")
+                                                                       : picture.problem};
+        else
+            result.deck[step.k].Pictures[step.slot] = document.adoptPicture(picture.fitted);
+    }
     // A table that gives nothing would replace the deck with an empty one.
     // Pairs count once the deck fills their wrong candidates.
     bool anyWhole = false;
-    const int count = int(std::min<qsizetype>(rows.size(), DeckSize));
-    for (int k = 1; k <= count && !anyWhole; ++k)
-        anyWhole = isComplete(withDeckCandidates(result.deck, count, k));
+    for (int k = 1; k <= plan.count && !anyWhole; ++k)
+        anyWhole = isComplete(withDeckCandidates(result.deck, plan.count, k));
     if (!anyWhole) {
         QStringList first;
         for (const ImportProblem &problem : std::as_const(result.problems).first(std::min<qsizetype>(result.problems.size(), 5)))
             first << problem.toString();
         throw Error(QStringLiteral("Z tabulky %1 nevzniklo ani jedno celé kvarteto, balíček zůstal beze změny.%2")
-                        .arg(shown, first.isEmpty() ? QString() : QStringLiteral("\n") + first.join(u'\n')));
+                        .arg(plan.shown, first.isEmpty() ? QString() : QStringLiteral("\n") + first.join(u'\n')));
     }
     return result;
+}
+
+ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document)
+{
+    ImportPlan plan = readImport(csvPath);
+    fitImportPictures(plan);
+    return finishImport(plan, document);
 }
 
 } // namespace mapovnik::editor

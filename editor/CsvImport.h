@@ -1,10 +1,13 @@
 #pragma once
 
 #include "content/Deck.h"
+#include "editor/Pictures.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace mapovnik::editor {
 
@@ -41,6 +44,48 @@ struct ImportResult
 // not one whole quartet, so that an import never replaces a deck with
 // nothing.
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document);
+
+// importSpreadsheet() in three steps, so that the long one runs off the
+// window's thread and can be stopped: readImport() reads the table,
+// fitImportPictures() fits every picture it names, one at a time (both on
+// any thread); finishImport() names the pictures in the document (on its
+// thread) and gives the deck. Nothing reaches the document before
+// finishImport().
+struct ImportPlan
+{
+    struct Picture
+    {
+        QString path;
+        QSize size;
+        FittedPicture fitted; // once fitted
+        QString problem;      // why it could not be
+    };
+    // A problem, or a picture to put into quartet k's slot, in the table's
+    // order.
+    struct Step
+    {
+        ImportProblem problem;
+        int k = 0;
+        int slot = 0;
+        int picture = -1; // into pictures
+    };
+    QString shown;
+    Deck deck; // the captions
+    int count = 0;
+    QList<Step> steps;
+    QList<Picture> pictures;
+};
+
+// Throws Error as importSpreadsheet() does when the table cannot be read.
+ImportPlan readImport(const QString &csvPath);
+// How many pictures fitImportPictures() fits at the same time, at most.
+inline constexpr int ImportThreads = 2;
+
+// goOn(done, total) is asked before each picture (from the threads that fit
+// them); false stops the fitting and makes this return false.
+bool fitImportPictures(ImportPlan &plan, const std::function<bool(int done, int total)> &goOn = {});
+// Throws Error when the table gives not one whole quartet.
+ImportResult finishImport(const ImportPlan &plan, DeckDocument &document);
 
 // A table's first row is a header when a cell holds a word columns are
 // headed with ("obrázek", "popisek", "dvojice", "správná", ...) and no cell

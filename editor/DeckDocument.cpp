@@ -8,7 +8,6 @@
 #include "content/Plural.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -330,12 +329,28 @@ void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fi
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
 
+void DeckDocument::setPicture(int k, int slot, const FittedPicture &picture)
+{
+    const QString name = adoptPicture(picture);
+    Quartet q = ownedForEdit(*this, k, slot);
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
+}
+
 void DeckDocument::setFit(int k, int slot, Fit fit)
 {
     const auto made = m_made.constFind(m_deck[k].Pictures[slot]);
     if (made == m_made.cend() || made->fit == fit)
         return;
     const QString name = makePicture(made->source, made->size, fit);
+    Quartet q = m_deck[k];
+    q.Pictures[slot] = name;
+    pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
+}
+
+void DeckDocument::setFit(int k, int slot, const FittedPicture &picture)
+{
+    const QString name = adoptPicture(picture);
     Quartet q = m_deck[k];
     q.Pictures[slot] = name;
     pushChange({{k, q}}, QStringLiteral("přizpůsobení obrázku v kvartetu %1").arg(k));
@@ -394,23 +409,22 @@ void DeckDocument::moveQuartet(int k, int by)
 QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit)
 {
     const QByteArray source = readSourceBytes(sourcePath);
-    const QByteArray hash = QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex();
-    const QString key = QStringLiteral("%1/%2x%3/%4")
-                            .arg(QString::fromLatin1(hash))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(fit == Fit::Crop ? u'c' : u'p');
-    if (const auto known = m_madeKeys.constFind(key); known != m_madeKeys.cend())
+    if (const auto known = m_madeKeys.constFind(pictureKey(source, size, fit)); known != m_madeKeys.cend())
         return *known;
+    return adoptPicture(fittedPicture(source, sourcePath, size, fit));
+}
 
-    const QImage fitted = fitPicture(decodeSourcePicture(source, sourcePath, size, fit), size, fit);
-
+QString DeckDocument::adoptPicture(const FittedPicture &picture)
+{
+    if (const auto known = m_madeKeys.constFind(picture.key); known != m_madeKeys.cend())
+        return *known;
     // A name of its own: neither in obj/ nor made nor used by the deck.
     QSet<QString> used;
     for (int k = 1; k <= DeckSize; ++k)
         for (const QString &name : m_deck[k].Pictures)
             used.insert(name.toLower());
-    const QString base = baseNameFor(sourcePath) + (size == BigPictureSize ? QStringLiteral("_v") : QString());
+    const QString base =
+        baseNameFor(picture.source) + (picture.size == BigPictureSize ? QStringLiteral("_v") : QString());
     QString name = base;
     for (int n = 2;; ++n) {
         const bool taken = used.contains(name.toLower()) || m_made.contains(name)
@@ -419,8 +433,8 @@ QString DeckDocument::makePicture(const QString &sourcePath, QSize size, Fit fit
             break;
         name = base + QString::number(n);
     }
-    m_made.insert(name, Made{sourcePath, size, fit, jpegBytes(fitted), false});
-    m_madeKeys.insert(key, name);
+    m_made.insert(name, Made{picture.source, picture.size, picture.fit, picture.jpeg, false});
+    m_madeKeys.insert(picture.key, name);
     return name;
 }
 
@@ -445,8 +459,15 @@ QImage DeckDocument::thumbnail(int k) const
     const QString &name = m_deck[k].Pictures[0];
     if (name.isEmpty())
         return {};
-    if (const auto made = m_made.constFind(name); made != m_made.cend())
-        return QImage::fromData(made->jpeg, "jpeg").scaled(80, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (const auto made = m_made.constFind(name); made != m_made.cend()) {
+        // Scaled while it is decoded, as the pictures on disk below.
+        QBuffer bytes;
+        bytes.setData(made->jpeg);
+        bytes.open(QIODevice::ReadOnly);
+        QImageReader reader(&bytes, "jpeg");
+        reader.setScaledSize(reader.size().scaled(80, 60, Qt::KeepAspectRatio));
+        return reader.read();
+    }
     if (const auto known = m_thumbnails.constFind(name); known != m_thumbnails.cend())
         return *known;
     QImage thumb;

@@ -71,8 +71,13 @@ public:
     // cannot be saved; setPicture throws Error for a picture it cannot read.
     void setCaption(int k, int slot, const QString &text);
     void setPicture(int k, int slot, const QString &sourcePath, Fit fit);
+    // The same with a picture fitted already (fittedPicture()).
+    void setPicture(int k, int slot, const FittedPicture &picture);
     // Refits a picture made in this session from its source.
     void setFit(int k, int slot, Fit fit);
+    // The same with the picture refitted already (fittedPicture() of
+    // sourceOf()).
+    void setFit(int k, int slot, const FittedPicture &picture);
     // Replaces the whole deck (a bulk import) as one step; the deck then
     // ends with the last quartet that is not empty.
     void replaceDeck(const Deck &deck, const QString &what);
@@ -93,6 +98,9 @@ public:
     // ASCII, unused in the folder, and the same name again when the same
     // picture comes again at the same size and fit. Throws Error.
     QString makePicture(const QString &sourcePath, QSize size, Fit fit);
+    // Names a picture fitted elsewhere (on another thread) as makePicture()
+    // would, and keeps it for the save.
+    QString adoptPicture(const FittedPicture &picture);
 
     // The picture the game would show in a slot (made or on disk); null when
     // there is none or it cannot be read.

@@ -7,6 +7,7 @@
 #include "content/Error.h"
 #include "content/FileWrite.h"
 #include "content/Plural.h"
+#include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
 #include "editor/Preview.h"
@@ -392,9 +393,22 @@ bool MainWindow::save()
         // A deck file holds the whole deck or is left as it was.
         if (!m_deckFile.isEmpty() && !warning.isEmpty())
             throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
-        if (!m_deckFile.isEmpty())
-            content::saveDeckFile(m_document->folder(), m_deckFile, shippedContentFolder());
     } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    try {
+        if (!m_deckFile.isEmpty() && !writeDeckFile(m_deckFile, nullptr)) {
+            // The deck file still holds the deck as it was: the changes are
+            // not saved in it yet.
+            m_document->undoStack()->resetClean();
+            showMessage(QStringLiteral("Ukládání je zrušené, soubor %1 zůstal beze změny.")
+                            .arg(QDir::toNativeSeparators(m_deckFile)),
+                        false);
+            return false;
+        }
+    } catch (const Error &e) {
+        m_document->undoStack()->resetClean();
         error(e.message());
         return false;
     }
@@ -422,9 +436,16 @@ void MainWindow::setPicture(int slot, const QString &path)
 {
     if (!m_document->isOpen())
         return;
+    const int k = currentQuartet();
+    const Fit fit = m_document->fitOf(k, slot).value_or(Fit::Crop);
     try {
-        BusyCursor busy;
-        m_document->setPicture(currentQuartet(), slot, path, m_document->fitOf(currentQuartet(), slot).value_or(Fit::Crop));
+        // A large photo takes a moment to fit: the window stays alive.
+        FittedPicture fitted;
+        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
+                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit);
+            }, m_progressDelay))
+            return;
+        m_document->setPicture(k, slot, fitted);
     } catch (const Error &e) {
         showMessage(e.message(), true);
         error(e.message());
@@ -460,8 +481,21 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     const int firstNew = append ? m_document->count() + 1 : 1;
     ImportResult result;
     try {
-        BusyCursor busy;
-        result = mapovnik::editor::importSpreadsheet(path, *m_document);
+        // Read and fitted off the window's thread; the document gets the
+        // pictures only once all of them are done.
+        ImportPlan plan;
+        const bool done = runInBackground(this, QStringLiteral("Načítám obrázky… %1 z %2"), [&](Progress &progress) {
+            plan = readImport(path);
+            fitImportPictures(plan, [&progress](int done, int total) {
+                progress.set(done, total);
+                return !progress.isCanceled();
+            });
+        }, m_progressDelay);
+        if (!done) {
+            showMessage(QStringLiteral("Import tabulky je zrušený, balíček zůstal beze změny."), false);
+            return false;
+        }
+        result = finishImport(plan, *m_document);
     } catch (const Error &e) {
         error(e.message());
         return false;
@@ -602,14 +636,19 @@ bool MainWindow::saveAsDeckFile()
                 return false;
             }
         }
+    } catch (const Error &e) {
+        error(e.message());
+        return false;
+    }
+    try {
         content::DeckInfo stamped = *info;
         stamped.date = QDate::currentDate().toString(Qt::ISODate);
-        content::writeFileSafely(infoPath, content::deckInfoBytes(stamped));
-        // The intro shows the deck's own title where the game's logo was.
-        if (!stamped.title.trimmed().isEmpty())
-            content::writeFileSafely(QDir(folder).filePath(content::LogoPicture),
-                                     content::deckLogoBytes(stamped.title, stamped.subtitle));
-        content::saveDeckFile(folder, target, shippedContentFolder());
+        if (!writeDeckFile(target, &stamped)) {
+            showMessage(QStringLiteral("Ukládání balíčku pro sdílení je zrušené, soubor %1 se nezměnil.")
+                            .arg(QDir::toNativeSeparators(target)),
+                        false);
+            return false;
+        }
     } catch (const Error &e) {
         error(e.message());
         return false;
@@ -620,6 +659,54 @@ bool MainWindow::saveAsDeckFile()
                     .arg(QDir::toNativeSeparators(m_deckFile)),
                 false);
     return true;
+}
+
+bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *info)
+{
+    const QString folder = m_document->folder();
+    const QString shipped = shippedContentFolder();
+    // The deck's own title is drawn where the game's logo was.
+    QByteArray infoBytes, logoBytes;
+    if (info) {
+        infoBytes = content::deckInfoBytes(*info);
+        if (!info->title.trimmed().isEmpty())
+            logoBytes = content::deckLogoBytes(info->title, info->subtitle);
+    }
+    return runInBackground(this, QStringLiteral("Ukládám balíček pro sdílení…"), [&](Progress &progress) {
+        QList<content::DeckMember> members = content::deckFileMembers(folder, shipped);
+        if (info) {
+            // What the folder will hold once the deck file is written: the
+            // folder itself changes only then.
+            const auto put = [&members](const QString &name, const QByteArray &bytes, bool first) {
+                for (content::DeckMember &member : members)
+                    if (member.name == name) {
+                        member = {name, {}, bytes};
+                        return;
+                    }
+                qsizetype at = first ? 0 : 2;
+                while (!first && at < members.size() && members[at].name < name)
+                    ++at;
+                members.insert(at, {name, {}, bytes});
+            };
+            put(content::DeckInfoFile, infoBytes, true);
+            if (!logoBytes.isEmpty())
+                put(content::LogoPicture, logoBytes, false);
+            else if (!QFileInfo(QDir(folder).filePath(content::LogoPicture)).isFile())
+                members.removeIf([](const content::DeckMember &member) { return member.name == content::LogoPicture; });
+        }
+        if (progress.isCanceled())
+            return;
+        const QByteArray archive = content::deckArchiveBytes(members);
+        // Past this point the save goes through whole.
+        if (!progress.commit())
+            return;
+        if (info) {
+            content::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
+            if (!logoBytes.isEmpty())
+                content::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
+        }
+        content::writeFileSafely(target, archive);
+    }, m_progressDelay);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/Background.h"
 #include "editor/Chooser.h"
 #include "editor/DeckDocument.h"
 #include "editor/Problems.h"
 
 #include "content/ContentRoot.h"
+#include "content/DeckArchive.h"
 
 #include <QMainWindow>
 
@@ -47,6 +49,10 @@ public:
     // deck folder it is to play, says whether it started.
     void setGameStarter(std::function<bool(const QString &, const QString &)> starter) { m_startGame = std::move(starter); }
 
+    // How long long work (an import, fitting a photo, saving a deck file)
+    // runs before its progress dialog shows (tests show it at once).
+    void setProgressDelay(int ms) { m_progressDelay = ms; }
+
     DeckDocument *document() { return m_document; }
     QuartetPreview *preview() const { return m_preview; }
     QListWidget *quartetList() const { return m_list; }
@@ -88,6 +94,10 @@ protected:
 
 private:
     bool keepOrDropChanges();
+    // Writes the deck as the deck file target off the window's thread, with
+    // deck.ini (and the logo drawn from its title) from info when given;
+    // false when the teacher cancelled, and then nothing was written.
+    bool writeDeckFile(const QString &target, const content::DeckInfo *info);
     void choosePicture(int slot);
     void setPicture(int slot, const QString &path);
     void refreshAll();
@@ -129,6 +139,7 @@ private:
     // its content.
     QString m_deckFile;
     content::ContentRoot m_unpacked;
+    int m_progressDelay = ProgressDelayMs;
 };
 
 } // namespace mapovnik::editor

@@ -5,6 +5,7 @@
 #include "content/SvgClean.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -47,7 +48,12 @@ QImage readSourcePicture(const QString &path, QSize target, Fit fit)
 
 QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit)
 {
-    QImageReader::setAllocationLimit(DecodeLimitMB);
+    // Set once: pictures are decoded on several threads at a time.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(DecodeLimitMB);
+        return true;
+    }();
+    Q_UNUSED(limited);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -87,6 +93,16 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
             throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
                                        "pod 8000 × 8000 bodů.")
                             .arg(quoted(path)).arg(size.width()).arg(size.height()));
+        // A photo of a camera is decoded straight at the size the slot
+        // needs (JPEG scales while decoding), never whole. The scaled size
+        // is taken before the photo is turned upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? size.transposed() : size;
+        QSize needed = upright.scaled(target, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding
+                                                               : Qt::KeepAspectRatio)
+                           .expandedTo(QSize(1, 1));
+        if (needed.width() < upright.width() && needed.height() < upright.height())
+            reader.setScaledSize(turned ? needed.transposed() : needed);
     }
     QImage image = reader.read();
     if (image.isNull())
@@ -132,6 +148,28 @@ QByteArray jpegBytes(const QImage &picture)
     if (!writer.write(picture))
         throw Error(QStringLiteral("Obrázek nejde uložit jako JPEG: %1").arg(writer.errorString()));
     return bytes;
+}
+
+QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit)
+{
+    // Kept only while the editor runs: two fast 64-bit hashes of the bytes
+    // (a camera photo is many megabytes) tell pictures apart well enough.
+    const auto hash = [&sourceBytes](size_t seed) {
+        return QString::number(quint64(qHashBits(sourceBytes.constData(), size_t(sourceBytes.size()), seed)), 16);
+    };
+    return QStringLiteral("%1-%2-%3/%4x%5/%6")
+        .arg(hash(0x6b7661727465746f))
+        .arg(hash(0x6d61706f766e696b))
+        .arg(sourceBytes.size())
+        .arg(size.width())
+        .arg(size.height())
+        .arg(fit == Fit::Crop ? u'c' : u'p');
+}
+
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit)
+{
+    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit), size, fit);
+    return {path, size, fit, pictureKey(sourceBytes, size, fit), jpegBytes(fitted)};
 }
 
 QString baseNameFor(const QString &fileName)

@@ -36,8 +36,9 @@ QByteArray readSourceBytes(const QString &path);
 
 // Decodes the bytes of the picture file at path. Throws Error with a Czech
 // message naming the file when it is not a picture, too large to decode or
-// broken. SVG is drawn at a size that covers target (Fit::Crop) or fits in
-// it (Fit::Pad).
+// broken. The picture comes no larger than one that covers target
+// (Fit::Crop) or fits in it (Fit::Pad): a large photo is scaled while it is
+// decoded, and SVG is drawn at that size. Safe on any thread.
 QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit);
 
 // readSourceBytes() and decodeSourcePicture() in one.
@@ -53,6 +54,27 @@ QRect keptRect(QSize sourceSize, QSize target, Fit fit);
 
 // The bytes of the JPEG the editor writes for a fitted picture.
 QByteArray jpegBytes(const QImage &picture);
+
+// A picture file fitted to a slot and encoded as the JPEG the deck gets,
+// not yet named. Made by fittedPicture() on any thread: the document names
+// it on its own.
+struct FittedPicture
+{
+    QString source;
+    QSize size;
+    Fit fit = Fit::Crop;
+    QString key;     // pictureKey(): the same picture at the same size and fit
+    QByteArray jpeg; // as it will be written
+};
+
+// What tells one fitted picture from another: the source's bytes, the size
+// and the fit.
+QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit);
+
+// Decodes the bytes of the picture file at path, no larger than size needs,
+// and fits it (fitPicture(), jpegBytes()). Throws Error like
+// decodeSourcePicture().
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit);
 
 // A short ASCII picture name made from a file name: letters without
 // accents, digits, "_" and "-", lower case, at most 20 characters; "obrazek"

@@ -3,6 +3,7 @@
 #include "content/Error.h"
 #include "content/Fonts.h"
 #include "content/GameLayout.h"
+#include "editor/Background.h"
 #include "editor/DeckDocument.h"
 
 #include <QComboBox>
@@ -159,8 +160,22 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                                        "Na bílou: celý obrázek se zmenší a doplní bílou."));
         fit->setGeometry(below.left() + 90, below.top(), std::min(110, below.width() - 90), below.height());
         connect(fit, &QComboBox::activated, this, [this, slot, fit](int index) {
+            const int k = m_k;
+            const Fit wanted = Fit(fit->itemData(index).toInt());
+            const QString source = m_document->sourceOf(k, slot);
+            if (source.isEmpty() || m_document->fitOf(k, slot) == wanted)
+                return;
             try {
-                m_document->setFit(m_k, slot, Fit(fit->itemData(index).toInt()));
+                // A large photo takes a moment to fit again: the window
+                // stays alive.
+                FittedPicture fitted;
+                if (!runInBackground(window(), QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
+                        fitted = fittedPicture(readSourceBytes(source), source, slotSize(slot), wanted);
+                    })) {
+                    showQuartet(k); // the fit it had
+                    return;
+                }
+                m_document->setFit(k, slot, fitted);
             } catch (const Error &error) {
                 Q_EMIT captionRefused(error.message());
             }

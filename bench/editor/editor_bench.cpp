@@ -5,18 +5,32 @@
 //   peak   the process's peak resident memory (VmHWM) with the deck open,
 //          after every quartet was shown once
 // Each time is the median of BENCH_RUNS runs (default 7).
+//
+// With BENCH_PHOTOS=FOLDER (bench/editor.sh makes it: 89 rows of pairs of
+// 6000 x 4000 photos and their table dvojice.csv) it measures instead, in a
+// process of its own:
+//   import  importing the table into a new deck until the window says it is
+//           done (the box with the import's result)
+//           (and the processor time it took, all threads together)
+//   answer  the longest the window's thread did not answer during the
+//           import: the largest gap between the ticks of a 10 ms timer
+//   peak    the process's peak resident memory (VmHWM) after the import
 
 #include "editor/DeckDocument.h"
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,10 +72,77 @@ long peakKilobytes()
 
 } // namespace
 
+int benchImport(const QString &photos, int runs)
+{
+    std::vector<double> imports, gaps, cpu;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir dir;
+        mapovnik::editor::MainWindow window;
+        window.show();
+        window.document()->create(dir.filePath(QStringLiteral("deck")));
+        QCoreApplication::processEvents();
+
+        QElapsedTimer timer;
+        double done = -1;
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        double longestAt = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(10);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = timer.nsecsElapsed();
+            if (now - lastTick > longest) {
+                longest = now - lastTick;
+                longestAt = now / 1e6;
+            }
+            lastTick = now;
+            // The import's result: it is done.
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                if (done < 0)
+                    done = now / 1e6;
+                box->accept();
+            }
+        });
+        rusage usageBefore{};
+        ::getrusage(RUSAGE_SELF, &usageBefore);
+        timer.start();
+        heartbeat.start();
+        const bool imported = window.importSpreadsheet(QDir(photos).filePath(QStringLiteral("dvojice.csv")));
+        heartbeat.stop();
+        if (!imported || done < 0 || window.document()->completeCount() != mapovnik::DeckSize) {
+            std::fprintf(stderr, "the import of %s failed\n", qPrintable(photos));
+            return 1;
+        }
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+        cpu.push_back(seconds(usage.ru_utime) + seconds(usage.ru_stime) - seconds(usageBefore.ru_utime)
+                      - seconds(usageBefore.ru_stime));
+        imports.push_back(done);
+        gaps.push_back(longest / 1e6);
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::printf("run %d: import %.1f s, longest gap %.0f ms ending at %.1f s\n", run + 1, done / 1000,
+                        longest / 1e6, longestAt / 1000);
+        window.document()->undoStack()->setClean();
+    }
+    std::printf("import 89 rows of pairs of 6000 x 4000 photos:          %.1f s  (goal <= 15 s)\n",
+                median(imports) / 1000);
+    std::printf("  processor time of the import (user + system, all threads): %.1f s\n", median(cpu));
+    std::printf("longest the window did not answer during the import:   %.0f ms  (goal <= 100 ms)\n", median(gaps));
+    std::printf("peak memory (VmHWM) of the import:                      %.1f MB  (goal <= 200 MB)\n",
+                peakKilobytes() / 1024.0);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     mapovnik::content::installBundledFonts();
+    if (const QString photos = qEnvironmentVariable("BENCH_PHOTOS"); !photos.isEmpty()) {
+        const int asked = qEnvironmentVariableIntValue("BENCH_RUNS");
+        return benchImport(photos, asked > 0 ? asked : 3);
+    }
     const int asked = qEnvironmentVariableIntValue("BENCH_RUNS");
     const int runs = asked > 0 ? asked : 7;
     const QString shipped = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();

@@ -21,9 +21,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -81,6 +84,35 @@ std::function<void(QMessageBox *)> clickButton(const QString &text)
         box->reject();
     };
 }
+
+// Clicks "Zrušit" in the window's progress dialog once it is shown (and has
+// counted `after` steps, when that is more than 0), and records what it
+// said.
+class CancelWhenShown : public QObject
+{
+public:
+    CancelWhenShown(QWidget *window, int after)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, window, after] {
+            auto *dialog = window->findChild<QProgressDialog *>();
+            if (clicked || !dialog || !dialog->isVisible() || (after > 0 && dialog->value() < after))
+                return;
+            label = dialog->labelText();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Zrušit") && button->isVisible()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    clicked = true;
+                }
+        });
+        m_timer.start(5);
+    }
+
+    bool clicked = false;
+    QString label;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -557,6 +589,84 @@ private Q_SLOTS:
         QVERIFY(!started);
         QCOMPARE(fingerprint(m_folder), before);
         QVERIFY(m_window->isWindowModified());
+    }
+
+    // A long import (25 pairs of large photos) runs behind a progress
+    // dialog that counts the pictures; "Zrušit" stops it and the deck stays
+    // as it was: its quartets, its history, its folder.
+    void importCancelled()
+    {
+        const QString tableFolder = m_dir.filePath("fotky");
+        QVERIFY(QDir().mkpath(tableFolder));
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = qRgb((x * 7) ^ (y * 3), (x * y) >> 8, x ^ y);
+        }
+        QVERIFY(photo.save(tableFolder + "/foto.jpg", "JPEG", 85));
+        QFile table(tableFolder + "/dvojice.csv");
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 25; ++i) {
+            // Each a file of its own, each read and fitted.
+            QVERIFY(QFile::copy(tableFolder + "/foto.jpg", tableFolder + QStringLiteral("/a%1.jpg").arg(i)));
+            QVERIFY(QFile::copy(tableFolder + "/foto.jpg", tableFolder + QStringLiteral("/b%1.jpg").arg(i)));
+            table.write(QStringLiteral("a%1.jpg;Velká %1;b%1.jpg;Malá %1\n").arg(i).toUtf8());
+        }
+        table.close();
+
+        const auto before = fingerprint(m_folder);
+        DeckDocument *document = m_window->document();
+        const QString caption = document->quartet(2).Captions[0];
+        const int steps = document->undoStack()->count();
+        m_window->setProgressDelay(0);
+        CancelWhenShown cancel(m_window.get(), 1);
+        ModalWatcher replace(clickButton("Nahradit"));
+        QVERIFY(!m_window->importSpreadsheet(table.fileName()));
+        QVERIFY(cancel.clicked);
+        QVERIFY2(cancel.label.startsWith("Načítám obrázky… ") && cancel.label.endsWith(" z 50"),
+                 qPrintable(cancel.label));
+        QCOMPARE(replace.texts(), QStringList{"Balíček už má 89 kvartet. Přidat kvarteta z tabulky na jeho konec, "
+                                              "nebo jimi celý balíček nahradit?"});
+        QCOMPARE(document->count(), DeckSize);
+        QCOMPARE(document->quartet(2).Captions[0], caption);
+        QCOMPARE(document->undoStack()->count(), steps);
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(m_window->findChild<QProgressDialog *>() == nullptr);
+        QVERIFY2(m_window->messageLabel()->text().contains("zrušený"), qPrintable(m_window->messageLabel()->text()));
+        QCOMPARE(fingerprint(m_folder), before);
+    }
+
+    // Saving a deck file to share, cancelled, leaves the deck file there
+    // byte for byte and the deck's folder as it was.
+    void shareCancelled()
+    {
+        // A song of the deck's own (noise, that packs badly) makes the deck
+        // file large enough to take a while.
+        {
+            QFile song(m_folder + "/snd/song.wav");
+            QVERIFY(song.open(QIODevice::WriteOnly));
+            QByteArray noise(16 << 20, Qt::Uninitialized);
+            QRandomGenerator(19).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+            QCOMPARE(song.write(noise), noise.size());
+        }
+        const QString deckFile = m_dir.filePath(QStringLiteral("zrušený.kvarteto"));
+        const content::DeckInfo info{QStringLiteral("Svět"), QStringLiteral("Státy a vlajky"), QStringLiteral("Jana"),
+                                     QStringLiteral("CC BY 4.0"), {}};
+        m_chooser->infos = {info, content::DeckInfo{QStringLiteral("Jiný název"), {}, {}, {}, {}}};
+        m_chooser->deckFiles = {deckFile, deckFile};
+        QVERIFY(m_window->saveAsDeckFile());
+        const QByteArray saved = readAll(deckFile);
+        QVERIFY(!saved.isEmpty());
+        const auto before = fingerprint(m_folder);
+
+        m_window->setProgressDelay(0);
+        CancelWhenShown cancel(m_window.get(), 0);
+        QVERIFY(!m_window->saveAsDeckFile());
+        QVERIFY(cancel.clicked);
+        QCOMPARE(readAll(deckFile), saved);
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY2(m_window->messageLabel()->text().contains("zrušené"), qPrintable(m_window->messageLabel()->text()));
     }
 
     // "Uložit jako balíček pro sdílení" writes one deck file: the deck, its pictures, deck.ini and a logo of
