@@ -122,15 +122,16 @@ ContentRoot ContentRoot::open(const QString &path, const ContentRoot &under, Unp
             throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: soubor neexistuje.").arg(shown));
         auto deck = std::make_unique<OpenedDeckFile>(path);
         auto unpacked = std::make_shared<Unpacked>(path);
-        if (unpacking == Unpacking::Whole)
+        if (unpacking == Unpacking::Whole) {
             deck->unpackAll(unpacked->folder.path());
-        else
+        } else {
+            // The deck itself is read at once: a fault in it is told now.
+            deck->unpack(DeckFile, unpacked->folder.path());
+            unpacked->written.insert(DeckFile);
             unpacked->deck = std::move(deck);
+        }
         root.m_unpacked = std::move(unpacked);
         root.m_folders = {root.m_unpacked->folder.path()};
-        // The deck is read at once; reading it must not fail later.
-        if (!root.deckHas(DeckFile))
-            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit.").arg(shown));
     }
     for (const QString &folder : under.m_folders) {
         if (!root.m_folders.contains(folder))
