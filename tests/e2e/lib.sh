@@ -538,3 +538,25 @@ next_quartet() {
 colour_count() {
     "$E2E_TOOL" colour "$SHOT" $((OX + $1)) $((OY + $2)) "$3" "$4" $5
 }
+
+# After the 20th right answer of a game: the results screen with the default
+# name, its page for 40 points, then its close button, which closes the
+# results and the game screen.
+finish_with_full_marks() {
+    log "results: full marks"
+    click ${NEXT_POINT/,/ }
+    wait_window FHra
+    window_origin FHra
+    results_name_entry_shown() {
+        shot
+        near "$(pixel 732 384)" "$COLOUR_NEXT"
+    }
+    wait_for 10 results_name_entry_shown || fail "the name entry was not shown"
+    click 732 384
+    wait_for 10 test -f "$RESULTS_PAGE" || fail "no results page"
+    "$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 40 "$APP_DIR/" >/dev/null ||
+        fail "the results page is not the page for \"Jan Novák\" with 40 points"
+    click ${CLOSE_POINT/,/ }
+    wait_window_gone FHra
+    wait_window_gone FKvarteto
+}

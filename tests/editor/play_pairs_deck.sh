@@ -73,20 +73,5 @@ for ((q = 1; q <= 20; q++)); do
     if ((q < 20)); then next_quartet; fi
 done
 
-log "results: full marks"
-click ${NEXT_POINT/,/ }
-wait_window FHra
-window_origin FHra
-name_entry_shown() {
-    shot
-    near "$(pixel 732 384)" "$COLOUR_NEXT"
-}
-wait_for 10 name_entry_shown || fail "the name entry was not shown"
-click 732 384
-wait_for 10 test -f "$RESULTS_PAGE" || fail "no results page"
-"$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 40 "$APP_DIR/" >/dev/null ||
-    fail "the results page is not the page for \"Jan Novák\" with 40 points"
-click ${CLOSE_POINT/,/ }
-wait_window_gone FHra
-wait_window_gone FKvarteto
+finish_with_full_marks
 log "passed"
