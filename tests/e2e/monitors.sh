@@ -12,15 +12,16 @@ xrandr --setmonitor right 1280/338x1024/270+1024+0 none >/dev/null || fail "cann
 start_openbox
 make_app
 
-# Checks that screen $1 lies at (x, y) with size w x h.
-expect_window() {
+# True when screen $1 lies at ($2, $3) with size $4 x $5.
+placed() {
     window_origin "$1"
-    [ "$OX $OY $WIDTH $HEIGHT" = "$2 $3 $4 $5" ] ||
-        fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT, expected ($2,$3) $4x$5 ($MONITOR monitor)"
+    [ "$OX $OY $WIDTH $HEIGHT" = "$2 $3 $4 $5" ]
 }
-at_place() {
-    window_origin "$1"
-    [ "$OX $OY" = "$2 $3" ]
+# Waits for screen $1 to lie at ($2, $3) with size $4 x $5: the window
+# manager places a window a moment after it is mapped.
+expect_window() {
+    wait_for 10 placed "$@" ||
+        fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT, expected ($2,$3) $4x$5 ($MONITOR monitor)"
 }
 
 # Pointer at ($1, $2); the backdrop expected over ($3, $4) $5 x $6.
@@ -31,16 +32,13 @@ play_on() {
     wait_window FormBg
     wait_window FUvod
     local sx=$((mx + (mw - 1024) / 2)) sy=$((my + (mh - 768) / 2))
-    wait_for 10 at_place FormBg "$mx" "$my" || true
     expect_window FormBg "$mx" "$my" "$mw" "$mh"
-    wait_for 10 at_place FUvod "$sx" "$sy" || true
     expect_window FUvod "$sx" "$sy" 1024 768
     # The game screen opens over the intro, on the same monitor, even with
     # the pointer moved to the other one in the meantime.
     xdotool mousemove --sync "$((2303 - px))" "$py"
     xdotool key Return
     wait_window FKvarteto
-    wait_for 10 at_place FKvarteto "$sx" "$sy" || true
     expect_window FKvarteto "$sx" "$sy" 1024 768
     kill "$PROGRAM_PID"
     wait_program_exit 10

@@ -41,12 +41,7 @@ QUARTET_COLOUR_5='40 190 200'
 QUARTET_COLOURS=6
 
 start_program
-wait_window FUvod
-window_origin FUvod
-click ${START_POINT/,/ }
-wait_window FKvarteto
-window_origin FKvarteto
-wait_quartet
+start_game
 SCORE=0
 for ((q = 1; q <= 20; q++)); do
     click ${CANDIDATE_POINT[CORRECT]/,/ }

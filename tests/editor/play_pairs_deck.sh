@@ -45,14 +45,9 @@ grep -q "hotovo 25 kvartet" "$E2E_TMP/import.log" || fail "the import did not ma
 PROGRAM_ARGS=("$DECK_DIR")
 
 start_program
-wait_window FUvod
-window_origin FUvod
-click ${START_POINT/,/ }
-wait_window FKvarteto
-window_origin FKvarteto
+start_game
 SCORE=0
 DEALT=()
-wait_quartet
 for ((q = 1; q <= 20; q++)); do
     for seen in "${DEALT[@]}"; do
         if near "$BIG" "$seen"; then fail "quartet $q: the pair of colour $BIG was dealt twice"; fi
