@@ -41,10 +41,8 @@ struct ContentRoot::Unpacked
     // cannot be written stays missing, and reading it reports that.
     bool provide(const QString &name)
     {
-        if (!deck)
-            return present(QDir(folder.path()).filePath(name));
-        if (!deck->contains(name))
-            return false;
+        if (!deck || !deck->contains(name))
+            return holds(name);
         const QMutexLocker lock(&mutex);
         if (!written.contains(name)) {
             written.insert(name);
@@ -55,6 +53,12 @@ struct ContentRoot::Unpacked
             }
         }
         return true;
+    }
+
+    // Whether the deck holds `name`, without unpacking it.
+    bool holds(const QString &name) const
+    {
+        return deck ? deck->contains(name) : present(QDir(folder.path()).filePath(name));
     }
 
     // A fresh folder of a name nobody can have taken, open to this user
@@ -192,7 +196,8 @@ DeckInfo ContentRoot::info() const
 bool ContentRoot::hasOwnTeasers() const
 {
     for (int n = 1; n <= TeaserCount; ++n) {
-        if (m_unpacked && m_unpacked->deck ? m_unpacked->deck->contains(teaserFile(n)) : deckHas(teaserFile(n)))
+        const QString teaser = teaserFile(n);
+        if (m_unpacked ? m_unpacked->holds(teaser) : deckHas(teaser))
             return true;
     }
     return false;

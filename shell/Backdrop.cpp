@@ -69,10 +69,14 @@ void Backdrop::watchMonitor(QScreen *monitor)
         return;
     disconnect(m_monitorGeometry);
     m_monitor = monitor;
-    setChainMonitor(monitor);
     if (monitor)
         m_monitorGeometry = connect(monitor, &QScreen::geometryChanged, this,
                                     [this] { QTimer::singleShot(0, this, &Backdrop::placeChain); });
+}
+
+QScreen *Backdrop::chosenMonitor() const
+{
+    return m_monitor;
 }
 
 void Backdrop::placeChain()

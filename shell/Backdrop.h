@@ -37,6 +37,7 @@ public:
 
 protected:
     void onClosed() override;
+    QScreen *chosenMonitor() const override;
 
 private:
     void paintByWindowSystem();

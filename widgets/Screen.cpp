@@ -52,9 +52,9 @@ void Screen::placeOver(const QRect &monitor)
     move(centredScreenPosition(monitor));
 }
 
-void Screen::setChainMonitor(QScreen *monitor)
+QScreen *Screen::chosenMonitor() const
 {
-    m_chainMonitor = monitor;
+    return nullptr;
 }
 
 QScreen *Screen::chainMonitor(const QWidget &widget)
@@ -62,9 +62,11 @@ QScreen *Screen::chainMonitor(const QWidget &widget)
     const QWidget *bottom = &widget;
     while (bottom->parentWidget())
         bottom = bottom->parentWidget()->window();
-    if (const auto *screen = qobject_cast<const Screen *>(bottom);
-        screen && screen->m_chainMonitor && QGuiApplication::screens().contains(screen->m_chainMonitor.data()))
-        return screen->m_chainMonitor;
+    if (const auto *screen = qobject_cast<const Screen *>(bottom)) {
+        QScreen *chosen = screen->chosenMonitor();
+        if (chosen && QGuiApplication::screens().contains(chosen))
+            return chosen;
+    }
     if (QScreen *monitor = bottom->screen())
         return monitor;
     return QGuiApplication::primaryScreen();

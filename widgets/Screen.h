@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -47,7 +46,7 @@ public:
     void placeOver(const QRect &monitor);
 
     // The monitor that the chain of screens holding `widget` is shown on: the
-    // one its bottom screen (the backdrop) chose (setChainMonitor()), else
+    // one its bottom screen (the backdrop) chose (chosenMonitor()), else
     // the one that screen's window is on, else the primary one.
     static QScreen *chainMonitor(const QWidget &widget);
 
@@ -60,11 +59,12 @@ protected:
     // Marks this screen as the application's main form: closing it ends the
     // application once the events already queued are handled.
     void setMainForm(bool mainForm) { m_mainForm = mainForm; }
-    // Makes `monitor` the one the screens above this bottom screen are
-    // placed on. The window manager may show the window on another monitor
-    // for a moment before it moves it where it was asked to go; the screens
-    // go where it was asked to go.
-    void setChainMonitor(QScreen *monitor);
+    // The monitor the screens above this bottom screen are placed on, when
+    // it chose one (default: none, the one its window is on). The window
+    // manager may show the window on another monitor for a moment before it
+    // moves it where it was asked to go; the screens go where it was asked
+    // to go.
+    virtual QScreen *chosenMonitor() const;
 
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
@@ -81,7 +81,6 @@ private:
     void releaseOwnerPictures();
 
     bool m_mainForm = false;
-    QPointer<QScreen> m_chainMonitor;
 };
 
 } // namespace mapovnik
