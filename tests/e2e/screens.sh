@@ -30,13 +30,19 @@ near() {
 
 start_xvfb "$SIZE"
 start_openbox
-background "$E2E_TOOL" panel "$PANEL"
 panel_reserved() {
     xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, $W, $((H - PANEL))"
 }
-# A deadline as for the window manager: the panel is a program of its own
-# that may start slowly on a loaded machine.
-wait_for 30 panel_reserved || fail "the panel reserves no room: $(xprop -root _NET_WORKAREA)"
+# The panel is a program of its own that may start slowly on a loaded
+# machine. Once in a while the window manager, itself just started, does not
+# take the panel's room when it first shows; a panel shown anew is taken.
+for attempt in 1 2 3; do
+    background "$E2E_TOOL" panel "$PANEL"
+    wait_for 15 panel_reserved && break
+    kill "${BACKGROUND[-1]}" 2>/dev/null || true
+    wait "${BACKGROUND[-1]}" 2>/dev/null || true
+    ((attempt < 3)) || fail "the panel reserves no room: $(xprop -root _NET_WORKAREA)"
+done
 
 make_app
 start_program
