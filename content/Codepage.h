@@ -7,7 +7,7 @@
 // Texts on disk are windows-1250; these convert at the edge.
 namespace mapovnik::codepage {
 
-// Decodes windows-1250 bytes. Throws Error when the converter is missing.
+// Decodes windows-1250 bytes. Every byte is one character.
 QString decode(QByteArrayView bytes);
 
 // Encodes text as windows-1250. A character the code page cannot hold is

@@ -4,6 +4,8 @@
 #include "content/Codepage.h"
 #include "content/Error.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace mapovnik;
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void tellsUtf8FromWindows1250();
     void findsBytesWithoutACharacter_data();
     void findsBytesWithoutACharacter();
+    void agreesWithTheSystemsConverter();
 };
 
 void TestCodepage::encodesCzechTexts()
@@ -101,6 +104,41 @@ void TestCodepage::findsBytesWithoutACharacter()
     // The five bytes windows-1250 leaves undefined are found; every other byte is a character.
     QFETCH(QByteArray, bytes);
     QTEST(int(codepage::firstUndefinedByte(bytes)), "offset");
+}
+
+void TestCodepage::agreesWithTheSystemsConverter()
+{
+    // The program's own table against the system's converter (ICU), where
+    // there is one: every byte decodes to the same character, and every
+    // character of the Basic Multilingual Plane is held, as the same byte,
+    // exactly when the system's converter takes it there and back.
+    QStringDecoder systemDecoder("windows-1250", QStringConverter::Flag::Stateless);
+    QStringEncoder systemEncoder("windows-1250", QStringConverter::Flag::Stateless);
+    if (!systemDecoder.isValid() || !systemEncoder.isValid())
+        QSKIP("this Qt has no windows-1250 converter of its own to compare with");
+
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString system = systemDecoder.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(codepage::decode(QByteArrayView(&byte, 1)), system);
+    }
+    int held = 0;
+    for (char32_t c = 0; c <= 0xffff; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString character = QString(QChar(char16_t(c)));
+        const QByteArray systemBytes = systemEncoder.encode(character);
+        const bool systemHolds = QString(systemDecoder.decode(systemBytes)) == character;
+        QCOMPARE(codepage::unencodable(character).isEmpty(), systemHolds);
+        if (systemHolds) {
+            QCOMPARE(codepage::encode(character), systemBytes);
+            ++held;
+        }
+    }
+    QCOMPARE(held, 256);
+    // A lone surrogate and a character beyond the plane are never held.
+    QCOMPARE(codepage::unencodable(QString(QChar(0xd800))).size(), 1);
+    QCOMPARE(codepage::unencodable(QStringLiteral("😀")), QList<char32_t>{0x1f600});
 }
 
 QTEST_GUILESS_MAIN(TestCodepage)
