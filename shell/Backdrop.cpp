@@ -26,7 +26,6 @@ Backdrop::Backdrop(const QString &deckPath)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setGeometry(268, 150, 800, 600);
-    setFont(screenFont(QStringLiteral("Arial"), 13));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

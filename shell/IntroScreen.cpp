@@ -21,8 +21,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
     : Screen(owner, QStringLiteral("FUvod"))
     , m_content(content)
 {
-    setFont(screenFont(QStringLiteral("Georgia"), 13));
-
+    // No text of its own: the intro is up before the fonts are installed.
     startFrame = new Frame(this, {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
     teaserFrames[2] = new Frame(this, {26, 438, 404, 304});
     teaserFrames[3] = new Frame(this, {594, 430, 404, 304});

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,25 +26,6 @@
 namespace mapovnik {
 
 namespace {
-
-// The sizes a window's icon comes in. Each size is handed to the window
-// system as an image the program keeps for as long as it runs; the larger
-// ones (a quarter of a megabyte at 256 pixels) are left to the icon theme,
-// which desktops take for menus, docks and task switchers by the menu entry
-// the windows name.
-constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64};
-
-// The theme's icon in the window icon sizes.
-QIcon windowIcon(const QIcon &themed)
-{
-    QIcon icon;
-    for (int size : WindowIconSizes) {
-        const QPixmap pixmap = themed.pixmap(QSize(size, size));
-        if (!pixmap.isNull())
-            icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // The icon built into the program, one PNG per window icon size (the build
 // puts in those only). Each is read as the PNG it is: left to guess the
@@ -147,6 +129,36 @@ void installFonts()
     content::installBundledFonts();
 }
 
+namespace {
+
+// Installs the fonts once the first window has been painted, from the event
+// loop after that paint, unless something needed them before.
+class FirstPaintWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                installFonts();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void installFontsAfterFirstPaint()
+{
+    qApp->installEventFilter(new FirstPaintWatcher(qApp));
+}
+
 void setUpApplication()
 {
     if (savedScalingVariables) {
@@ -162,17 +174,18 @@ void setUpApplication()
     // set as the display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QString::fromUtf16(ApplicationTitle));
     // The installed menu entry (packaging/), so desktops match the windows
-    // to it. The icon theme's icon, or the same icon built into the program
-    // where there is no theme.
+    // to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mapovnik.Mapovnik"));
-    const QString themeIcon = QStringLiteral("mapovnik");
-    QGuiApplication::setWindowIcon(QIcon::hasThemeIcon(themeIcon) ? windowIcon(QIcon::fromTheme(themeIcon))
-                                                                  : builtInIcon());
+    // The icon built into the program, which is the icon the package
+    // installs into the icon theme. Asking the theme for it would cost the
+    // start-up more than the rest of this set-up together (the theme's
+    // folders are read and searched), for the same picture.
+    QGuiApplication::setWindowIcon(builtInIcon());
     // Only the main form's close ends the program; Qt's own ending on the
     // last window closed would first close every screen, running their
     // close queries and handlers.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    installFonts();
+    installFontsAfterFirstPaint();
     content::installQtTranslations();
 }
 

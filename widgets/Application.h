@@ -29,10 +29,17 @@ double prepareDisplayScaling(int &argc, char **argv);
 // Courier New, so the screens look the same on every machine.
 void installFonts();
 
-// Both of the above for an existing application plus the application title
-// "Mapovnik", and the program ends only when its main form closes; the
-// shell and the tests call this right after building the
-// QApplication (prepareDisplayScaling() must already have run).
+// installFonts() from the event loop once the first window has been
+// painted: the first screen (the intro shows pictures only) is up before the
+// font database is read. Anything that takes a screen font (screenFont())
+// before that installs them at once.
+void installFontsAfterFirstPaint();
+
+// For an existing application: the application title "Mapovnik", the window
+// icon, Qt's Czech translations, the fonts after the first paint (above),
+// and the program ends only when its main form closes; the shell and the
+// tests call this right after building the QApplication
+// (prepareDisplayScaling() must already have run).
 void setUpApplication();
 
 } // namespace mapovnik

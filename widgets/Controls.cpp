@@ -4,6 +4,7 @@
 #include "content/ContentRead.h"
 #include "content/ContentRoot.h"
 #include "content/Error.h"
+#include "content/Fonts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -111,6 +112,8 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
 
 QFont screenFont(const QString &face, int pixelHeight)
 {
+    // The bundled fonts stand in for the faces from the first text on.
+    content::installBundledFonts();
     QFont font(face);
     font.setPixelSize(pixelHeight);
     font.setBold(true);

@@ -15,8 +15,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
@@ -89,6 +90,9 @@ void TestShell::scriptDraws(std::initializer_list<int> draws)
 void TestShell::backdrop()
 {
     // The backdrop is black, covers its whole monitor as a full-screen window, takes no focus and sets currentBackdrop.
+    // The bundled fonts are read only once the first window is painted, from the event loop after that paint.
+    const QString bundledFont = QStringLiteral("Gelasio");
+    QVERIFY(!QFontDatabase::families().contains(bundledFont));
     auto bg = std::make_unique<Backdrop>();
     QCOMPARE(currentBackdrop.data(), bg.get());
     bg->show();
@@ -101,6 +105,7 @@ void TestShell::backdrop()
     QVERIFY(!(bg->windowFlags() & Qt::Dialog & ~Qt::Window));
     QCOMPARE(bg->focusPolicy(), Qt::NoFocus);
     QCOMPARE(bg->grab().toImage().pixelColor(10, 10), QColor(Qt::black));
+    QTRY_VERIFY(QFontDatabase::families().contains(bundledFont));
     QVERIFY(bg->introTimer->isActive());
     QVERIFY(bg->introTimer->isSingleShot());
     QCOMPARE(bg->introTimer->interval(), 100);
