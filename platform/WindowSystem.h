@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QtGlobal>
 
 class QWidget;
@@ -22,5 +23,13 @@ bool paintBackgroundByWindowSystem(QWidget &window, quint32 pixel);
 // is first shown.
 // Works around a Qt behaviour: README.md, "Qt behaviours we work around".
 bool skipTaskBar(QWidget &window);
+
+// The size in pixels of the monitor under the mouse pointer (the primary
+// one when the pointer is on none), asked before any application object
+// exists of the display Qt will use: `display` (Qt's -display option) when
+// not empty, otherwise the one the environment names. A connection of its
+// own, a few requests, closed again. An empty size where this window system
+// cannot tell or the display cannot be reached.
+QSize monitorUnderPointer(const QByteArray &display);
 
 } // namespace mapovnik

@@ -14,4 +14,9 @@ bool skipTaskBar(QWidget &)
     return false;
 }
 
+QSize monitorUnderPointer(const QByteArray &)
+{
+    return {};
+}
+
 } // namespace mapovnik

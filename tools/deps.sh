@@ -8,7 +8,7 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++             # the build
     qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
-    libxcb1-dev                       # the backdrop's X background on X11 (optional; comes with qt6-base-dev)
+    libxcb1-dev libxcb-randr0-dev     # the backdrop's X background and the monitor under the pointer on X11
     libpulse-dev                      # the sounds, played on the desktop's sound server
     libcups2-dev                      # print jobs through libcups, with the print server's answer
     libzip-dev pkgconf                # deck files (.kvarteto) are ZIP archives

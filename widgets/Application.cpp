@@ -2,13 +2,12 @@
 
 #include "content/Fonts.h"
 #include "content/Translations.h"
+#include "platform/WindowSystem.h"
 #include "widgets/ErrorGuard.h"
 
 #include "widgets/Screen.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QScreen>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
@@ -75,21 +74,13 @@ constexpr const char *ScalingVariables[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCA
                                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"};
 std::optional<std::vector<std::optional<QByteArray>>> savedScalingVariables;
 
-// The monitor under the mouse pointer, in pixels, asked of the display with
-// Qt's scaling off; an empty size where the display is not X11 or has no
-// monitor.
-QSize pointerMonitorSize(int &argc, char **argv)
+// The display named by Qt's -display option among the arguments, if any.
+QByteArray displayOption(int argc, char **argv)
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    const QGuiApplication probe(argc, argv);
-    if (QGuiApplication::platformName() != u"xcb")
-        return {};
-    const QScreen *monitor = QGuiApplication::screenAt(QCursor::pos());
-    if (!monitor)
-        monitor = QGuiApplication::primaryScreen();
-    return monitor ? monitor->geometry().size() : QSize();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-display") == 0)
+            return argv[i + 1];
+    return {};
 }
 
 } // namespace
@@ -111,7 +102,7 @@ double prepareDisplayScaling(int &argc, char **argv)
     if (scale == 0 && qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         scale = parseScale(qgetenv("QT_SCALE_FACTOR"));
     if (scale == 0)
-        scale = fittingScale(pointerMonitorSize(argc, argv));
+        scale = fittingScale(monitorUnderPointer(displayOption(argc, argv)));
 
     // One factor for the whole program: Qt's per-screen factors and the
     // desktop's font resolution would change it from monitor to monitor.
