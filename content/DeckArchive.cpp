@@ -112,15 +112,22 @@ time_t fixedMemberTime()
     return std::mktime(&date);
 }
 
-// Opens the ZIP archive in bytes, which must outlive it, for reading;
-// consistency checks included. Null when it cannot, with libzip's error code.
+// Opens the ZIP archive in bytes, which must outlive it, for reading. Null
+// when it cannot, with libzip's error code.
+//
+// Without libzip's consistency check of every local header against the
+// central directory (ZIP_CHECKCONS), which reads the whole archive a member at
+// a time before the first picture can be shown: what a member is and how
+// much of it is ever read come from the central directory alone, checked in
+// check() below, and each member's bytes are checked against its CRC when it
+// is read, so a header that says otherwise changes nothing.
 Archive openZip(const QByteArray &bytes, int &code)
 {
     zip_error_t error;
     zip_error_init(&error);
     code = ZIP_ER_OK;
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
+    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
     if (!archive) {
         code = zip_error_code_zip(&error);
         if (source)
@@ -135,7 +142,7 @@ Archive openZip(const QByteArray &bytes, int &code)
 Archive openZip(int fd, int &code)
 {
     code = ZIP_ER_OK;
-    Archive archive(zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    Archive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
     if (!archive)
         ::close(fd);
     return archive;

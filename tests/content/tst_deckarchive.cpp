@@ -221,7 +221,7 @@ void TestDeckArchive::hostileArchiveIsRefused_data()
     // Two members of one name: made under two names of one length, then renamed in the raw bytes.
     QByteArray twice = with({{"obj/a.jpg", "first"}, {"obj/b.jpg", "second"}});
     twice.replace("obj/b.jpg", "obj/a.jpg");
-    QTest::newRow("duplicate names") << twice << "obsahuje některý soubor dvakrát";
+    QTest::newRow("duplicate names") << twice << "obsahuje soubor „obj/a.jpg“ dvakrát";
 
     QTest::newRow("damaged picture") << damagedDeckFile() << "soubor „obj/a.jpg“ v něm je poškozený";
     QList<Member> many;
