@@ -35,10 +35,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private virtual display 1280 x 1024 (the screens sit at 128, 128) and a
+# A private virtual display of the layout's own size, 1024 x 768, and a
 # PulseAudio null sink, so the sounds take the path they take on a desktop.
+# The program chooses its scale as on any desktop (1 on this monitor), so the
+# start-up includes asking the display for the monitor under the pointer.
 source tools/xvfb.sh
-xvfb_start "$work/xvfb.log" timeout -k 5 1800 || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+xvfb_start "$work/xvfb.log" timeout -k 5 1800 -- -screen 0 1024x768x24 || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 pids+=("$XVFB_PID")
 mkdir -p "$work/pulse" "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
@@ -49,15 +51,14 @@ XDG_RUNTIME_DIR="$work/pulse" HOME="$work/home" timeout -k 5 1800 pulseaudio -n 
 pids+=($!)
 export PULSE_SERVER="unix:$work/pulse/native" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 export QT_QPA_PLATFORM=xcb
-# The screens at their layout size, where the clicks below are aimed.
-export MAPOVNIK_SCALE=1
+unset MAPOVNIK_SCALE QT_SCALE_FACTOR
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 timeout 10 xdotool mousemove 4 4
 
 # The floor shows a solid 400 x 300 JPEG at the place of the big picture.
 convert -size 400x300 xc:'#3366cc' -quality 90 "$work/floor.jpg"
 
-ox=128 oy=128
+ox=0 oy=0
 at() { echo "$((ox + $1)) $((oy + $2))"; }
 at_point() { echo "$((ox + $1)),$((oy + $2))"; }
 
