@@ -160,7 +160,7 @@ void DeckDocument::open(const QString &folder)
     case content::ReadStatus::NotRegular:
         throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(shown));
     case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde o balíček kvartet: %2.").arg(shown, read.reason));
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2.").arg(shown, read.reason));
     case content::ReadStatus::Failed:
         throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2.").arg(shown, read.reason));
     }
