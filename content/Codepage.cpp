@@ -148,8 +148,8 @@ QByteArray encode(QStringView text)
         QStringList names;
         for (char32_t c : std::as_const(missing))
             names << describeCharacter(c);
-        throw Error((missing.size() == 1 ? QStringLiteral("Znak %1 nelze uložit v kódování windows-1250.")
-                                         : QStringLiteral("Znaky %1 nelze uložit v kódování windows-1250."))
+        throw Error((missing.size() == 1 ? QStringLiteral("Znak %1 nelze uložit: hra ho neumí zobrazit.")
+                                         : QStringLiteral("Znaky %1 nelze uložit: hra je neumí zobrazit."))
                         .arg(names.join(QStringLiteral(", "))));
     }
     return out;

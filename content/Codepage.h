@@ -17,7 +17,7 @@ QByteArray encodeForHtml(QStringView text);
 
 // Encodes text as windows-1250 for a file the program reads back. Throws
 // Error naming every character the code page cannot hold (for instance
-// "Znaky „ñ“ (U+00F1), „☃“ (U+2603) nelze uložit v kódování windows-1250."),
+// "Znaky „ñ“, „☃“ nelze uložit: hra je neumí zobrazit."),
 // so nothing is written with a character silently replaced.
 QByteArray encode(QStringView text);
 

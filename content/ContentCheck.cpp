@@ -127,7 +127,7 @@ public:
     {
         if (const qsizetype i = firstBadByte(raw); i >= 0)
             report({content::DeckFile, k, columnOf(raw, i)},
-                   QStringLiteral("bajt 0x%1 není znak kódování windows-1250").arg(uchar(raw[i]), 2, 16, QLatin1Char('0')));
+                   QStringLiteral("je tu znak, který hra nezná (kód 0x%1)").arg(uchar(raw[i]), 2, 16, QLatin1Char('0')));
         checkDeckLine(k, raw, splitDeckLine(codepage::decode(raw)));
     }
 
@@ -147,7 +147,9 @@ public:
             for (char32_t character : codepage::unencodable(text))
                 missing << codepage::describeCharacter(character);
             if (!missing.isEmpty())
-                report(at, QStringLiteral("kódování windows-1250 nemá %1").arg(missing.join(QStringLiteral(", "))));
+                report(at, (missing.size() == 1 ? QStringLiteral("znak %1 hra neumí zobrazit")
+                                                : QStringLiteral("znaky %1 hra neumí zobrazit"))
+                               .arg(missing.join(QStringLiteral(", "))));
         }
     }
 
@@ -345,14 +347,14 @@ private:
                     break;
                 }
             }
-            report(at, QStringLiteral("soubor je uložen v kódování UTF-8, hra čte windows-1250 – uložte ho "
-                                      "v kódování windows-1250 (v Poznámkovém bloku „ANSI“)"));
+            report(at, QStringLiteral("soubor je uložen v kódování UTF-8, které hra neumí číst – uložte ho "
+                                      "v Poznámkovém bloku s kódováním „ANSI“"));
         } else {
             for (int k = 0; k < lines.size() && k < DeckSize; ++k) {
                 const QByteArrayView line = lines[k];
                 if (const qsizetype i = firstBadByte(line); i >= 0) {
                     report({deckName, k + 1, columnOf(line, i)},
-                           QStringLiteral("bajt 0x%1 není znak kódování windows-1250")
+                           QStringLiteral("je tu znak, který hra nezná (kód 0x%1)")
                                .arg(uchar(line[i]), 2, 16, QLatin1Char('0')));
                 }
             }

@@ -1,11 +1,11 @@
 #include "content/ContentRead.h"
 
 #include "content/Error.h"
+#include "content/SystemError.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,12 +58,12 @@ int openChecked(const QString &path, qint64 maxBytes, qint64 &size, ReadResult &
         if (errno == ENOENT || errno == ENOTDIR)
             refusal = failure(ReadStatus::Missing, QStringLiteral("soubor neexistuje"));
         else
-            refusal = failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+            refusal = failure(ReadStatus::Failed, systemErrorReason(errno));
         return -1;
     }
     struct stat status{};
     if (::fstat(file.fd, &status) != 0) {
-        refusal = failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+        refusal = failure(ReadStatus::Failed, systemErrorReason(errno));
         return -1;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -135,7 +135,7 @@ ReadResult readRegularFile(const QString &path, qint64 maxBytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return failure(ReadStatus::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+            return failure(ReadStatus::Failed, systemErrorReason(errno));
         }
         if (got == 0)
             break;
@@ -149,7 +149,7 @@ QByteArray readContentFile(const QString &path, qint64 maxBytes)
 {
     ReadResult result = readRegularFile(path, maxBytes);
     if (result.status != ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, result.reason));
+        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(quotedPath(path), result.reason));
     return std::move(result.bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
+#include "content/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace mapovnik::content {
 
@@ -31,9 +34,12 @@ struct ContentRoot::Unpacked
     explicit Unpacked(const QString &archivePath)
         : folder(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-deck-XXXXXX")))
     {
+        // Right after the failing call: nothing else has touched errno.
+        const int error = errno;
         if (!folder.isValid())
-            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: dočasnou složku nejde vytvořit (%2).")
-                            .arg(QDir::toNativeSeparators(archivePath), folder.errorString()));
+            throw Error(QStringLiteral("Balíček %1 nejde otevřít: dočasnou složku ve složce %2 nejde vytvořit (%3).")
+                            .arg(quotedPath(archivePath), quotedPath(QDir::tempPath()),
+                                 fileErrorReason(QFileDevice::UnspecifiedError, error)));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 

@@ -6,6 +6,7 @@
 #include "content/ContentRoot.h"
 #include "content/Error.h"
 #include "content/Plural.h"
+#include "content/SystemError.h"
 
 #include <QFile>
 
@@ -101,9 +102,9 @@ namespace {
 void loadDeckFrom(const content::ReadResult &file, const QString &path, Deck &deck)
 {
     if (file.status == content::ReadStatus::Missing)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze otevřít: %2.").arg(path, file.reason));
+        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2.").arg(content::quotedPath(path), file.reason));
     if (file.status != content::ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nelze přečíst: %2.").arg(path, file.reason));
+        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(content::quotedPath(path), file.reason));
     parseDeck(file.bytes, deck);
 }
 

@@ -6,6 +6,7 @@
 #include "content/DeckLogo.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,7 +259,7 @@ OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
         refuse(archivePath, file.reason);
     const int fd = ::dup(file.file->handle());
     if (fd < 0)
-        refuse(archivePath, QString::fromLocal8Bit(std::strerror(errno)));
+        refuse(archivePath, systemErrorReason(errno));
     int code = ZIP_ER_OK;
     d->archive = openZip(fd, code);
     d->check(code);
@@ -355,18 +355,24 @@ void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
     const std::optional<QByteArray> bytes = readMember(d->archive.get(), member->index, member->size);
     if (!bytes)
         refuse(d->archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(name));
-    const QDir target(folder);
-    const QString path = target.filePath(name);
-    if (!target.mkpath(QFileInfo(path).path()))
-        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
+    const QString path = QDir(folder).filePath(name);
+    const QString where = QFileInfo(path).path();
+    try {
+        createFolders(where);
+    } catch (const Error &error) {
+        throw Error(QStringLiteral("Balíček %1 nejde rozbalit. %2").arg(quotedPath(d->archivePath), error.message()));
+    }
     // A new file in a fresh private folder: nothing to replace, and nothing
     // worth keeping after a crash, so no detour through a temporary file and
     // no flush to the disk.
     QFile out(path);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-        || out.write(*bytes) != bytes->size() || !out.flush())
-        throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde rozbalit: soubor %2 nejde zapsat (%3).")
-                        .arg(QDir::toNativeSeparators(d->archivePath), QDir::toNativeSeparators(path), out.errorString()));
+        || out.write(*bytes) != bytes->size() || !out.flush()) {
+        const int error = errno;
+        throw Error(QStringLiteral("Balíček %1 nejde rozbalit: soubor %2 nejde zapsat (%3).")
+                        .arg(quotedPath(d->archivePath), quotedPath(path), fileErrorReason(out.error(), error)));
+    }
 }
 
 void OpenedDeckFile::unpackAll(const QString &folder) const

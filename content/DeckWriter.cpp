@@ -41,8 +41,8 @@ QByteArray deckFileBytes(std::span<const Quartet> quartets)
                 for (char32_t character : codepage::unencodable(field))
                     missing << codepage::describeCharacter(character);
                 if (!missing.isEmpty())
-                    why = (missing.size() == 1 ? QStringLiteral("obsahuje znak %1, který kódování windows-1250 nemá")
-                                               : QStringLiteral("obsahuje znaky %1, které kódování windows-1250 nemá"))
+                    why = (missing.size() == 1 ? QStringLiteral("obsahuje znak %1, který hra neumí zobrazit")
+                                               : QStringLiteral("obsahuje znaky %1, které hra neumí zobrazit"))
                               .arg(missing.join(QStringLiteral(", ")));
             }
             if (!why.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "content/ContentRead.h"
 #include "content/Error.h"
+#include "content/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,6 @@ namespace mapovnik::content {
 
 namespace {
 
-QString quoted(const QString &path)
-{
-    return QStringLiteral("\u201E%1\u201C").arg(QDir::toNativeSeparators(path));
-}
-
 // A write past the file size limit (ulimit -f) sends SIGXFSZ, which ends
 // the program unless ignored; ignored, the write fails with EFBIG and is
 // reported like a full disk. A handler someone else set is left alone.
@@ -40,6 +36,38 @@ void ignoreFileSizeSignal()
     (void)done;
 }
 
+bool isFolder(const QByteArray &name)
+{
+    struct stat status{};
+    return ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes the folder name and the missing ones above it: 0, or the errno
+// value of the step that failed. The folder itself is tried first, so
+// folders above it that cannot be looked into do not matter when it is
+// there already.
+int makeFolders(const QByteArray &name)
+{
+    if (::mkdir(name.constData(), 0777) == 0)
+        return 0;
+    const int error = errno;
+    // An existing folder may answer a new one in its place with EEXIST,
+    // EROFS or EACCES: what counts is that it is there.
+    if (isFolder(name))
+        return 0;
+    if (error == EEXIST)
+        return ENOTDIR;
+    const qsizetype slash = name.lastIndexOf('/');
+    if (error != ENOENT || slash <= 0)
+        return error;
+    if (const int above = makeFolders(name.left(slash)); above != 0)
+        return above;
+    if (::mkdir(name.constData(), 0777) == 0)
+        return 0;
+    const int again = errno;
+    return isFolder(name) ? 0 : again;
+}
+
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(022);
@@ -52,24 +80,22 @@ mode_t currentUmask()
 QString writeErrorText(int error)
 {
     switch (error) {
-    case ENOSPC:
-        return QStringLiteral("na disku není dost místa.");
-    case EDQUOT:
-        return QStringLiteral("byla překročena kvóta místa na disku.");
-    case EFBIG:
-        return QStringLiteral("soubor by byl větší, než systém dovoluje.");
     case EACCES:
     case EPERM:
-        return QStringLiteral("do složky nemáte právo zapisovat.");
-    case EROFS:
-        return QStringLiteral("disk je jen pro čtení.");
-    case EIO:
-        return QStringLiteral("chyba při zápisu na disk.");
+        // What a write is refused for: the folder the new file goes into.
+        return QStringLiteral("do složky nemáte právo zapisovat");
     case EISDIR:
-        return QStringLiteral("na jeho místě je složka.");
+        return QStringLiteral("na jeho místě je složka");
     default:
-        return QString::fromLocal8Bit(std::strerror(error)) + u'.';
+        return systemErrorReason(error);
     }
+}
+
+void createFolders(const QString &path)
+{
+    const int error = makeFolders(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+    if (error != 0)
+        throw Error(QStringLiteral("Složku %1 nejde vytvořit: %2.").arg(quotedPath(path), systemErrorReason(error)));
 }
 
 FileWriter::FileWriter(const QString &path, mode_t mode)
@@ -81,7 +107,7 @@ FileWriter::FileWriter(const QString &path, mode_t mode)
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();
-        throw Error(QStringLiteral("Soubor %1 nelze uložit: %2").arg(quoted(m_path), writeErrorText(error)));
+        throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
     }
     if (::fchmod(m_fd, mode & ~currentUmask()) != 0)
         fail(errno);
@@ -105,7 +131,7 @@ void FileWriter::discard()
 void FileWriter::fail(int error)
 {
     discard();
-    throw Error(QStringLiteral("Soubor %1 nelze uložit: %2").arg(quoted(m_path), writeErrorText(error)));
+    throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
 }
 
 void FileWriter::write(QByteArrayView bytes)
@@ -163,15 +189,19 @@ void copyFileSafely(const QString &from, const QString &to)
 {
     OpenResult source = openRegularFile(from, std::numeric_limits<qint64>::max() / 2);
     if (source.status != ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor %1 nejde zkopírovat: %2").arg(quoted(from), source.reason));
+        throw Error(QStringLiteral("Soubor %1 nejde zkopírovat: %2.").arg(quotedPath(from), source.reason));
     FileWriter file(to, mode_t(QFileInfo(from).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)
                                    ? 0777
                                    : 0666));
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (;;) {
+        errno = 0;
         const qint64 got = source.file->read(block.data(), block.size());
-        if (got < 0)
-            throw Error(QStringLiteral("Soubor %1 nejde zkopírovat: %2").arg(quoted(from), source.file->errorString()));
+        if (got < 0) {
+            const int error = errno;
+            throw Error(QStringLiteral("Soubor %1 nejde zkopírovat: %2.")
+                            .arg(quotedPath(from), fileErrorReason(source.file->error(), error)));
+        }
         if (got == 0)
             break;
         file.write(QByteArrayView(block.constData(), got));

@@ -54,8 +54,13 @@ void writeFileSafely(const QString &path, QByteArrayView bytes, mode_t mode = 06
 // from's permissions. Throws Error naming both.
 void copyFileSafely(const QString &from, const QString &to);
 
+// Makes the folder at path and the folders above it that are missing.
+// Throws Error naming the folder and saying why in Czech.
+void createFolders(const QString &path);
+
 // Why a write failed, in Czech, for errno value error: a full disk, a file
-// size limit, a quota and the rest.
+// size limit, a quota and the rest; a sentence's end after a colon, with no
+// full stop ("na disku není dost místa").
 QString writeErrorText(int error);
 
 } // namespace mapovnik::content

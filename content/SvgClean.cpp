@@ -163,9 +163,7 @@ QByteArray cleanSvg(const QByteArray &bytes)
         }
     }
     if (reader.hasError())
-        throw refused(QStringLiteral("není to platné XML (řádek %1: %2).")
-                          .arg(reader.lineNumber())
-                          .arg(reader.errorString()));
+        throw refused(QStringLiteral("soubor je poškozený (chyba na řádku %1).").arg(reader.lineNumber()));
     if (!root)
         throw refused(QStringLiteral("není to dokument SVG."));
     return out.toUtf8();

@@ -126,7 +126,7 @@ ImportPlan readImport(const QString &csvPath)
     case content::ReadStatus::TooLarge:
         throw Error(QStringLiteral("Tabulka %1 je příliš velká: %2.").arg(shown, read.reason) + kept);
     case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2").arg(shown, read.reason) + kept);
+        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2.").arg(shown, read.reason) + kept);
     }
     content::Table table;
     try {

@@ -5,6 +5,7 @@
 #include "content/ContentRead.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/SystemError.h"
 #include "content/Plural.h"
 
 #include <QBuffer>
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace mapovnik::editor {
 
@@ -156,9 +160,9 @@ void DeckDocument::open(const QString &folder)
     case content::ReadStatus::NotRegular:
         throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(shown));
     case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde o balíček kvartet: %2.").arg(shown, read.reason));
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2.").arg(shown, read.reason));
     case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2").arg(shown, read.reason));
+        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2.").arg(shown, read.reason));
     }
     const QByteArray bytes = std::move(read.bytes);
 
@@ -556,10 +560,9 @@ void DeckDocument::removePictures(const QStringList &names)
             if (read.status == content::ReadStatus::Ok)
                 m_removed.insert(name, std::move(read.bytes));
         }
-        QFile file(path);
-        if ((file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
-            throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2.")
+                            .arg(content::quotedPath(path), content::systemErrorReason(errno)));
         m_thumbnails.remove(name);
     }
     if (m_checker)
@@ -601,8 +604,11 @@ QString DeckDocument::save()
         return {};
     const QByteArray bytes = deckBytes();
     const QString where = QDir::toNativeSeparators(m_folder);
-    if (!QDir(m_folder).mkpath(QStringLiteral("obj")))
-        throw Error(QStringLiteral("Ve složce %1 nejde vytvořit podsložku obj.").arg(where));
+    try {
+        content::createFolders(QDir(m_folder).filePath(QStringLiteral("obj")));
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("%1\nBalíček nebyl uložen.").arg(e.message()));
+    }
 
     // The pictures first: a deck file never names a picture not yet written.
     QSet<QString> used;

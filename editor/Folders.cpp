@@ -17,8 +17,7 @@ namespace {
 
 void copyFile(const QString &from, const QString &to)
 {
-    if (!QDir().mkpath(QFileInfo(to).path()))
-        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(QFileInfo(to).path())));
+    content::createFolders(QFileInfo(to).path());
     // Checked to the last byte: a full disk leaves no half-copied file.
     content::copyFileSafely(from, to);
 }
@@ -42,8 +41,7 @@ void copyContentFolder(const QString &from, const QString &to)
     if (target.exists() && !target.isEmpty())
         throw Error(QStringLiteral("Složka %1 není prázdná. Nový balíček potřebuje prázdnou složku.")
                         .arg(QDir::toNativeSeparators(to)));
-    if (!QDir().mkpath(to))
-        throw Error(QStringLiteral("Složku %1 nejde vytvořit.").arg(QDir::toNativeSeparators(to)));
+    content::createFolders(to);
     const QDir source(from);
     for (const QString &sub : {QStringLiteral("img"), QStringLiteral("obj"), QStringLiteral("snd"), QStringLiteral("help")}) {
         QDirIterator it(source.filePath(sub), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

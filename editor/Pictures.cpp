@@ -21,6 +21,23 @@ QString quoted(const QString &path)
     return QStringLiteral("\u201E%1\u201C").arg(QFileInfo(path).fileName());
 }
 
+// Why the reader could not decode a picture it had started on, in Czech:
+// its own texts are English.
+QString unreadableReason(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("má formát, který editor nezná");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("soubor je poškozený nebo neúplný");
+    case QImageReader::DeviceError:
+    case QImageReader::FileNotFoundError:
+    case QImageReader::UnknownError:
+        break;
+    }
+    return QStringLiteral("soubor je poškozený, nebo má formát, který editor nezná");
+}
+
 } // namespace
 
 QByteArray readSourceBytes(const QString &path)
@@ -36,7 +53,7 @@ QByteArray readSourceBytes(const QString &path)
     case content::ReadStatus::TooLarge:
         throw Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
     case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2").arg(quoted(path), read.reason));
+        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), read.reason));
     }
     return std::move(read.bytes);
 }
@@ -106,7 +123,7 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     }
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2").arg(quoted(path), reader.errorString()));
+        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), unreadableReason(reader.error())));
     return image;
 }
 
@@ -145,8 +162,10 @@ QByteArray jpegBytes(const QImage &picture)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
+    // Only a picture too large for memory fails here: a buffer never
+    // refuses bytes.
     if (!writer.write(picture))
-        throw Error(QStringLiteral("Obrázek nejde uložit jako JPEG: %1").arg(writer.errorString()));
+        throw Error(QStringLiteral("Obrázek nejde převést do formátu JPEG: nedostatek paměti."));
     return bytes;
 }
 

@@ -4,6 +4,8 @@
 #include "content/ContentFiles.h"
 #include "content/Error.h"
 #include "content/FileWrite.h"
+#include "content/Plural.h"
+#include "content/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,12 +25,12 @@ const QString PageFileName = QStringLiteral("0.htm");
 
 Error folderError(const QString &folder, const QString &reason)
 {
-    return Error(QStringLiteral("Složku pro výsledky \u201E%1\u201C nelze použít: %2").arg(folder, reason));
+    return Error(QStringLiteral("Složku pro výsledky %1 nelze použít: %2").arg(content::quotedPath(folder), reason));
 }
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return content::systemErrorReason(errno) + u'.';
 }
 
 // A folder for the page: $XDG_RUNTIME_DIR/mapovnik when that variable names a
@@ -69,15 +70,6 @@ void ensurePrivateFolder(const QString &folder)
         throw folderError(folder, QStringLiteral("je přístupná i ostatním uživatelům."));
 }
 
-QString pluralOfPoints(int score)
-{
-    if (score == 1)
-        return QStringLiteral("bod");
-    if (score >= 2 && score <= 4)
-        return QStringLiteral("body");
-    return QStringLiteral("bodů");
-}
-
 QStringList gradeRows(int score)
 {
     const QString open = QStringLiteral("<tr><td align=\"center\"><font size=\"4\">");
@@ -88,8 +80,9 @@ QStringList gradeRows(int score)
     if (score == 40)
         return {open + QStringLiteral("Získáváš plný počet bodů - 40.") + close,
                 open + QStringLiteral("Gratuluji!") + close};
-    return {open + QStringLiteral("Získáváš ") + QString::number(score) + QLatin1Char(' ')
-            + pluralOfPoints(score) + QLatin1Char('.') + close};
+    return {open + QStringLiteral("Získáváš ")
+            + czechCount(score, QStringLiteral("bod"), QStringLiteral("body"), QStringLiteral("bodů"))
+            + QLatin1Char('.') + close};
 }
 
 } // namespace

@@ -50,6 +50,14 @@ public:
     bool ok() const { return m_mounted; }
     QString why() const { return m_why; }
 
+    // Makes the disk read-only, so that every new file is refused with
+    // EROFS, or writable again.
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+        return m_mounted && ::mount(nullptr, m_folder.constData(), nullptr, flags, nullptr) == 0;
+    }
+
     // Fills the disk with a file until at most room bytes are left.
     bool fill(qint64 room)
     {

@@ -62,7 +62,9 @@ void TestCodepage::namesEveryCharacterItCannotHold()
     } catch (const Error &error) {
         for (const QString &piece : named)
             QVERIFY2(error.message().contains(piece), qPrintable(error.message()));
-        QVERIFY(error.message().contains(QStringLiteral("windows-1250")));
+        // In a teacher's words, not the name of the encoding.
+        QVERIFY2(error.message().contains(QStringLiteral("hra")) && !error.message().contains(QStringLiteral("windows")),
+                 qPrintable(error.message()));
     }
     // For a web page the same characters become references instead.
     QVERIFY(codepage::encodeForHtml(text).contains(QByteArray("&#" + QByteArray::number(quint32(missing[0])) + ";")));

@@ -2,6 +2,8 @@
 // bytes wherever it is written, hostile archives refused before anything is
 // unpacked, and a deck's files found over the shipped content file by file.
 
+#include "FullDisk.h"
+
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
@@ -118,6 +120,8 @@ private Q_SLOTS:
     void specialFilesAreRefused();
     void deckOverShippedContent();
     void openDeckRefusals();
+    void unpackOntoAFullOrReadOnlyDisk_data();
+    void unpackOntoAFullOrReadOnlyDisk();
 };
 
 void TestDeckArchive::writtenDeckFileReadsBack()
@@ -339,6 +343,40 @@ void TestDeckArchive::openDeckRefusals()
         } catch (const Error &error) {
             QCOMPARE(error.message(), c.message);
         }
+    }
+}
+
+void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("message"); // %1 the deck file, %2 the target folder
+    QTest::newRow("full disk") << false
+                               << "Balíček „%1“ nejde rozbalit: soubor „%2/obj/data.csv“ nejde zapsat "
+                                  "(na disku není dost místa).";
+    QTest::newRow("read-only disk") << true
+                                    << "Balíček „%1“ nejde rozbalit. Složku „%2/obj“ nejde vytvořit: "
+                                       "disk je jen pro čtení.";
+}
+
+void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
+{
+    // A deck file unpacked where nothing can be written says which file and why, in Czech.
+    QFETCH(bool, readOnly);
+    QFETCH(QString, message);
+    QTemporaryDir where;
+    const QString file = where.filePath("balíček.kvarteto");
+    QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(200)}})));
+    const QString target = where.filePath("disk");
+    QVERIFY(QDir().mkpath(target));
+    fulldisk::SmallDisk disk(target, 64 * 1024);
+    if (!disk.ok())
+        QSKIP(qPrintable("no tmpfs here: " + disk.why()));
+    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(0));
+    try {
+        unpackDeckFile(file, target);
+        QFAIL("unpacked");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), message.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
     }
 }
 

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTest::newRow("huge") << huge << "obrovsky.bmp" << "příliš velký";
         QTest::newRow("not a picture") << QByteArray("just text, really") << "text.png" << "není obrázek";
         QTest::newRow("cut short") << readAll(sourceDir() + "/tests/editor/fixture/zelena.jpg").left(120)
-                                   << "useknuty.jpg" << "nejde přečíst";
+                                   << "useknuty.jpg" << "nejde přečíst: soubor je poškozený";
         QTest::newRow("missing") << QByteArray() << "" << "neexistuje";
         // A FIFO would block the editor for ever.
         QTest::newRow("FIFO") << QByteArray("fifo") << "roura.png" << "není soubor s obrázkem";
@@ -479,7 +479,11 @@ private Q_SLOTS:
                 document.save();
                 QFAIL("the save into a read-only folder succeeded");
             } catch (const Error &error) {
-                QVERIFY2(error.message().contains("zůstal beze změny"), qPrintable(error.message()));
+                // Why, in Czech, naming the picture's file.
+                const QString picture = QDir::toNativeSeparators(folder + "/obj/" + document.quartet(7).Pictures[2]);
+                QVERIFY2(error.message().contains("zůstal beze změny")
+                             && error.message().contains("„" + picture + ".jpg“ nelze uložit: do složky nemáte právo zapisovat."),
+                         qPrintable(error.message()));
             }
         }
         QCOMPARE(fingerprint(folder), before);
@@ -493,11 +497,12 @@ private Q_SLOTS:
     // half written or empty, and the next save with room writes everything.
     void saveOntoFullDisk_data()
     {
-        QTest::addColumn<QString>("disk"); // "tmpfs" or "limit"
+        QTest::addColumn<QString>("disk"); // "tmpfs", "read-only" (a tmpfs) or "limit"
         QTest::addColumn<qint64>("room");  // bytes left on the tmpfs, or the file size limit
         QTest::addColumn<QString>("reason");
 
         QTest::newRow("full disk") << "tmpfs" << qint64(0) << "na disku není dost místa";
+        QTest::newRow("read-only disk") << "read-only" << qint64(0) << "disk je jen pro čtení";
         QTest::newRow("room for a few pictures") << "tmpfs" << qint64(24 * 1024) << "na disku není dost místa";
         // The candidates' pictures fit, the big pictures and the deck file not.
         QTest::newRow("file size limit") << "limit" << qint64(2000) << "větší, než systém dovoluje";
@@ -511,7 +516,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         std::optional<fulldisk::SmallDisk> small;
-        if (disk == "tmpfs") {
+        if (disk != "limit") {
             small.emplace(dir.path(), 2 * 1024 * 1024);
             if (!small->ok())
                 QSKIP(qPrintable("no tmpfs here: " + small->why()));
@@ -530,6 +535,8 @@ private Q_SLOTS:
             std::optional<fulldisk::FileSizeLimit> limit;
             if (disk == "tmpfs") {
                 QVERIFY(small->fill(room));
+            } else if (disk == "read-only") {
+                QVERIFY(small->setReadOnly(true));
             } else {
                 limit.emplace(room);
                 QVERIFY(limit->ok());
@@ -540,7 +547,11 @@ private Q_SLOTS:
                 message = error.message();
             }
         }
-        QVERIFY2(message.contains(reason) && message.contains("zůstal beze změny"), qPrintable(message));
+        // The file that could not be written is named, in the folder's own
+        // path (the disk's in the message about the deck file).
+        QVERIFY2(message.contains(reason) && message.contains("zůstal beze změny")
+                     && message.contains("„" + QDir::toNativeSeparators(folder + "/obj/")),
+                 qPrintable(message));
         QCOMPARE(readAll(folder + "/obj/data.csv"), before);
         QVERIFY(document.isModified());
         const auto pictureFilesAreWhole = [&] {
@@ -555,7 +566,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        if (small)
+        if (disk == "read-only")
+            QVERIFY(small->setReadOnly(false));
+        else if (small)
             QVERIFY(QFile::remove(dir.filePath("filler")));
         document.save();
         QVERIFY(!document.isModified());

@@ -352,7 +352,11 @@ private Q_SLOTS:
             m_window->saveAction()->trigger();
             QTRY_COMPARE(watcher.boxes.size(), 1);
             QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
-            QVERIFY2(watcher.boxes[0].text.contains("zůstal beze změny"), qPrintable(watcher.boxes[0].text));
+            // Why, in Czech, naming the file in the folder.
+            const QString &text = watcher.boxes[0].text;
+            QVERIFY2(text.contains("zůstal beze změny") && text.contains("do složky nemáte právo zapisovat")
+                         && text.contains("„" + QDir::toNativeSeparators(m_folder + "/obj/")),
+                     qPrintable(text));
         }
         QCOMPARE(fingerprint(m_folder), before);
         QVERIFY(m_window->isWindowModified());
