@@ -93,8 +93,9 @@ holds_for 2 placed FormBg 0 0 1024 768 || fail "the backdrop left the left monit
 chain_on 0 0 1024 768
 # The monitor the game is on gets a larger mode: the chain takes its new size
 # and centre.
-xrandr --delmonitor right >/dev/null && xrandr --delmonitor left >/dev/null &&
-    xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null || fail "cannot change the left monitor"
+xrandr --delmonitor right >/dev/null || fail "cannot remove the right monitor"
+xrandr --delmonitor left >/dev/null || fail "cannot remove the left monitor"
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null || fail "cannot make the left monitor larger"
 MONITOR="left, now 1280 x 1024"
 chain_on 0 0 1280 1024
 new_game_on 0 0 1280 1024
