@@ -52,9 +52,12 @@ double fittingScale(QSize monitor)
 {
     if (monitor.isEmpty())
         return 1.0;
-    // Not below 1: Qt 6.4 leaves parts of child widgets unpainted at scale
-    // factors below 1, so a smaller monitor shows the screens at 1 from its
-    // top-left corner.
+    // Not below 1: Qt 6.4's painter takes a paint device's pixel ratio below
+    // 1 as 1 (its device transform stays unscaled), while the window, its
+    // backing store and the clip of each widget are scaled. Every widget of a
+    // screen would be drawn at its unscaled size and place and cut off by its
+    // scaled rectangle, Qt's own widgets as much as ours. A smaller monitor
+    // shows the screens at 1 from its top-left corner instead.
     return std::max(1.0, std::min(double(monitor.width()) / ScreenWidth, double(monitor.height()) / ScreenHeight));
 }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A laptop with a projector beside it: the game opens on the monitor that
-# holds the mouse pointer, and every screen of the chain stays there. The two
-# monitors are RandR monitors on one virtual display: a 1024 x 768 one on the
-# left and a 1280 x 1024 one on the right.
+# holds the mouse pointer, and every screen of the chain stays there. When
+# monitors change while a game runs (the projector unplugged and plugged in
+# again, the laptop's monitor given a larger mode), the backdrop, the intro
+# and the game screen move together, and a screen opened afterwards opens
+# where they are. The two monitors are RandR monitors on one virtual display:
+# a 1024 x 768 one on the left and a 1280 x 1024 one on the right.
 source "$(dirname "$0")/lib.sh"
 
 command -v xrandr >/dev/null || fail "xrandr is not installed (tools/deps.sh test)"
@@ -50,4 +53,52 @@ play_on 1500 500 1024 0 1280 1024
 MONITOR=left
 log "pointer on the left monitor: the game opens there"
 play_on 300 300 0 0 1024 768
+
+# The chain of screens lies on the monitor at ($1, $2) with size $3 x $4: the
+# backdrop covers it, the intro and the game screen are centred on it.
+chain_on() {
+    local sx=$(($1 + ($3 - 1024) / 2)) sy=$(($2 + ($4 - 768) / 2))
+    expect_window FormBg "$1" "$2" "$3" "$4"
+    expect_window FUvod "$sx" "$sy" 1024 768
+    expect_window FKvarteto "$sx" "$sy" 1024 768
+}
+# The game screen is closed and a new one opened from the intro: it opens
+# where the chain is now.
+new_game_on() {
+    window_origin FKvarteto
+    click ${CLOSE_POINT/,/ }
+    wait_window_gone FKvarteto
+    press Return
+    wait_window FKvarteto
+    chain_on "$@"
+}
+
+log "monitors change while a game runs: the whole chain moves together"
+xdotool mousemove --sync 1500 500
+start_program
+wait_window FUvod
+press Return
+wait_window FKvarteto
+MONITOR=right
+chain_on 1024 0 1280 1024
+# The projector is unplugged: the chain moves to the monitor that is left.
+xrandr --delmonitor right >/dev/null || fail "cannot remove the right monitor"
+MONITOR="left, the right one removed"
+chain_on 0 0 1024 768
+new_game_on 0 0 1024 768
+# Plugged in again: the chain stays where the player now has it.
+xrandr --setmonitor right 1280/338x1024/270+1024+0 none >/dev/null || fail "cannot make the right monitor again"
+MONITOR="left, the right one back"
+holds_for 2 placed FormBg 0 0 1024 768 || fail "the backdrop left the left monitor for ($OX,$OY) ${WIDTH}x$HEIGHT"
+chain_on 0 0 1024 768
+# The monitor the game is on gets a larger mode: the chain takes its new size
+# and centre.
+xrandr --delmonitor right >/dev/null || fail "cannot remove the right monitor"
+xrandr --delmonitor left >/dev/null || fail "cannot remove the left monitor"
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null || fail "cannot make the left monitor larger"
+MONITOR="left, now 1280 x 1024"
+chain_on 0 0 1280 1024
+new_game_on 0 0 1280 1024
+kill "$PROGRAM_PID"
+wait_program_exit 10
 log "passed"

@@ -55,6 +55,14 @@ shoot() {
 count() {
     "$E2E_TOOL" colour "$SHOT" "$@"
 }
+# With E2E_SHOT_DIR set, the last screenshot is kept there as
+# screens-<size>-$1.png, at most 1280 pixels wide, for a look at the result.
+keep_shot() {
+    [ -n "${E2E_SHOT_DIR:-}" ] || return 0
+    mkdir -p "$E2E_SHOT_DIR"
+    convert "$SHOT" -resize '1280x>' "$E2E_SHOT_DIR/screens-$SIZE-$1.png" ||
+        fail "cannot keep the screenshot in $E2E_SHOT_DIR"
+}
 PANEL_COLOUR='255 128 192'
 
 log "windows: titles, roles, the chain, the task bar, the icon"
@@ -132,6 +140,7 @@ expected=$(awk -v s="$SCALE" 'BEGIN { printf "%d", 630 * s * 100 * s }')
 logo=$(count "$OX" "$OY" "$(scaled 700)" "$(scaled 120)" $COLOUR_LOGO)
 awk -v a="$logo" -v e="$expected" 'BEGIN { exit !(a > e * 0.97 && a < e * 1.03) }' ||
     fail "the logo covers $logo pixels, expected about $expected"
+keep_shot intro
 
 log "Enter on the intro starts a game, on the same place"
 press Return
@@ -144,4 +153,5 @@ game_painted() {
     shows_at "$COLOUR_CLOSE" ${CLOSE_POINT/,/ } && shows_at "$COLOUR_HELP" ${HELP_POINT/,/ }
 }
 wait_for 10 game_painted || fail "the game screen's buttons do not show at their scaled places"
+keep_shot game
 log "passed"
