@@ -104,6 +104,12 @@ double prepareDisplayScaling(int &argc, char **argv)
     }
     if (scale == 0 && qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         scale = parseScale(qgetenv("QT_SCALE_FACTOR"));
+    if (scale > 0 && scale < 1) {
+        // As fittingScale() says: Qt 6.4 cannot draw the screens smaller.
+        std::fprintf(stderr, "mapovnik: the scale %g is below 1, which this Qt cannot draw whole; the scale is 1.\n",
+                     scale);
+        scale = 1;
+    }
     if (scale == 0)
         scale = fittingScale(monitorUnderPointer(displayOption(argc, argv)));
 

@@ -20,7 +20,8 @@ double parseScale(const QByteArray &text);
 // it holds a positive number (1 is one layout pixel per screen pixel), a
 // QT_SCALE_FACTOR set by hand, or on X11 the scale that fits the monitor
 // under the mouse pointer (fittingScale(), asked of the display directly:
-// monitorUnderPointer()). The one scale is Qt's own scale factor,
+// monitorUnderPointer()). A hand-set scale below 1 is reported and taken as
+// 1 (see fittingScale()). The one scale is Qt's own scale factor,
 // so text and frames are drawn sharp at it; the desktop's font resolution
 // and per-screen factors do not add to it. Returns the scale.
 double prepareDisplayScaling(int &argc, char **argv);

@@ -4,6 +4,7 @@
 #include "widgets/Screen.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void parseScale_data();
     void parseScale();
     void handSetScaleWinsOverDesktopScaling();
+    void handSetScaleIsNeverBelowOne_data();
+    void handSetScaleIsNeverBelowOne();
 };
 
 namespace {
@@ -97,6 +100,47 @@ void TestScaling::handSetScaleWinsOverDesktopScaling()
     QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
     QCOMPARE(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray("3"));
     QVERIFY(!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"));
+}
+
+void TestScaling::handSetScaleIsNeverBelowOne_data()
+{
+    QTest::addColumn<QByteArray>("mapovnikScale");
+    QTest::addColumn<QByteArray>("qtScale");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("MAPOVNIK_SCALE 0.5") << QByteArray("0.5") << QByteArray() << 1.0;
+    QTest::newRow("QT_SCALE_FACTOR 0.8") << QByteArray() << QByteArray("0.8") << 1.0;
+    QTest::newRow("MAPOVNIK_SCALE 0.999 over QT_SCALE_FACTOR 3") << QByteArray("0.999") << QByteArray("3") << 1.0;
+    QTest::newRow("MAPOVNIK_SCALE 2") << QByteArray("2") << QByteArray() << 2.0;
+}
+
+void TestScaling::handSetScaleIsNeverBelowOne()
+{
+    // Qt 6.4 cannot draw a screen whole below 1: such a scale set by hand is
+    // taken as 1. (Only the environment is read: no monitor is asked when
+    // a scale is set.)
+    QFETCH(QByteArray, mapovnikScale);
+    QFETCH(QByteArray, qtScale);
+    const QByteArray savedMapovnik = qgetenv("MAPOVNIK_SCALE");
+    const QByteArray savedQt = qgetenv("QT_SCALE_FACTOR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("MAPOVNIK_SCALE", savedMapovnik);
+        qputenv("QT_SCALE_FACTOR", savedQt);
+    });
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("MAPOVNIK_SCALE", mapovnikScale);
+    set("QT_SCALE_FACTOR", qtScale);
+    int argc = 1;
+    char name[] = "mapovnik";
+    char *argv[] = {name, nullptr};
+    QFETCH(double, scale);
+    QCOMPARE(prepareDisplayScaling(argc, argv), scale);
+    // The factor Qt is handed.
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR").toDouble(), scale);
 }
 
 int main(int argc, char *argv[])
