@@ -2,9 +2,11 @@
 
 #include "content/ContentFiles.h"
 #include "content/Error.h"
+#include "content/FolderLock.h"
 #include "content/SystemError.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace mapovnik::content {
 
@@ -26,13 +29,35 @@ bool present(const QString &path)
     return file.exists() || file.isSymLink();
 }
 
+// The private folders of opened deck files are "mapovnik-deck-XXXXXX" in the
+// temporary folder, each locked for as long as its program runs.
+const QString UnpackedPrefix = QStringLiteral("mapovnik-deck-");
+// A folder nobody holds is left alone for this long after its last change:
+// it may be one that another program has only just made and not yet locked.
+constexpr qint64 UnlockedFolderAgeSeconds = 60;
+
 } // namespace
+
+void removeAbandonedDeckFolders(const QString &temporaryFolder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList folders = QDir(temporaryFolder).entryInfoList(
+        {UnpackedPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &folder : folders) {
+        // Only this user's own.
+        if (folder.ownerId() != ::geteuid())
+            continue;
+        if (FolderLock::holderOf(folder.filePath()) == FolderLock::Holder::Nobody
+            && folder.lastModified().secsTo(now) > UnlockedFolderAgeSeconds)
+            QDir(folder.filePath()).removeRecursively();
+    }
+}
 
 // A deck file's private folder and the members already written into it.
 struct ContentRoot::Unpacked
 {
     explicit Unpacked(const QString &archivePath)
-        : folder(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-deck-XXXXXX")))
+        : folder(QDir(QDir::tempPath()).filePath(UnpackedPrefix + QStringLiteral("XXXXXX")))
     {
         // Right after the failing call: nothing else has touched errno.
         const int error = errno;
@@ -41,6 +66,10 @@ struct ContentRoot::Unpacked
                             .arg(quotedPath(archivePath), quotedPath(QDir::tempPath()),
                                  fileErrorReason(QFileDevice::UnspecifiedError, error)));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A program that ends without removing its folder (killed, or its
+        // display gone) lets go of the lock with it, and the next deck file
+        // opened removes the folder.
+        inUse = FolderLock::take(folder.path());
     }
 
     // Whether the deck file holds `name`, unpacked by now. A member that
@@ -70,6 +99,7 @@ struct ContentRoot::Unpacked
     // A fresh folder of a name nobody can have taken, open to this user
     // alone, removed with the last copy of the root.
     QTemporaryDir folder;
+    FolderLock inUse;
     // Null once the deck file is unpacked whole.
     std::unique_ptr<OpenedDeckFile> deck;
     QMutex mutex;
@@ -131,6 +161,7 @@ ContentRoot ContentRoot::open(const QString &path, const ContentRoot &under, Unp
         if (!given.exists())
             throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: soubor neexistuje.").arg(shown));
         auto deck = std::make_unique<OpenedDeckFile>(path);
+        removeAbandonedDeckFolders(QDir::tempPath());
         auto unpacked = std::make_shared<Unpacked>(path);
         if (unpacking == Unpacking::Whole) {
             deck->unpackAll(unpacked->folder.path());

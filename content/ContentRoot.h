@@ -80,4 +80,10 @@ private:
     std::shared_ptr<Unpacked> m_unpacked;
 };
 
+// Removes from `temporaryFolder` the private folders of deck files that this
+// user's programs left behind when they ended without removing them (killed,
+// or their display gone): those no program holds, a minute after their last
+// change. Opening a deck file does it.
+void removeAbandonedDeckFolders(const QString &temporaryFolder);
+
 } // namespace mapovnik::content

@@ -1,3 +1,4 @@
+#include "platform/Termination.h"
 #include "shell/Backdrop.h"
 #include "shell/IntroScreen.h"
 #include "shell/Screens.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     mapovnik::setUpApplication();
+    mapovnik::quitOnTerminationRequest();
 
     // What is left once Qt took its own options: at most the deck. "--"
     // ends the options, for a deck whose name begins with "-".

@@ -12,12 +12,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
 #include <ctime>
 #include <cstdlib>
 
@@ -118,6 +124,7 @@ private Q_SLOTS:
     void hostileArchiveIsRefused();
     void damagedMemberIsNeverShown();
     void specialFilesAreRefused();
+    void foldersOfEndedProgramsAreRemoved();
     void deckOverShippedContent();
     void openDeckRefusals();
     void unpackOntoAFullOrReadOnlyDisk_data();
@@ -290,6 +297,86 @@ void TestDeckArchive::specialFilesAreRefused()
     }
     qputenv("TMPDIR", previous);
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
+{
+    // A program killed while it played a deck file leaves its private folder behind; the next deck file
+    // opened removes it once it is a minute old, and only such folders: not one whose program still runs,
+    // not one changed within the minute (another program may be just making it), not a link, not another
+    // user's, not anything else.
+    QTemporaryDir where, temporary;
+    const QString file = where.filePath("balíček.kvarteto");
+    QVERIFY(writeFile(file, damagedDeckFile()));
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previous); });
+    const QDir tmp(temporary.path());
+    const auto ours = [&tmp] {
+        return tmp.entryList({QStringLiteral("mapovnik-deck-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    };
+    const auto age = [](const QString &path) {
+        const timeval twoMinutesAgo{std::time(nullptr) - 120, 0};
+        const timeval times[2] = {twoMinutesAgo, twoMinutesAgo};
+        return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
+    };
+    // The folder of a program killed while it played.
+    const auto killedProgramsFolder = [&]() -> QString {
+        const QStringList before = ours();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+            return {};
+        QStringList after = ours();
+        for (const QString &name : before)
+            after.removeAll(name);
+        return after.size() == 1 ? after.first() : QString();
+    };
+
+    // (Renamed: a forked child draws the same "random" name as the one before it.)
+    const QString killedLongAgo = QStringLiteral("mapovnik-deck-killed");
+    const QString killed = killedProgramsFolder();
+    QVERIFY(!killed.isEmpty());
+    QVERIFY(QDir(temporary.path()).rename(killed, killedLongAgo));
+    QVERIFY(age(tmp.filePath(killedLongAgo)));
+    const QString killedJustNow = killedProgramsFolder();
+    QVERIFY(!killedJustNow.isEmpty());
+    QTemporaryDir elsewhere;
+    QVERIFY(writeFile(QDir(elsewhere.path()).filePath("keep.txt"), "keep"));
+    QVERIFY(age(elsewhere.path()));
+    QVERIFY(QFile::link(elsewhere.path(), tmp.filePath("mapovnik-deck-link12")));
+    QVERIFY(age(tmp.filePath("mapovnik-deck-link12")));
+    QVERIFY(tmp.mkpath("mapovnik-other"));
+    QVERIFY(age(tmp.filePath("mapovnik-other")));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QVERIFY(tmp.mkpath("mapovnik-deck-nobody"));
+        QCOMPARE(::chown(QFile::encodeName(tmp.filePath("mapovnik-deck-nobody")).constData(), 65534, 65534), 0);
+        QVERIFY(age(tmp.filePath("mapovnik-deck-nobody")));
+    }
+
+    {
+        const ContentRoot running = ContentRoot::openDeck(file, ContentRoot());
+        QVERIFY(!ours().contains(killedLongAgo));
+        for (const QString &kept : {killedJustNow, QStringLiteral("mapovnik-deck-link12")})
+            QVERIFY2(ours().contains(kept), qPrintable(kept));
+        QVERIFY(!root || ours().contains("mapovnik-deck-nobody"));
+        QVERIFY(QFile::exists(QDir(elsewhere.path()).filePath("keep.txt")));
+        QVERIFY(tmp.exists("mapovnik-other"));
+
+        // Another program's open leaves the folder of one still running alone, however old.
+        const QString own = running.deckFolder();
+        QVERIFY(age(own));
+        const ContentRoot second = ContentRoot::openDeck(file, ContentRoot());
+        QVERIFY(QFileInfo(own).isDir());
+        QCOMPARE(running.read(DeckFile, MaxDeckBytes).bytes, DeckLine);
+    }
+    // The roots gone, their folders are gone with them.
+    QCOMPARE(ours().size(), root ? 3 : 2);
 }
 
 void TestDeckArchive::deckOverShippedContent()
