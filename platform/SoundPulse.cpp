@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLibrary>
 
 #include <pulse/pulseaudio.h>
 
@@ -14,6 +15,76 @@
 namespace mapovnik {
 
 namespace {
+
+// libpulse is loaded when the first sound is played, not with the program:
+// it brings a dozen libraries of its own (sound file formats, codecs), whose
+// loading would cost every start-up before the first screen, which plays
+// nothing. Only its header is built against.
+#define MAPOVNIK_PULSE_FUNCTIONS(F) \
+    F(pa_channel_map_init_extend) \
+    F(pa_context_connect) \
+    F(pa_context_disconnect) \
+    F(pa_context_get_state) \
+    F(pa_context_new_with_proplist) \
+    F(pa_context_set_state_callback) \
+    F(pa_context_unref) \
+    F(pa_frame_size) \
+    F(pa_operation_cancel) \
+    F(pa_operation_get_state) \
+    F(pa_operation_unref) \
+    F(pa_proplist_free) \
+    F(pa_proplist_new) \
+    F(pa_proplist_sets) \
+    F(pa_sample_spec_valid) \
+    F(pa_stream_begin_write) \
+    F(pa_stream_cancel_write) \
+    F(pa_stream_connect_playback) \
+    F(pa_stream_disconnect) \
+    F(pa_stream_drain) \
+    F(pa_stream_get_state) \
+    F(pa_stream_new) \
+    F(pa_stream_set_write_callback) \
+    F(pa_stream_unref) \
+    F(pa_stream_write) \
+    F(pa_threaded_mainloop_free) \
+    F(pa_threaded_mainloop_get_api) \
+    F(pa_threaded_mainloop_lock) \
+    F(pa_threaded_mainloop_new) \
+    F(pa_threaded_mainloop_set_name) \
+    F(pa_threaded_mainloop_start) \
+    F(pa_threaded_mainloop_stop) \
+    F(pa_threaded_mainloop_unlock) \
+    F(pa_usec_to_bytes)
+
+struct PulseFunctions
+{
+#define MAPOVNIK_PULSE_DECLARE(name) decltype(&::name) name = nullptr;
+    MAPOVNIK_PULSE_FUNCTIONS(MAPOVNIK_PULSE_DECLARE)
+#undef MAPOVNIK_PULSE_DECLARE
+    bool loaded = false;
+};
+
+// libpulse's functions, all of them or none (the library cannot be loaded:
+// then there is no sound server to play on).
+const PulseFunctions &pulse()
+{
+    static const PulseFunctions functions = [] {
+        // Stays loaded: the QLibrary object going away does not unload it.
+        QLibrary library(QStringLiteral("pulse"), 0);
+        PulseFunctions f;
+        if (!library.load())
+            return f;
+        bool all = true;
+#define MAPOVNIK_PULSE_RESOLVE(name) \
+    f.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name)); \
+    all = all && f.name;
+        MAPOVNIK_PULSE_FUNCTIONS(MAPOVNIK_PULSE_RESOLVE)
+#undef MAPOVNIK_PULSE_RESOLVE
+        f.loaded = all;
+        return all ? f : PulseFunctions{};
+    }();
+    return functions;
+}
 
 // How much sound the server is asked to keep queued ahead of what is heard.
 constexpr pa_usec_t QueuedSound = 200000;
@@ -40,8 +111,8 @@ struct LoopDeleter
 {
     void operator()(pa_threaded_mainloop *loop) const
     {
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        pulse().pa_threaded_mainloop_stop(loop);
+        pulse().pa_threaded_mainloop_free(loop);
     }
 };
 
@@ -49,10 +120,10 @@ struct ContextDeleter
 {
     void operator()(pa_context *context) const
     {
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-            pa_context_disconnect(context);
-        pa_context_unref(context);
+        pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+        if (PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(context)))
+            pulse().pa_context_disconnect(context);
+        pulse().pa_context_unref(context);
     }
 };
 
@@ -60,10 +131,10 @@ struct StreamDeleter
 {
     void operator()(pa_stream *stream) const
     {
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-            pa_stream_disconnect(stream); // what it still had queued is not heard
-        pa_stream_unref(stream);
+        pulse().pa_stream_set_write_callback(stream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(pulse().pa_stream_get_state(stream)))
+            pulse().pa_stream_disconnect(stream); // what it still had queued is not heard
+        pulse().pa_stream_unref(stream);
     }
 };
 
@@ -71,15 +142,15 @@ struct OperationDeleter
 {
     void operator()(pa_operation *operation) const
     {
-        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            pa_operation_cancel(operation);
-        pa_operation_unref(operation);
+        if (pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+            pulse().pa_operation_cancel(operation);
+        pulse().pa_operation_unref(operation);
     }
 };
 
 struct ProplistDeleter
 {
-    void operator()(pa_proplist *list) const { pa_proplist_free(list); }
+    void operator()(pa_proplist *list) const { pulse().pa_proplist_free(list); }
 };
 
 // Holds the server thread's lock for a scope. Never taken in a callback: the
@@ -90,9 +161,9 @@ public:
     explicit ServerLock(pa_threaded_mainloop *loop)
         : m_loop(loop)
     {
-        pa_threaded_mainloop_lock(m_loop);
+        pulse().pa_threaded_mainloop_lock(m_loop);
     }
-    ~ServerLock() { pa_threaded_mainloop_unlock(m_loop); }
+    ~ServerLock() { pulse().pa_threaded_mainloop_unlock(m_loop); }
     ServerLock(const ServerLock &) = delete;
     ServerLock &operator=(const ServerLock &) = delete;
 
@@ -125,16 +196,18 @@ public:
     // playable stream): false when there is no server to play them on.
     bool play(content::WavStream wav, const QString &name) override
     {
+        if (!pulse().loaded)
+            return false;
         const ServerFormat format = serverFormat(*wav.format);
-        if (!pa_sample_spec_valid(&format) || !wav.file->seek(wav.samplesAt))
+        if (!pulse().pa_sample_spec_valid(&format) || !wav.file->seek(wav.samplesAt))
             return false;
         if (!m_loop) {
-            m_loop.reset(pa_threaded_mainloop_new());
+            m_loop.reset(pulse().pa_threaded_mainloop_new());
             if (!m_loop)
                 return false;
-            pa_threaded_mainloop_set_name(m_loop.get(), "mapovnik-sound");
-            if (pa_threaded_mainloop_start(m_loop.get()) < 0) {
-                pa_threaded_mainloop_free(m_loop.release());
+            pulse().pa_threaded_mainloop_set_name(m_loop.get(), "mapovnik-sound");
+            if (pulse().pa_threaded_mainloop_start(m_loop.get()) < 0) {
+                pulse().pa_threaded_mainloop_free(m_loop.release());
                 return false;
             }
         }
@@ -148,7 +221,7 @@ public:
         m_name = name.toUtf8();
         // The stream opens as soon as the connection is up; a connection
         // that fails on the way drops the sound.
-        if (pa_context_get_state(m_context.get()) == PA_CONTEXT_READY)
+        if (pulse().pa_context_get_state(m_context.get()) == PA_CONTEXT_READY)
             openStream();
         return true;
     }
@@ -166,23 +239,23 @@ private:
     // server went away) or was never made.
     bool connectContext()
     {
-        if (m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())))
+        if (m_context && !PA_CONTEXT_IS_GOOD(pulse().pa_context_get_state(m_context.get())))
             m_context.reset();
         if (m_context)
             return true;
-        std::unique_ptr<pa_proplist, ProplistDeleter> properties(pa_proplist_new());
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, "Mapovník");
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, "io.github.mapovnik.Mapovnik");
-        pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, "mapovnik");
-        pa_proplist_sets(properties.get(), PA_PROP_MEDIA_ROLE, "game");
-        m_context.reset(pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop.get()), "Mapovník",
+        std::unique_ptr<pa_proplist, ProplistDeleter> properties(pulse().pa_proplist_new());
+        pulse().pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_NAME, "Mapovník");
+        pulse().pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ID, "io.github.mapovnik.Mapovnik");
+        pulse().pa_proplist_sets(properties.get(), PA_PROP_APPLICATION_ICON_NAME, "mapovnik");
+        pulse().pa_proplist_sets(properties.get(), PA_PROP_MEDIA_ROLE, "game");
+        m_context.reset(pulse().pa_context_new_with_proplist(pulse().pa_threaded_mainloop_get_api(m_loop.get()), "Mapovník",
                                                      properties.get()));
         if (!m_context)
             return false;
-        pa_context_set_state_callback(m_context.get(), &Connection::contextChanged, this);
+        pulse().pa_context_set_state_callback(m_context.get(), &Connection::contextChanged, this);
         // A game does not start a sound server of its own where the desktop
         // runs none.
-        if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (pulse().pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             m_context.reset();
             return false;
         }
@@ -192,23 +265,23 @@ private:
     void openStream()
     {
         pa_channel_map channels;
-        if (!pa_channel_map_init_extend(&channels, m_format.channels, PA_CHANNEL_MAP_WAVEEX)) {
+        if (!pulse().pa_channel_map_init_extend(&channels, m_format.channels, PA_CHANNEL_MAP_WAVEEX)) {
             closeStream();
             return;
         }
-        m_stream.reset(pa_stream_new(m_context.get(), m_name.constData(), &m_format, &channels));
+        m_stream.reset(pulse().pa_stream_new(m_context.get(), m_name.constData(), &m_format, &channels));
         if (!m_stream) {
             closeStream();
             return;
         }
-        pa_stream_set_write_callback(m_stream.get(), &Connection::writable, this);
+        pulse().pa_stream_set_write_callback(m_stream.get(), &Connection::writable, this);
         pa_buffer_attr buffer;
         buffer.maxlength = static_cast<uint32_t>(-1);
-        buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(QueuedSound, &m_format));
+        buffer.tlength = static_cast<uint32_t>(pulse().pa_usec_to_bytes(QueuedSound, &m_format));
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
-        if (pa_stream_connect_playback(m_stream.get(), nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
+        if (pulse().pa_stream_connect_playback(m_stream.get(), nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
             closeStream();
     }
 
@@ -226,7 +299,7 @@ private:
     // the end of the samples or of a file cut short.
     void feed(size_t bytes)
     {
-        const size_t frame = pa_frame_size(&m_format);
+        const size_t frame = pulse().pa_frame_size(&m_format);
         bool ended = false;
         while (!ended && bytes >= frame) {
             if (!m_file || m_left < qint64(frame)) {
@@ -235,7 +308,7 @@ private:
             }
             void *data = nullptr;
             size_t size = std::min<size_t>(bytes, size_t(m_left));
-            if (pa_stream_begin_write(m_stream.get(), &data, &size) < 0 || !data) {
+            if (pulse().pa_stream_begin_write(m_stream.get(), &data, &size) < 0 || !data) {
                 ended = true;
                 break;
             }
@@ -244,11 +317,11 @@ private:
             if (got > 0)
                 got -= got % qint64(frame);
             if (got <= 0) {
-                pa_stream_cancel_write(m_stream.get());
+                pulse().pa_stream_cancel_write(m_stream.get());
                 ended = true; // the file was cut short
                 break;
             }
-            if (pa_stream_write(m_stream.get(), data, size_t(got), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            if (pulse().pa_stream_write(m_stream.get(), data, size_t(got), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
                 ended = true;
                 break;
             }
@@ -266,14 +339,14 @@ private:
     {
         m_file.reset();
         m_left = 0;
-        pa_stream_set_write_callback(m_stream.get(), nullptr, nullptr);
-        m_draining.reset(pa_stream_drain(m_stream.get(), &Connection::drained, this));
+        pulse().pa_stream_set_write_callback(m_stream.get(), nullptr, nullptr);
+        m_draining.reset(pulse().pa_stream_drain(m_stream.get(), &Connection::drained, this));
     }
 
     static void contextChanged(pa_context *context, void *self)
     {
         auto *connection = static_cast<Connection *>(self);
-        switch (pa_context_get_state(context)) {
+        switch (pulse().pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             if (connection->m_file && !connection->m_stream)
                 connection->openStream();
@@ -299,7 +372,7 @@ private:
         try {
             connection->feed(bytes);
         } catch (...) {
-            pa_stream_cancel_write(stream); // (a write begun, if any)
+            pulse().pa_stream_cancel_write(stream); // (a write begun, if any)
             connection->endOfSamples();
         }
     }
@@ -310,7 +383,7 @@ private:
         // the program for it.
         auto *connection = static_cast<Connection *>(self);
         if (stream == connection->m_stream.get())
-            pa_stream_disconnect(stream);
+            pulse().pa_stream_disconnect(stream);
     }
 
     std::unique_ptr<pa_threaded_mainloop, LoopDeleter> m_loop;
