@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QScreen>
 
+#include <utility>
+
 namespace mapovnik {
 
 QPointer<Backdrop> currentBackdrop;
@@ -52,6 +54,23 @@ Backdrop::Backdrop(const QString &deckPath)
     introTimer->setSingleShot(true);
     connect(introTimer, &QTimer::timeout, this, guarded(this, &Backdrop::openIntro));
     introTimer->start();
+    // The content is opened while the intro waits for its timer: a deck file
+    // is checked and its deck read by then.
+    openContent();
+}
+
+void Backdrop::openContent()
+{
+    m_content = content::ContentRoot::shipped();
+    if (m_deckPath.isEmpty())
+        return;
+    // A deck that cannot be opened is said so once, as the intro opens; the
+    // shipped deck is played instead.
+    try {
+        m_content = content::ContentRoot::openDeck(m_deckPath, m_content);
+    } catch (const Error &error) {
+        m_deckProblem = error.message();
+    }
 }
 
 void Backdrop::paintByWindowSystem()
@@ -107,15 +126,9 @@ void Backdrop::placeChain()
 void Backdrop::openIntro()
 {
     introTimer->stop();
-    m_content = content::ContentRoot::shipped();
-    if (!m_deckPath.isEmpty()) {
-        // A deck that cannot be opened is said so once; the shipped deck
-        // is played instead.
-        try {
-            m_content = content::ContentRoot::openDeck(m_deckPath, m_content);
-        } catch (const Error &error) {
-            showErrorBox(this, error.message());
-        }
+    if (!m_deckProblem.isEmpty()) {
+        const QString problem = std::exchange(m_deckProblem, QString());
+        showErrorBox(this, problem);
     }
     auto *intro = new IntroScreen(this, m_content);
     currentIntroScreen = intro;

@@ -41,6 +41,7 @@ protected:
 
 private:
     void paintByWindowSystem();
+    void openContent();
     void watchMonitor(QScreen *monitor);
 
     QPointer<QScreen> m_monitor;
@@ -48,6 +49,8 @@ private:
     QString m_deckPath;
     // The deck's content; an unpacked deck file lives as long as this.
     content::ContentRoot m_content;
+    // Why the deck asked for could not be opened, until the intro says so.
+    QString m_deckProblem;
 };
 
 // The backdrop, or empty once it has closed.
