@@ -54,13 +54,16 @@ Backdrop::Backdrop(const QString &deckPath)
     introTimer->setSingleShot(true);
     connect(introTimer, &QTimer::timeout, this, guarded(this, &Backdrop::openIntro));
     introTimer->start();
-    // The content is opened while the intro waits for its timer: a deck file
-    // is checked and its deck read by then.
-    openContent();
+    // The content is opened while the intro waits for its timer, once the
+    // backdrop is up: a deck file is checked and its deck read by then.
+    QTimer::singleShot(0, this, guarded(this, &Backdrop::openContent));
 }
 
 void Backdrop::openContent()
 {
+    if (m_contentOpened)
+        return;
+    m_contentOpened = true;
     m_content = content::ContentRoot::shipped();
     if (m_deckPath.isEmpty())
         return;
@@ -126,6 +129,7 @@ void Backdrop::placeChain()
 void Backdrop::openIntro()
 {
     introTimer->stop();
+    openContent();
     if (!m_deckProblem.isEmpty()) {
         const QString problem = std::exchange(m_deckProblem, QString());
         showErrorBox(this, problem);

@@ -51,6 +51,7 @@ private:
     content::ContentRoot m_content;
     // Why the deck asked for could not be opened, until the intro says so.
     QString m_deckProblem;
+    bool m_contentOpened = false;
 };
 
 // The backdrop, or empty once it has closed.
