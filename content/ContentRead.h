@@ -50,6 +50,10 @@ struct OpenResult
 // it: for a file that is read a part at a time.
 OpenResult openRegularFile(const QString &path, qint64 maxBytes);
 
+// Why a file of size bytes is refused for a bound of maxBytes, as a
+// reason: "soubor je příliš velký (40 MB, nejvýš 32 MB)".
+QString tooLargeReason(qint64 size, qint64 maxBytes);
+
 // Like readRegularFile(), but throws Error naming the file and what is wrong
 // when the file cannot be used.
 QByteArray readContentFile(const QString &path, qint64 maxBytes);

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace mapovnik::content {
 
@@ -45,7 +44,7 @@ void removeAbandonedDeckFolders(const QString &temporaryFolder)
         {UnpackedPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &folder : folders) {
         // Only this user's own.
-        if (folder.ownerId() != ::geteuid())
+        if (!ownedByCurrentUser(folder))
             continue;
         if (FolderLock::holderOf(folder.filePath()) == FolderLock::Holder::Nobody
             && folder.lastModified().secsTo(now) > UnlockedFolderAgeSeconds)

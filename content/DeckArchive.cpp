@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mapovnik::content {
@@ -309,8 +308,11 @@ void OpenedDeckFile::Private::check(int code)
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.get(), zip_uint64_t(i), 0, &system, &attributes) == 0
             && system == ZIP_OPSYS_UNIX) {
-            const mode_t mode = mode_t(attributes >> 16);
-            if (S_ISLNK(mode))
+            // The Unix file type in the member's mode bits, whatever
+            // system reads the archive.
+            constexpr zip_uint32_t FileTypeBits = 0170000;
+            constexpr zip_uint32_t SymbolicLink = 0120000;
+            if (((attributes >> 16) & FileTypeBits) == SymbolicLink)
                 refuse(archivePath, QStringLiteral("obsahuje odkaz \u201E%1\u201C místo souboru").arg(name));
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)

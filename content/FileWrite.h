@@ -39,12 +39,13 @@ public:
     QString path() const { return m_path; }
 
 private:
+    // Removes the new file and throws Error for the errno value error.
     [[noreturn]] void fail(int error);
     void discard();
 
     QString m_path;
-    QByteArray m_temporary;
-    int m_fd = -1;
+    QByteArray m_temporary; // the new file's name: the system's encoding, UTF-8 on Windows
+    qintptr m_handle = -1;  // the new file: a descriptor, or a Windows HANDLE
 };
 
 // Writes bytes as the file at path through a FileWriter.

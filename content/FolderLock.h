@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 // A lock on a folder that tells whether the program using it still runs:
@@ -28,11 +29,16 @@ public:
     bool isValid() const { return m_handle >= 0; }
 
 private:
-    explicit FolderLock(int handle)
+    explicit FolderLock(qintptr handle)
         : m_handle(handle)
     {
     }
-    int m_handle = -1;
+    qintptr m_handle = -1; // a descriptor, or a Windows HANDLE
 };
+
+// Whether the folder belongs to the user running the program. True
+// everywhere on a system that keeps each user's temporary folder apart
+// (Windows).
+bool ownedByCurrentUser(const QFileInfo &folder);
 
 } // namespace mapovnik::content

@@ -56,7 +56,7 @@ FolderLock &FolderLock::operator=(FolderLock &&other) noexcept
 {
     if (this != &other) {
         if (m_handle >= 0)
-            ::close(m_handle);
+            ::close(int(m_handle));
         m_handle = other.m_handle;
         other.m_handle = -1;
     }
@@ -66,7 +66,12 @@ FolderLock &FolderLock::operator=(FolderLock &&other) noexcept
 FolderLock::~FolderLock()
 {
     if (m_handle >= 0)
-        ::close(m_handle);
+        ::close(int(m_handle));
+}
+
+bool ownedByCurrentUser(const QFileInfo &folder)
+{
+    return folder.ownerId() == ::geteuid();
 }
 
 } // namespace mapovnik::content

@@ -54,7 +54,7 @@ void copyContentFolder(const QString &from, const QString &to)
 
 QString gameProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapovnik"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapovnik" MAPOVNIK_EXECUTABLE_SUFFIX));
 }
 
 } // namespace mapovnik::editor

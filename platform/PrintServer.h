@@ -3,13 +3,15 @@
 #include "platform/Printing.h"
 
 #include <QByteArray>
+#include <QPrinter>
 #include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
 
-// The print server's side of printing, one implementation per print system
-// the program is built for (PrintingCups.cpp: libcups).
+// The print system's side of printing, one implementation per print system
+// the program is built for (PrintingCups.cpp: libcups; PrintingWindows.cpp:
+// the Windows spooler).
 namespace mapovnik {
 
 // The name of the job in the print queue and the title of its document; the
@@ -29,10 +31,9 @@ struct PrintAbandon
     bool given() const { return abandoned || deadline.hasExpired(); }
 };
 
-// Hands the document (PDF) to the print server as one job on the queue
-// `printerName` and waits for the server's answer; a job it does not take
-// throws Error with its reason. A job already made when the print is given
-// up is cancelled.
-void submitPrintJob(const QString &printerName, const QByteArray &document, const PrintAbandon &abandon);
+// Prints the page as one job on `printer`, the system's default printer
+// open in its native format, and waits for the print system's answer; a job
+// it does not take throws Error with its reason.
+void submitPage(const PrintedPage &page, QPrinter &printer, const PrintAbandon &abandon);
 
 } // namespace mapovnik

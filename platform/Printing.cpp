@@ -19,17 +19,6 @@ namespace mapovnik {
 
 namespace {
 
-// The page for the printer, or Error naming it.
-QByteArray pageDocument(const PrintedPage &page, const QPrinter &printer)
-{
-    const QByteArray document = pageDocument(page, printer.pageLayout(), printer.resolution());
-    if (document.isEmpty()) {
-        throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
-                    + QStringLiteral("“ nelze připravit."));
-    }
-    return document;
-}
-
 void printOn(const PrintedPage &page, const PrintAbandon &abandon)
 {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
@@ -46,11 +35,8 @@ void printOn(const PrintedPage &page, const PrintAbandon &abandon)
                     + QStringLiteral("“ nelze použít."));
     }
 
-    // Qt's own print job hands the page to CUPS without looking at the answer,
-    // so a queue that turns jobs away would pass for a printed page. The page
-    // is made here and the job submitted to the print server (PrintServer.h),
-    // whose answer counts.
-    submitPrintJob(target.printerName(), pageDocument(page, printer), abandon);
+    // The print system's own part (PrintServer.h): its answer counts.
+    submitPage(page, printer, abandon);
 }
 
 } // namespace
@@ -72,22 +58,26 @@ QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int 
     QPainter painter;
     bool made = writer.setPageLayout(layout) && painter.begin(&writer);
     if (made) {
-        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing
-                               | QPainter::TextAntialiasing);
-        const QRectF target = fittedInUpperThreeFifths(page.size, writer.width(), writer.height());
-        painter.translate(target.topLeft());
-        painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
-        painter.setClipRect(QRect(QPoint(0, 0), page.size));
-        // A recording plays back scaled by the device's resolution over its
-        // own; that is taken out here, so the area fills the target.
-        painter.scale(qreal(page.drawing.logicalDpiX()) / writer.logicalDpiX(),
-                      qreal(page.drawing.logicalDpiY()) / writer.logicalDpiY());
-        painter.drawPicture(0, 0, page.drawing);
+        paintPage(painter, page, writer);
         made = painter.end();
     }
     if (!made)
         return {};
     return document;
+}
+
+void paintPage(QPainter &painter, const PrintedPage &page, const QPaintDevice &device)
+{
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF target = fittedInUpperThreeFifths(page.size, device.width(), device.height());
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / page.size.width(), target.height() / page.size.height());
+    painter.setClipRect(QRect(QPoint(0, 0), page.size));
+    // A recording plays back scaled by the device's resolution over its
+    // own; that is taken out here, so the area fills the target.
+    painter.scale(qreal(page.drawing.logicalDpiX()) / device.logicalDpiX(),
+                  qreal(page.drawing.logicalDpiY()) / device.logicalDpiY());
+    painter.drawPicture(0, 0, page.drawing);
 }
 
 bool printerInstalled()

@@ -7,6 +7,9 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+class QPaintDevice;
+
 namespace mapovnik {
 
 // Where a picture goes on the printed page, in the printer's device pixels on
@@ -31,6 +34,10 @@ struct PrintedPage
 // resolution) in fittedInUpperThreeFifths() of the printable area. Empty
 // when the document cannot be made.
 QByteArray pageDocument(const PrintedPage &page, const QPageLayout &layout, int resolution);
+
+// Paints the page with `painter`, open on `device`, into
+// fittedInUpperThreeFifths() of the device's area.
+void paintPage(QPainter &painter, const PrintedPage &page, const QPaintDevice &device);
 
 // True when the system lists at least one printer and the first one has a name.
 bool printerInstalled();

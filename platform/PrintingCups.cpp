@@ -140,8 +140,10 @@ private:
     http_t *m_http = nullptr;
 };
 
-} // namespace
-
+// Hands the document (PDF) to the print server as one job on the queue
+// `printerName` and waits for the server's answer; a job it does not take
+// throws Error with its reason. A job already made when the print is given
+// up is cancelled.
 void submitPrintJob(const QString &printerName, const QByteArray &document, const PrintAbandon &abandon)
 {
     // The print server knows the queue; an instance ("queue/instance") only
@@ -179,6 +181,21 @@ void submitPrintJob(const QString &printerName, const QByteArray &document, cons
         cups.cancelJob2(again.http() ? again.http() : http, queue.constData(), job, 0);
         throw Error(reason);
     }
+}
+
+} // namespace
+
+void submitPage(const PrintedPage &page, QPrinter &printer, const PrintAbandon &abandon)
+{
+    // Qt's own print job hands the page to CUPS without looking at the
+    // answer, so a queue that turns jobs away would pass for a printed page.
+    // The page is made here as a PDF and submitted as a job of our own.
+    const QByteArray document = pageDocument(page, printer.pageLayout(), printer.resolution());
+    if (document.isEmpty()) {
+        throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
+                    + QStringLiteral("“ nelze připravit."));
+    }
+    submitPrintJob(printer.printerName(), document, abandon);
 }
 
 } // namespace mapovnik

@@ -9,7 +9,8 @@
 namespace mapovnik {
 
 // SoundPlayer's connection to the desktop's sound server, one implementation
-// per sound system the program is built for (SoundPulse.cpp: libpulse). It
+// per sound system the program is built for (SoundPulse.cpp: libpulse;
+// SoundWindows.cpp: PlaySoundW). It
 // connects on the first sound, not when it is made, and plays on a thread of
 // its own.
 class SoundServer

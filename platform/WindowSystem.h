@@ -7,7 +7,8 @@ class QWidget;
 
 // What the program asks of the window system beyond what Qt offers, one
 // implementation per window system the program is built for
-// (WindowSystemX11.cpp: X11 through libxcb; WindowSystemGeneric.cpp: none).
+// (WindowSystemX11.cpp: X11 through libxcb; WindowSystemWindows.cpp;
+// WindowSystemGeneric.cpp: none).
 // Each returns false and changes nothing where the window system cannot do
 // it; the window then behaves as Qt makes it.
 namespace mapovnik {
@@ -31,5 +32,10 @@ bool skipTaskBar(QWidget &window);
 // own, a few requests, closed again. An empty size where this window system
 // cannot tell or the display cannot be reached.
 QSize monitorUnderPointer(const QByteArray &display);
+
+// Whether a graphical display may be had: on X11 and Wayland, whether the
+// environment names one (DISPLAY, WAYLAND_DISPLAY, or a Qt platform set by
+// hand); on Windows, always.
+bool displayAvailable();
 
 } // namespace mapovnik

@@ -129,4 +129,10 @@ QSize monitorUnderPointer(const QByteArray &display)
     return first.isEmpty() ? whole : first;
 }
 
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace mapovnik

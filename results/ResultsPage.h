@@ -13,6 +13,8 @@ namespace mapovnik {
 // private folder <system temporary folder>/mapovnik-XXXXXX/ is made instead
 // (each call that needs one makes a new one, so callers use the path they
 // got). Throws Error when neither can be had.
+// On Windows it is %LOCALAPPDATA%/Mapovnik/, which the system keeps to the
+// user alone.
 QString TempFolder();
 
 // The longest name, in characters (not UTF-16 units: an emoji is one).

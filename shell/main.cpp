@@ -1,4 +1,5 @@
 #include "platform/Termination.h"
+#include "platform/WindowSystem.h"
 #include "shell/Backdrop.h"
 #include "shell/IntroScreen.h"
 #include "shell/Screens.h"
@@ -16,12 +17,6 @@ namespace {
 
 // Qt's own message for a missing display is a cryptic abort; say plainly
 // what is wrong before it comes to that.
-bool haveDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
 const char *const StartHint = "Start it from a desktop session, or on a virtual display with tools/play.sh.\n";
 
 const char *const Usage =
@@ -67,7 +62,7 @@ int main(int argc, char *argv[])
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (!haveDisplay()) {
+    if (!mapovnik::displayAvailable()) {
         std::fputs("mapovnik: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n", stderr);
         std::fputs(StartHint, stderr);
         return 2;

@@ -1,0 +1,33 @@
+// The results page's private folder on Windows: "Mapovnik" in the user's
+// local application data (%LOCALAPPDATA%), which the system opens to that
+// user alone; a real folder there, never a link or a junction to elsewhere.
+#include "results/ResultsPage.h"
+
+#include "content/Error.h"
+#include "content/FileWrite.h"
+#include "content/SystemError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace mapovnik {
+
+QString TempFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        throw Error(QStringLiteral("Složku pro výsledky nelze najít: systém neříká, kde má uživatel svá data."));
+    const QString folder = QDir(base).filePath(QStringLiteral("Mapovnik"));
+    content::createFolders(folder);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || info.isJunction())
+        throw Error(QStringLiteral("Složku pro výsledky %1 nelze použít: je to odkaz, ne složka.")
+                        .arg(content::quotedPath(folder)));
+    if (!info.isDir())
+        throw Error(QStringLiteral("Složku pro výsledky %1 nelze použít: není to složka.")
+                        .arg(content::quotedPath(folder)));
+    return folder + QLatin1Char('/');
+}
+
+} // namespace mapovnik
