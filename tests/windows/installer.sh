@@ -18,10 +18,15 @@
 #  2. the same for all users (/AllUsers), in Program Files and the machine's
 #     registry, where a deck file also opens in the game through the file
 #     type (Wine's file types see only the machine's registry);
-#  3. an installation over an earlier one into a folder where the teacher has
+#  3. an installation through the installer's pages, each taken with Enter
+#     (its defaults: for the player alone, into the offered folder), whose
+#     last page starts the game;
+#  4. an installation over an earlier one into a folder where the teacher has
 #     put a deck of her own, whose file type another program then takes over:
 #     the uninstaller leaves her deck, its folder and the other program's file
-#     type alone, and removes all else.
+#     type alone, and removes all else;
+#  5. an installation for all users removed by its uninstaller started with
+#     /S alone, as from its folder: it finds the installation it belongs to.
 #
 # Needs: wine, xvfb, x11-utils, xdotool, openbox, python3.
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
@@ -272,6 +277,34 @@ uninstall
 check_removed
 ! wine_reg_has_key "HKLM\\Software\\Classes\\.kvarteto" || fail "the .kvarteto file type is left"
 
+log "== through the installer's pages"
+mode CurrentUser
+timeout -k 5 "$LIFETIME" wine "$SETUP" >"$WINE_TMP/setup.log" 2>&1 &
+SETUP_PID=$!
+BACKGROUND+=("$SETUP_PID")
+SETUP_WINDOW=$(timeout "$WINDOW_TIMEOUT" xdotool search --sync --onlyvisible --name '^Instalace Mapovník$' 2>/dev/null |
+    head -n1) || fail "no installer window \"Instalace Mapovník\" within $WINDOW_TIMEOUT s"
+# Enter takes the default button of each page: Další, Další, Instalovat,
+# and on the last page, once the files are in, Dokončit with "Spustit
+# Mapovník" ticked. While the files go in, no button takes it.
+next_page() {
+    if no_game_window; then
+        timeout 10 xdotool windowactivate --sync "$SETUP_WINDOW" key Return 2>/dev/null || true
+        return 1
+    fi
+}
+wait_for "$WINDOW_TIMEOUT" next_page || fail "Enter on each page of the installer did not end in the game's window"
+log "the last page started the game"
+timeout 30 wineserver -k 2>/dev/null || true
+wait "$SETUP_PID" 2>/dev/null || true
+wine_wait
+check_files
+check_shortcuts
+check_file_type
+check_uninstall_entry
+uninstall
+check_removed
+
 log "== over an earlier installation, beside a deck of the teacher's"
 mode CurrentUser
 install
@@ -291,5 +324,14 @@ left=$(cd "$INSTDIR_UNIX" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
 expect_value "$left" "./moje.kvarteto " "what is left in $INSTDIR"
 expect_value "$(reg_value 'HKCU\Software\Classes\.kvarteto')" Jiny.Program \
     "the file type that another program took over"
+
+log "== for all users, uninstalled without telling the uninstaller"
+OWN_FILES=()
+mode AllUsers
+install
+check_uninstall_entry
+QUIET_UNINSTALL="\"$INSTDIR\\uninstall.exe\" /S"
+uninstall
+check_removed
 
 log "PASS"

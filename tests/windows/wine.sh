@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared driver of the tests of the Windows build under Wine, sourced by each
 # test script.
 #
@@ -43,7 +44,12 @@ export WINEARCH=win64
 # home of the test's own, never to the user's.
 export HOME="$WINE_TMP/home"
 mkdir -p "$HOME"
-unset WINEPREFIX WINESERVER WINELOADER
+unset WINEPREFIX WINESERVER WINELOADER WAYLAND_DISPLAY
+# Wine hands the Linux environment to Windows programs: a Qt setting meant
+# for Linux (QT_QPA_PLATFORM=xcb, say) would stop the Windows build's Qt.
+while IFS= read -r variable; do
+    unset "$variable"
+done < <(compgen -e | grep '^QT_' || true)
 
 background() {
     timeout -k 5 "$LIFETIME" "$@" &
@@ -111,6 +117,8 @@ wine_template() {
     timeout 900 flock "$lock" || fail "the Wine template is locked by another run for 15 minutes"
     if [ ! -f "$WINE_TEMPLATE/system.reg" ]; then
         log "making the Wine template prefix $WINE_TEMPLATE (once)"
+        # Left by a run killed on the way (the lock is ours).
+        rm -rf "$WINE_CACHE"/.wineprefix-new.*
         local work
         work=$(mktemp -d "$WINE_CACHE/.wineprefix-new.XXXXXX")
         # Only the prefix's own server: a test's private one is no business
@@ -126,6 +134,16 @@ wine_template() {
         [ -f "${fonts[0]}" ] || { rm -rf "$work"; fail "fonts-wine is not installed"; }
         cp "${fonts[@]}" "$work/prefix/drive_c/windows/Fonts/"
         [ -f "$work/prefix/system.reg" ] || { rm -rf "$work"; fail "wineboot made no registry"; }
+        # Wine links the user's Desktop, Documents, Music... to the Linux
+        # home (here the maker's own temporary one): in the template they are
+        # folders of the prefix itself, so each copy has its own.
+        local link
+        for link in "$work"/prefix/drive_c/users/*/*; do
+            if [ -L "$link" ]; then
+                rm "$link"
+                mkdir "$link"
+            fi
+        done
         mv -T "$work/prefix" "$WINE_TEMPLATE" 2>/dev/null || true
         rm -rf "$work"
     fi
