@@ -107,7 +107,12 @@ UninstallCaption "Odinstalovat ${PRODUCT}"
 ; awk program below makes its backslashes and quotes with sprintf.)
 !tempfile FILES_INSTALL
 !tempfile FILES_UNINSTALL
-!system `cd "${SOURCE}" && find . -type f -print | LC_ALL=C sort | LC_ALL=C awk -v source="${SOURCE}" -v install="${FILES_INSTALL}" -v uninstall="${FILES_UNINSTALL}" 'function win(path,   n, a, i, s) { n = split(path, a, "/"); s = a[1]; for (i = 2; i <= n; i++) s = s bs a[i]; return s } BEGIN { bs = sprintf("%c", 92); q = sprintf("%c", 34); bom = sprintf("%c%c%c", 239, 187, 191); printf "%s", bom > install; printf "%s", bom > uninstall; unsafe = bs q "$*?<>|%" sprintf("%c", 96); k = 0 } { p = substr($0, 3); for (i = 1; i <= length(unsafe); i++) if (index(p, substr(unsafe, i, 1))) bad = 1; if (p ~ /[[:cntrl:]]/) bad = 1; if (bad) { print "mapovnik.nsi: cannot install a file named " p > "/dev/stderr"; exit 1 } n = split(p, part, "/"); dir = ""; for (i = 1; i < n; i++) { dir = (i == 1 ? part[1] : dir "/" part[i]); if (!(dir in seen)) { seen[dir] = 1; order[++k] = dir } } if (NR == 1 || dir != last) { print "SetOutPath " q "$INSTDIR" (dir == "" ? "" : bs win(dir)) q > install; last = dir } print "File " q source "/" p q > install; print "Delete " q "$INSTDIR" bs win(p) q > uninstall } END { if (bad) exit 1; for (i = k; i >= 1; i--) print "RMDir " q "$INSTDIR" bs win(order[i]) q > uninstall }'` = 0
+!system `cd "${SOURCE}" && find . -type f -print | LC_ALL=C sort | LC_ALL=C awk -v source="${SOURCE}" -v install="${FILES_INSTALL}" -v uninstall="${FILES_UNINSTALL}" 'function win(path,   n, a, i, s) { n = split(path, a, "/"); s = a[1]; for (i = 2; i <= n; i++) s = s bs a[i]; return s } BEGIN { bs = sprintf("%c", 92); q = sprintf("%c", 34); bom = sprintf("%c%c%c", 239, 187, 191); printf "%s", bom > install; printf "%s", bom > uninstall; unsafe = bs q "$*?<>|%" sprintf("%c", 96); k = 0 } { p = substr($0, 3); for (i = 1; i <= length(unsafe); i++) if (index(p, substr(unsafe, i, 1))) bad = 1; if (p ~ /[[:cntrl:]]/) bad = 1; if (bad) { print "mapovnik.nsi: cannot install a file named " p > "/dev/stderr"; exit 1 } n = split(p, part, "/"); dir = ""; for (i = 1; i < n; i++) { dir = (i == 1 ? part[1] : dir "/" part[i]); if (!(dir in seen)) { seen[dir] = 1; order[++k] = dir } } if (NR == 1 || dir != last) { print "SetOutPath " q "$INSTDIR" (dir == "" ? "" : bs win(dir)) q > install; last = dir } print "File " q source "/" p q > install; print "Delete " q "$INSTDIR" bs win(p) q > uninstall } END { if (bad) exit 1; for (i = k; i >= 1; i--) print "RMDir " q "$INSTDIR" bs win(order[i]) q > uninstall }'` FILES_STATUS
+!if ${FILES_STATUS} <> 0
+  !delfile "${FILES_INSTALL}"
+  !delfile "${FILES_UNINSTALL}"
+  !error "cannot list the files of ${SOURCE}"
+!endif
 
 Var UninstallerFolder
 
@@ -126,6 +131,7 @@ Section "${PRODUCT}" SecMain
   ${EndIf}
 
   !include "${FILES_INSTALL}"
+  !delfile "${FILES_INSTALL}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -194,6 +200,7 @@ FunctionEnd
 
 Section "Uninstall"
   !include "${FILES_UNINSTALL}"
+  !delfile "${FILES_UNINSTALL}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 
@@ -220,5 +227,3 @@ Section "Uninstall"
   ${EndIf}
 SectionEnd
 
-!delfile "${FILES_INSTALL}"
-!delfile "${FILES_UNINSTALL}"
