@@ -10,7 +10,8 @@
 ; The player installs for himself (the default: no administrator needed,
 ; into %LOCALAPPDATA%\Programs\Mapovnik) or, as an administrator, for all
 ; users of the computer (into %ProgramFiles%\Mapovnik). On the command line:
-; /CurrentUser or /AllUsers, and /S for a silent installation. The
+; /CurrentUser or /AllUsers, /S for a silent installation, and /D=<folder>
+; (last) for a folder of one's choice. The
 ; uninstaller takes the same switches; without one it removes the
 ; installation it belongs to.
 
@@ -115,9 +116,16 @@ UninstallCaption "Odinstalovat ${PRODUCT}"
 !endif
 
 Var UninstallerFolder
+Var CommandLineFolder
 
 Function .onInit
+  ; A folder given with /D= is set before this runs; choosing the mode
+  ; would replace it with the mode's own.
+  StrCpy $CommandLineFolder $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $CommandLineFolder != ""
+    StrCpy $INSTDIR $CommandLineFolder
+  ${EndIf}
 FunctionEnd
 
 Section "${PRODUCT}" SecMain

@@ -25,8 +25,9 @@
 #     put a deck of her own, whose file type another program then takes over:
 #     the uninstaller leaves her deck, its folder and the other program's file
 #     type alone, and removes all else;
-#  5. an installation for all users removed by its uninstaller started with
-#     /S alone, as from its folder: it finds the installation it belongs to.
+#  5. an installation for all users into a folder of the administrator's
+#     choice (/D=), removed by its uninstaller started with /S alone, as from
+#     its folder: it finds the installation it belongs to.
 #
 # Needs: wine, xvfb, x11-utils, xdotool, openbox, python3.
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
@@ -325,10 +326,18 @@ expect_value "$left" "./moje.kvarteto " "what is left in $INSTDIR"
 expect_value "$(reg_value 'HKCU\Software\Classes\.kvarteto')" Jiny.Program \
     "the file type that another program took over"
 
-log "== for all users, uninstalled without telling the uninstaller"
+log "== for all users into a folder of one's choice, uninstalled without telling the uninstaller"
 OWN_FILES=()
 mode AllUsers
+# (Without a space: wine quotes an argument with one, and the installer
+# takes /D= only unquoted, as it comes from a Windows command line.)
+INSTDIR='C:\Hry\Mapovník'
+INSTDIR_UNIX=$(wine_unix_path "$INSTDIR")
+SWITCHES+=("/D=$INSTDIR")
 install
+check_files
+check_shortcuts
+check_file_type
 check_uninstall_entry
 QUIET_UNINSTALL="\"$INSTDIR\\uninstall.exe\" /S"
 uninstall

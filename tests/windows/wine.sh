@@ -45,6 +45,9 @@ export WINEARCH=win64
 export HOME="$WINE_TMP/home"
 mkdir -p "$HOME"
 unset WINEPREFIX WINESERVER WINELOADER WAYLAND_DISPLAY
+# Wine reads file names and arguments in the locale's character set: Czech
+# letters pass only in UTF-8.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 # Wine hands the Linux environment to Windows programs: a Qt setting meant
 # for Linux (QT_QPA_PLATFORM=xcb, say) would stop the Windows build's Qt.
 while IFS= read -r variable; do
