@@ -29,7 +29,8 @@
 #     choice (/D=), removed by its uninstaller started with /S alone, as from
 #     its folder: it finds the installation it belongs to.
 #
-# Needs: wine, xvfb, x11-utils, xdotool, openbox, python3.
+# Needs: wine, fonts-wine, xvfb, x11-utils, xdotool, openbox, python3 (and
+# imagemagick for a screenshot at a failure).
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 (($# >= 1 && $# <= 2)) || fail "usage: $0 SETUP.exe [DEPLOY]"
