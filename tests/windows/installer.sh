@@ -164,7 +164,7 @@ expect_game_window() {
         fail "$what: no window \"Mapovnik\" within $WINDOW_TIMEOUT s"
     log "$what: the game's window is shown"
     timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-    if ! wait_for 20 no_game_window; then
+    if ! wait_for 10 no_game_window; then
         log "$what: the window did not close on Alt+F4; ending the program"
     fi
     timeout 30 wineserver -k 2>/dev/null || true
