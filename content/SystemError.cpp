@@ -11,8 +11,10 @@ QString systemErrorReason(int error)
     switch (error) {
     case ENOSPC:
         return QStringLiteral("na disku není dost místa");
+#ifdef EDQUOT // not on Windows
     case EDQUOT:
         return QStringLiteral("místo na disku, které máte přidělené, je vyčerpané");
+#endif
     case EFBIG:
     case EOVERFLOW:
         return QStringLiteral("soubor je větší, než systém dovoluje");
@@ -53,8 +55,10 @@ QString systemErrorReason(int error)
         return QStringLiteral("disk nebo zařízení není připojené");
     case EAGAIN:
         return QStringLiteral("soubor je chvíli nedostupný, zkuste to znovu");
+#ifdef ESTALE // not on Windows
     case ESTALE:
         return QStringLiteral("soubor na síťovém disku už není dostupný");
+#endif
     case ETIMEDOUT:
         return QStringLiteral("síťový disk neodpovídá");
     case ENOTSUP:

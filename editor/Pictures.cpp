@@ -78,9 +78,18 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (!reader.canRead())
+    if (!reader.canRead()) {
+        // A kind of picture whose reader this build goes without (the
+        // Windows build has none for SVG and WebP) is named as such.
+        const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+        const QByteArray kind = suffix == "svgz" ? QByteArray("svg") : suffix;
+        if ((kind == "svg" || kind == "webp") && !QImageReader::supportedImageFormats().contains(kind))
+            throw Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "
+                                       "Uložte obrázek prosím jako PNG nebo JPEG.")
+                            .arg(QString::fromLatin1(kind.toUpper()), quoted(path)));
         throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
+    }
     const bool vector = reader.format() == "svg" || reader.format() == "svgz";
     if (vector) {
         // Even asking an SVG its size draws it, and draws whatever files it

@@ -14,7 +14,11 @@
 #        whole program played end to end (two whole games on a virtual
 #        display); any finding, a leak included, fails,
 #     4. a one-minute libFuzzer run each of the deck reader, the WAV reader,
-#        the table reader and the SVG cleaner.
+#        the table reader and the SVG cleaner,
+#     5. the Windows build (tools/windows.sh test): cross-built with MinGW,
+#        its unit and widget tests, a whole game and its installer under
+#        Wine. The cross Qt it needs is built once (20 to 50 minutes) and
+#        kept in /var/cache/mapovnik-win.
 #   tools/test.sh fast   the normal build and every test but the end-to-end
 #                        ones, for daily work (about a minute once built).
 #
@@ -82,5 +86,8 @@ for reader in deck archive wav table spreadsheet svg; do
     build-fuzz/fuzz_"$reader" -max_total_time="$fuzz_seconds" -max_len=8192 -print_final_stats=1 \
         -artifact_prefix=build-fuzz/"$reader"- "$corpus/$reader"
 done
+
+stage "the Windows build: cross-built, its tests, a whole game and its installer under Wine"
+tools/windows.sh test
 
 stage "all tests passed"

@@ -6,8 +6,19 @@
 # xdotool at screen coordinates and read back from screenshots. Every process
 # a test starts runs under `timeout` and is stopped when the script ends,
 # passing or failing.
+#
+# With E2E_WINE set to the portable folder of the Windows build (and
+# E2E_WINE_TEMPLATE to a Wine prefix to copy), the same test plays the
+# Windows build under Wine (tools/windows-test.sh): the program's folder is
+# the portable folder's programs and libraries beside the test content, the
+# test has a Wine prefix of its own, and the screens, all titled "Mapovnik"
+# with no window role under Wine, are told apart by the window manager's
+# stacking order (the backdrop the size of the display, then the intro, the
+# game, the results).
 set -euo pipefail
 
+E2E_WINE=${E2E_WINE:-}
+[ -n "$E2E_WINE" ] && MAPOVNIK=${MAPOVNIK:-$E2E_WINE/mapovnik.exe}
 : "${MAPOVNIK:?MAPOVNIK must name the built program}"
 : "${E2E_TOOL:?E2E_TOOL must name the e2e_tool helper}"
 for needed in Xvfb xdotool xwininfo xdpyinfo import timeout; do
@@ -27,6 +38,15 @@ BACKGROUND=()
 PROGRAM_PID=
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+if [ -n "$E2E_WINE" ]; then
+    : "${E2E_WINE_TEMPLATE:?E2E_WINE_TEMPLATE must name the Wine prefix to copy}"
+    # The Windows build has its own platform plugin.
+    unset QT_QPA_PLATFORM
+    cp -a --reflink=auto "$E2E_WINE_TEMPLATE" "$E2E_TMP/prefix"
+    export WINEPREFIX="$E2E_TMP/prefix" WINEDEBUG=-all WINEARCH=win64
+    # No Mono, no Gecko, no menu entries for the Linux desktop.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+fi
 # The scripts click at layout coordinates: one layout pixel per screen pixel,
 # whatever the size of the display (a script about scaling unsets it).
 export MAPOVNIK_SCALE=1
@@ -64,6 +84,10 @@ cleanup() {
         kill "${BACKGROUND[i]}" 2>/dev/null || true
         wait "${BACKGROUND[i]}" 2>/dev/null || true
     done
+    if [ -n "$E2E_WINE" ]; then
+        timeout 30 wineserver -k 2>/dev/null || true
+        timeout 30 wineserver -w 2>/dev/null || true
+    fi
     [ -n "${E2E_KEEP:-}" ] || { chmod -R u+w "$E2E_TMP" 2>/dev/null; rm -rf "$E2E_TMP"; }
     exit "$status"
 }
@@ -111,6 +135,9 @@ start_xvfb() {
     xvfb_start "$E2E_TMP/xvfb.log" timeout -k 5 "$LIFETIME" -- -screen 0 "${1:-1280x1024}x24" ||
         { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
     BACKGROUND+=("$XVFB_PID")
+    # Under Wine the screens are told apart by the window manager's stacking
+    # order, and without one each window takes seconds to close.
+    [ -z "$E2E_WINE" ] || start_openbox
     # The pointer rests over the backdrop, away from every screen.
     park_pointer
 }
@@ -233,9 +260,18 @@ tone_runs() {
 make_app() {
     local dir=${1:-$E2E_TMP/app}
     mkdir -p "$dir"
-    cp "$MAPOVNIK" "$dir/mapovnik"
+    if [ -n "$E2E_WINE" ]; then
+        # The programs, libraries and plugins; the content is the test's.
+        (cd "$E2E_WINE" && find . -maxdepth 1 ! -name . ! -name img ! -name obj ! -name snd ! -name help \
+            ! -name '*.kvarteto' -exec cp -r {} "$dir/" \;)
+    else
+        cp "$MAPOVNIK" "$dir/mapovnik"
+    fi
     "$E2E_TOOL" content "$dir" || fail "cannot write the test content"
     APP_DIR=$(realpath "$dir")
+    # The folder as the program names it (on Wine's drive Z: under Wine).
+    PROGRAM_APP_DIR=$APP_DIR
+    [ -z "$E2E_WINE" ] || PROGRAM_APP_DIR=Z:$APP_DIR
     eval "$("$E2E_TOOL" palette)"
 }
 
@@ -248,6 +284,14 @@ start_program() {
     mkdir -p "$E2E_TMP/elsewhere" "$E2E_TMP/runtime"
     chmod 700 "$E2E_TMP/runtime"
     RESULTS_PAGE="$E2E_TMP/runtime/mapovnik/0.htm"
+    if [ -n "$E2E_WINE" ]; then
+        # %LOCALAPPDATA%/Mapovnik of the prefix's user.
+        RESULTS_PAGE="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Mapovnik/0.htm"
+        (cd "$E2E_TMP/elsewhere" && exec timeout -k 5 "$LIFETIME" "$@" wine "$APP_DIR/mapovnik.exe" \
+            "${PROGRAM_ARGS[@]}") >"$E2E_TMP/program.log" 2>&1 &
+        PROGRAM_PID=$!
+        return
+    fi
     (cd "$E2E_TMP/elsewhere" && XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
         exec timeout -k 5 "$LIFETIME" "$@" "$APP_DIR/mapovnik" "${PROGRAM_ARGS[@]}") >"$E2E_TMP/program.log" 2>&1 &
     PROGRAM_PID=$!
@@ -288,6 +332,10 @@ window_role() {
 # such as the error box "Mapovnik", a page window); or nothing.
 window_id() {
     local id
+    if [ -n "$E2E_WINE" ]; then
+        wine_window_id "$1"
+        return
+    fi
     for id in $(xdotool search --onlyvisible --name '^Mapovnik$' 2>/dev/null); do
         if [ "$(window_role "$id")" = "$1" ]; then
             echo "$id"
@@ -300,6 +348,41 @@ window_id() {
             return
         fi
     done
+}
+
+# The same under Wine: the program's visible windows titled "Mapovnik",
+# bottom to top in the window manager's stacking order; the backdrop is the
+# one as large as the display, the screens above it follow in the order the
+# chain opens them. A window with another title is found by its title.
+wine_window_id() {
+    local ids=() id screens=() display_size size
+    case $1 in
+        FormBg | FUvod | FKvarteto | FHra) ;;
+        *)
+            xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+            return
+            ;;
+    esac
+    read -r -a ids < <(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# //p' | tr -d ',')
+    display_size=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')
+    local backdrop=
+    for id in "${ids[@]}"; do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')" = Mapovnik ] ||
+            continue
+        size=$(xwininfo -id "$id" | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h }')
+        if [ "$size" = "$display_size" ] && [ -z "$backdrop" ]; then
+            backdrop=$((id))
+        else
+            screens+=("$((id))")
+        fi
+    done
+    case $1 in
+        FormBg) [ -z "$backdrop" ] || echo "$backdrop" ;;
+        FUvod) [ "${#screens[@]}" -lt 1 ] || echo "${screens[0]}" ;;
+        FKvarteto) [ "${#screens[@]}" -lt 2 ] || echo "${screens[1]}" ;;
+        FHra) [ "${#screens[@]}" -lt 3 ] || echo "${screens[2]}" ;;
+    esac
 }
 
 window_shown() {
@@ -348,6 +431,9 @@ park_pointer() {
 click() {
     xdotool mousemove --sync $((OX + $1)) $((OY + $2)) click 1
     sleep 0.05
+    # Wine may take the button's release from where the pointer is by the
+    # time it reads it: the pointer stays until the program has the release.
+    [ -z "$E2E_WINE" ] || sleep 0.3
     park_pointer
 }
 

@@ -136,7 +136,12 @@ name_entry_shown() {
 wait_for 10 name_entry_shown || fail "the name entry was not shown"
 expect_pixel 511 716 "$WHITE" "print button (hidden before the page)"
 expect_pixel 343 384 "$BLACK" "frame of the name field" 40
-xdotool type --delay 80 'Žofie Nováková'
+# Under Wine a capital letter with a caron typed by xdotool is lost on the
+# way from the X keyboard to the Windows program (Wine's keyboard mapping;
+# a real keyboard on Windows is no part of it): small Czech letters there.
+PLAYER_NAME='Žofie Nováková'
+[ -z "$E2E_WINE" ] || PLAYER_NAME='Zdeňka Nováková'
+xdotool type --delay 80 "$PLAYER_NAME"
 sleep 0.3
 record_start "$E2E_TMP/song.wav"
 click 732 384
@@ -146,8 +151,8 @@ page_shown() {
 }
 wait_for 10 page_shown || fail "the results page was not shown with its picture"
 [ -f "$RESULTS_PAGE" ] || fail "no results page at $RESULTS_PAGE"
-"$E2E_TOOL" page "$RESULTS_PAGE" 'Žofie Nováková' 33 "$APP_DIR/" >/dev/null ||
-    fail "the results page is not the page for \"Žofie Nováková\" with 33 points"
+"$E2E_TOOL" page "$RESULTS_PAGE" "$PLAYER_NAME" 33 "$PROGRAM_APP_DIR/" >/dev/null ||
+    fail "the results page is not the page for \"$PLAYER_NAME\" with 33 points"
 (($(ink 212 55 600 603) > 200)) || fail "no text in the page viewer"
 expect_pixel 511 716 "$COLOUR_PRINT" "print button (score 33)"
 expect_pixel 984 40 "$COLOUR_CLOSE" "close button"
@@ -215,7 +220,7 @@ wait_for 10 name_entry_shown || fail "the name entry was not shown"
 record_start "$E2E_TMP/song0.wav"
 press Return
 wait_for 10 page_shown || fail "the results page was not shown"
-"$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 0 "$APP_DIR/" >/dev/null ||
+"$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 0 "$PROGRAM_APP_DIR/" >/dev/null ||
     fail "the results page is not the page for \"Jan Novák\" with 0 points"
 expect_pixel 511 716 "$WHITE" "print button (score 0)"
 sleep 1

@@ -72,7 +72,9 @@ void TestResultsScreen::layoutOnCreation()
     QVERIFY(screen);
     QCOMPARE(screen->parentWidget(), static_cast<QWidget *>(currentGameScreen.data()));
     QCOMPARE(screen->windowTitle(), QStringLiteral("Mapovnik"));
+#ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(screen->windowRole(), QStringLiteral("FHra"));
+#endif
     QCOMPARE(screen->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
 

@@ -171,7 +171,8 @@ void TestMissingFiles::eachFileMissing()
             QCOMPARE(watcher.texts(), QStringList());
         else {
             QCOMPARE(watcher.boxes.size(), 1);
-            QVERIFY2(watcher.boxes[0].text.startsWith(box), qPrintable(watcher.boxes[0].text));
+            // A path in a message has the system's separators.
+            QVERIFY2(QDir::fromNativeSeparators(watcher.boxes[0].text).startsWith(box), qPrintable(watcher.boxes[0].text));
             QCOMPARE(watcher.boxes[0].title, QStringLiteral("Mapovnik"));
             QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
         }

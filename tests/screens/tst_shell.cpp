@@ -99,7 +99,9 @@ void TestShell::backdrop()
     QVERIFY(bg->isFullScreen());
     QCOMPARE(bg->geometry(), QGuiApplication::primaryScreen()->geometry());
     QCOMPARE(bg->windowTitle(), QStringLiteral("Mapovnik"));
+#ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(bg->windowRole(), QStringLiteral("FormBg"));
+#endif
     QVERIFY(bg->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(bg->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(!(bg->windowFlags() & Qt::Dialog & ~Qt::Window));
@@ -152,7 +154,9 @@ void TestShell::introLayoutAndTeasers()
     IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
     QVERIFY(intro.isVisible());
     QCOMPARE(intro.windowTitle(), QStringLiteral("Mapovnik"));
+#ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(intro.windowRole(), QStringLiteral("FUvod"));
+#endif
     QCOMPARE(intro.size(), QSize(1024, 768));
     QCOMPARE(intro.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
     const QList<QWidget *> order = {intro.startFrame, intro.teaserFrames[2], intro.teaserFrames[3], intro.logo, intro.closeButton,

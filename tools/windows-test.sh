@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The tests of the Windows build under Wine, after tools/windows.sh made it:
+#   1. the unit and widget tests, cross-built, run by CTest through Wine,
+#   2. a whole game of the Windows build, played end to end by clicks and by
+#      keys on a virtual display (tests/e2e/play.sh, run against it), its
+#      sounds heard on a null sink,
+#   3. the installer: installed silently, the game started from its
+#      Start-menu shortcut, the deck file type, uninstalled with nothing left.
+#
+#   tools/windows-test.sh BUILD_WIN QT LIBZIP
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$1 qt=$2 libzip=$3
+version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+started=$SECONDS
+stage() {
+    echo "== windows tests: $* ($((SECONDS - started)) s so far)"
+}
+
+# The template Wine prefix, made once per Wine version (tests/windows/wine.sh).
+template=$(bash -c 'source tests/windows/wine.sh >&2; wine_template >&2; echo "$WINE_TEMPLATE"')
+[ -f "$template/system.reg" ] || { echo "no Wine prefix template" >&2; exit 1; }
+
+stage "unit and widget tests under Wine"
+tests/windows/unit.sh "$out/build" "$qt" "$libzip"
+
+stage "a whole game of the Windows build under Wine"
+cmake --build build -j2 --target e2e_tool >/dev/null
+E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
+    E2E_ARTIFACTS="$out" timeout 900 bash tests/e2e/play.sh
+
+stage "the installer under Wine"
+timeout 900 bash tests/windows/installer.sh "$out/mapovnik-$version-setup.exe" "$out/Mapovnik-$version"
+
+stage "passed"

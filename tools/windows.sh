@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Builds Mapovník for 64-bit Windows on Debian 12, with Debian's MinGW-w64
+# and Qt cross-built from Debian's own source package.
+#
+#   tools/windows.sh          the cross Qt and libzip (once, then from the
+#                             cache), the game, the checker and the editor,
+#                             then build-win/mapovnik-VERSION-windows.zip (a
+#                             portable folder) and build-win/mapovnik-VERSION-setup.exe
+#   tools/windows.sh test     that, then the tests under Wine (tools/windows-test.sh)
+#
+# The cross Qt and libzip are kept in $MAPOVNIK_WIN_CACHE (default
+# /var/cache/mapovnik-win), in a folder named after everything that makes
+# them: the source package's version, the compiler's version and this
+# script's configure flags. A cold build of Qt takes 20 to 50 minutes on two
+# cores; from the cache it takes a second.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+
+lane=${1:-build}
+case $lane in
+    build | test | deps) ;;
+    *) echo "usage: $0 [test]" >&2; exit 2 ;;
+esac
+
+jobs=2
+cache=${MAPOVNIK_WIN_CACHE:-/var/cache/mapovnik-win}
+started=$SECONDS
+stage() {
+    echo "== windows: $* ($((SECONDS - started)) s so far)"
+}
+
+win_packages=(
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev  # the cross compiler and the Windows headers
+    libz-mingw-w64-dev                               # zlib for libzip
+    dpkg-dev xz-utils                                # apt-get source unpacks Debian's sources
+    nsis                                             # the installer
+    zip                                              # the portable folder
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools  # Qt's own build tools (moc, rcc, uic) run on this machine
+    qt6-translations-l10n                            # Qt's Czech texts, shipped as they are
+)
+test_packages=(
+    wine wine64 fonts-wine                           # running the Windows build
+    xvfb xdotool openbox imagemagick x11-utils       # a virtual display, clicks and screenshots
+    pulseaudio pulseaudio-utils sox                  # hearing the sounds
+)
+wanted=("${win_packages[@]}")
+[ "$lane" = test ] && wanted+=("${test_packages[@]}")
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    stage "installing ${missing[*]}"
+    sudo=
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+[ "$lane" = deps ] && exit 0
+
+mkdir -p "$cache"
+toolchain=$top/packaging/windows/mingw-w64-x86_64.cmake
+
+# Debian's source packages, through a private apt configuration: the
+# machine's own sources need no deb-src line for it.
+apt_dir=$cache/apt
+apt_src() {
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+    if [ ! -f "$apt_dir/sources.list" ] || [ -z "$(ls "$apt_dir/lists" | grep -v partial || true)" ]; then
+        cat > "$apt_dir/sources.list" <<EOF
+deb-src http://deb.debian.org/debian bookworm main
+deb-src http://deb.debian.org/debian-security bookworm-security main
+deb-src http://deb.debian.org/debian bookworm-updates main
+EOF
+        apt-get -qq -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+            -o Dir::State::Lists="$apt_dir/lists" update
+    fi
+    local command=$1
+    shift
+    "$command" -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+        -o Dir::State::Lists="$apt_dir/lists" "$@"
+}
+source_version() {
+    apt_src apt-cache -qq showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -1
+}
+# Unpacks source package $1 into a fresh folder $2; prints the source tree.
+fetch_source() {
+    local package=$1 into=$2
+    rm -rf "$into" && mkdir -p "$into"
+    (cd "$into" && apt_src apt-get -qq source --download-only "$package" >/dev/null)
+    (cd "$into" && dpkg-source --no-check --skip-patches -x ./*.dsc tree >/dev/null)
+    echo "$into/tree"
+}
+
+compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+
+# --- the cross Qt ---------------------------------------------------------
+qt_flags=(
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_pkg_config=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_testlib=ON
+    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_png=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_textmarkdownreader=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_printsupport=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
+)
+qt_version=$(source_version qt6-base)
+[ -n "$qt_version" ] || { echo "Debian's source of qt6-base cannot be found" >&2; exit 1; }
+qt_key=$( { echo "$qt_version $compiler_version ${qt_flags[*]}"; cat "$toolchain" packaging/windows/wintab.h; } \
+    | sha256sum | cut -c1-16)
+qt=$cache/qt-$qt_key
+if [ ! -f "$qt/.complete" ]; then
+    stage "building Qt $qt_version for Windows into $qt (once; 20 to 50 minutes)"
+    work=$cache/work-qt
+    tree=$(fetch_source qt6-base "$work")
+    # Debian's security fixes; its other patches are for Linux only.
+    for patch in $(grep -E '^cve-' "$tree/debian/patches/series" || true); do
+        patch -d "$tree" -p1 -s < "$tree/debian/patches/$patch"
+    done
+    wintab=$tree/src/3rdparty/wintab
+    mkdir -p "$wintab"
+    (cd "$work" && apt-get -qq download libwine-dev)
+    dpkg-deb -x "$work"/libwine-dev_*.deb "$work/wine"
+    cp "$work/wine/usr/include/wine/wine/windows/wintab.h" "$wintab/wine-wintab.h"
+    cp "$work/wine/usr/include/wine/wine/windows/pktdef.h" "$wintab/pktdef.h"
+    cp packaging/windows/wintab.h "$wintab/wintab.h"
+    rm -rf "$qt.partial"
+    cmake -S "$tree" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$qt.partial" "${qt_flags[@]}" > "$work/configure.log"
+    nice ninja -C "$work/build" -j"$jobs" > "$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+    cmake --install "$work/build" > /dev/null
+    # Qt's toolchain file chain-loads ours by its absolute path: keep a copy beside Qt.
+    cp "$toolchain" "$qt.partial/lib/cmake/mingw-w64-x86_64.cmake"
+    sed -i "s|$toolchain|$qt/lib/cmake/mingw-w64-x86_64.cmake|g" "$qt.partial/lib/cmake/Qt6/qt.toolchain.cmake"
+    grep -rl "$qt.partial" "$qt.partial/lib/cmake" | xargs -r sed -i "s|$qt.partial|$qt|g"
+    touch "$qt.partial/.complete"
+    rm -rf "$qt" && mv "$qt.partial" "$qt"
+    rm -rf "$work"
+fi
+stage "Qt for Windows: $qt"
+
+# --- libzip ---------------------------------------------------------------
+# Deflate only, with Windows' own crypto for nothing but what libzip needs
+# of it: deck files are plain ZIP archives, and encrypted ones are refused.
+zip_flags=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF
+    -DENABLE_WINDOWS_CRYPTO=ON
+)
+zip_version=$(source_version libzip)
+[ -n "$zip_version" ] || { echo "Debian's source of libzip cannot be found" >&2; exit 1; }
+zip_key=$( { echo "$zip_version $compiler_version ${zip_flags[*]}"; cat "$toolchain"; } | sha256sum | cut -c1-16)
+libzip=$cache/libzip-$zip_key
+if [ ! -f "$libzip/.complete" ]; then
+    stage "building libzip $zip_version for Windows into $libzip"
+    work=$cache/work-libzip
+    tree=$(fetch_source libzip "$work")
+    rm -rf "$libzip.partial"
+    cmake -S "$tree" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$libzip.partial" "${zip_flags[@]}" > "$work/configure.log"
+    nice ninja -C "$work/build" -j"$jobs" > "$work/build.log" || { tail -40 "$work/build.log"; exit 1; }
+    cmake --install "$work/build" > /dev/null
+    grep -rl "$libzip.partial" "$libzip.partial" 2>/dev/null | xargs -r sed -i "s|$libzip.partial|$libzip|g"
+    touch "$libzip.partial/.complete"
+    rm -rf "$libzip" && mv "$libzip.partial" "$libzip"
+    rm -rf "$work"
+fi
+stage "libzip for Windows: $libzip"
+
+# --- the programs ---------------------------------------------------------
+version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+out=$top/build-win
+mkdir -p "$out"
+
+# The shipped deck file is packed by the editor of a build for this machine.
+stage "the deck editor for this machine (it packs the shipped deck)"
+tools/deps.sh build >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON > /dev/null
+cmake --build build -j"$jobs" --target mapovnik-editor
+
+# The programs' icons, from the pictures the content generator made.
+icons=$out/icons
+mkdir -p "$icons"
+for icon in mapovnik mapovnik-editor application-x-mapovnik-deck; do
+    pngs=()
+    for size in 16 24 32 48 64 128 256; do
+        [ -f "packaging/icons/$icon-$size.png" ] && pngs+=("packaging/icons/$icon-$size.png")
+    done
+    convert "${pngs[@]}" "$icons/$icon.ico"
+done
+
+stage "building the programs for Windows"
+tests_flag=OFF
+[ "$lane" = test ] && tests_flag=ON
+"$qt/bin/qt-cmake" -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -Dlibzip_DIR="$libzip/lib/cmake/libzip" -DMAPOVNIK_WERROR=ON -DBUILD_TESTING=$tests_flag \
+    -DMAPOVNIK_HOST_EDITOR="$top/build/mapovnik-editor" -DMAPOVNIK_WINDOWS_ICONS="$icons" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=wine > "$out/configure.log" ||
+    { cat "$out/configure.log"; exit 1; }
+nice cmake --build "$out/build" -j"$jobs"
+
+# --- the portable folder and the zip --------------------------------------
+stage "laying out the portable folder"
+name=Mapovnik-$version
+portable=$out/$name
+rm -rf "$portable" && mkdir -p "$portable"
+built=$out/build
+cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-check.exe "$portable"/
+cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/zemepis.kvarteto "$portable"/
+mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
+cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
+cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qgif.dll" "$qt/plugins/imageformats/qico.dll" \
+    "$portable/imageformats/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
+cp /usr/share/qt6/translations/qtbase_cs.qm "$portable/translations/"
+cp COPYING "$portable/COPYING.txt"
+cp CREDITS.md "$portable/CREDITS.txt"
+cp "$icons/application-x-mapovnik-deck.ico" "$portable/mapovnik-deck.ico"
+cp "$icons/mapovnik.ico" "$portable/mapovnik.ico"
+printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' > "$portable/qt.conf"
+
+# Every library the programs and plugins load, found where the cross Qt,
+# libzip and MinGW keep them; the system's own (KERNEL32.dll…) stay out.
+dll_dirs=("$qt/bin" "$libzip/bin" /usr/x86_64-w64-mingw32/lib /usr/lib/gcc/x86_64-w64-mingw32/12-posix)
+declare -A deployed=()
+deploy_imports() {
+    local file=$1 dll dir found
+    while read -r dll; do
+        [ -n "${deployed[${dll,,}]:-}" ] && continue
+        found=
+        for dir in "${dll_dirs[@]}"; do
+            [ -f "$dir/$dll" ] && { found=$dir/$dll; break; }
+        done
+        [ -n "$found" ] || continue
+        deployed[${dll,,}]=1
+        cp "$found" "$portable/"
+        deploy_imports "$found"
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+}
+while read -r file; do
+    deploy_imports "$file"
+done < <(find "$portable" -name '*.exe' -o -name '*.dll' | sort)
+find "$portable" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+# The same bytes from the same sources: every file dated by the newest
+# changelog entry, the members in a fixed order, no extra attributes.
+epoch=$(dpkg-parsechangelog -STimestamp)
+find "$portable" -exec touch -h -d "@$epoch" {} +
+zipfile=$out/mapovnik-$version-windows.zip
+rm -f "$zipfile"
+(cd "$out" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$zipfile")
+stage "made $zipfile ($(du -h "$zipfile" | cut -f1))"
+
+# --- the installer ----------------------------------------------------------
+setup=$out/mapovnik-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$portable" -DOUTFILE="$setup" \
+    packaging/windows/mapovnik.nsi
+stage "made $setup ($(du -h "$setup" | cut -f1))"
+
+if [ "$lane" = test ]; then
+    tools/windows-test.sh "$out" "$qt" "$libzip"
+fi
