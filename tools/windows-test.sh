@@ -25,7 +25,6 @@ stage "unit and widget tests under Wine"
 tests/windows/unit.sh "$out/build" "$qt" "$libzip"
 
 stage "a whole game of the Windows build under Wine"
-cmake --build build -j2 --target e2e_tool >/dev/null
 E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
     E2E_ARTIFACTS="$out" timeout 900 bash tests/e2e/play.sh
 

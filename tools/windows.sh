@@ -183,9 +183,13 @@ mkdir -p "$out"
 
 # The shipped deck file is packed by the editor of a build for this machine.
 stage "the deck editor for this machine (it packs the shipped deck)"
-tools/deps.sh build >/dev/null
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON > /dev/null
-cmake --build build -j"$jobs" --target mapovnik-editor
+if [ "$lane" = test ]; then tools/deps.sh test >/dev/null; else tools/deps.sh build >/dev/null; fi
+host_targets=(mapovnik-editor)
+host_testing=()
+# The end-to-end driver of the tests reads the Windows build's screens too.
+[ "$lane" = test ] && host_targets+=(e2e_tool) && host_testing=(-DBUILD_TESTING=ON)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAPOVNIK_WERROR=ON "${host_testing[@]}" > /dev/null
+cmake --build build -j"$jobs" --target "${host_targets[@]}"
 
 # The programs' icons, from the pictures the content generator made.
 icons=$out/icons
