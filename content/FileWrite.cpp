@@ -28,6 +28,17 @@ QString writeErrorText(int error)
     }
 }
 
+FileWriter::~FileWriter()
+{
+    discard();
+}
+
+void FileWriter::fail(int error)
+{
+    discard();
+    throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
+}
+
 void writeFileSafely(const QString &path, QByteArrayView bytes, mode_t mode)
 {
     FileWriter file(path, mode);

@@ -97,11 +97,6 @@ FileWriter::FileWriter(const QString &path, mode_t mode)
         fail(errno);
 }
 
-FileWriter::~FileWriter()
-{
-    discard();
-}
-
 void FileWriter::discard()
 {
     if (m_handle >= 0)
@@ -110,12 +105,6 @@ void FileWriter::discard()
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
-}
-
-void FileWriter::fail(int error)
-{
-    discard();
-    throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
 }
 
 void FileWriter::write(QByteArrayView bytes)

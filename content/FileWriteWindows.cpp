@@ -98,11 +98,6 @@ FileWriter::FileWriter(const QString &path, mode_t)
     throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
 }
 
-FileWriter::~FileWriter()
-{
-    discard();
-}
-
 void FileWriter::discard()
 {
     if (m_handle >= 0)
@@ -111,12 +106,6 @@ void FileWriter::discard()
     if (!m_temporary.isEmpty())
         ::DeleteFileW(nativeName(m_temporary).c_str());
     m_temporary.clear();
-}
-
-void FileWriter::fail(int error)
-{
-    discard();
-    throw Error(QStringLiteral("Soubor %1 nelze uložit: %2.").arg(quotedPath(m_path), writeErrorText(error)));
 }
 
 void FileWriter::write(QByteArrayView bytes)

@@ -29,6 +29,8 @@ public:
     bool isValid() const { return m_handle >= 0; }
 
 private:
+    // Lets go of a lock's handle (the system's part).
+    static void release(qintptr handle);
     explicit FolderLock(qintptr handle)
         : m_handle(handle)
     {

@@ -46,27 +46,10 @@ FolderLock::Holder FolderLock::holderOf(const QString &path)
     return error == EWOULDBLOCK ? Holder::Somebody : Holder::Unknown;
 }
 
-FolderLock::FolderLock(FolderLock &&other) noexcept
-    : m_handle(other.m_handle)
+void FolderLock::release(qintptr handle)
 {
-    other.m_handle = -1;
-}
-
-FolderLock &FolderLock::operator=(FolderLock &&other) noexcept
-{
-    if (this != &other) {
-        if (m_handle >= 0)
-            ::close(int(m_handle));
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock()
-{
-    if (m_handle >= 0)
-        ::close(int(m_handle));
+    if (handle >= 0)
+        ::close(int(handle));
 }
 
 bool ownedByCurrentUser(const QFileInfo &folder)

@@ -1,6 +1,8 @@
-// FolderLock on Windows: a file in the folder held open with no sharing,
-// which the system closes with the process, however it ended. While it is
-// open nobody else can open it, and the folder cannot be removed.
+// FolderLock on Windows: a file beside the folder ("<folder>.lock") held
+// open with no sharing and removed by the system when it is closed, which
+// happens with the process, however it ended. While it is open nobody else
+// can open it. Beside, not in the folder: the folder holds a deck's files
+// and nothing else.
 #include "content/FolderLock.h"
 
 #include <QDir>
@@ -11,13 +13,12 @@ namespace mapovnik::content {
 
 namespace {
 
-const QString LockName = QStringLiteral(".mapovnik-lock");
-
 HANDLE openLock(const QString &folder, DWORD disposition)
 {
-    const std::wstring name = QDir::toNativeSeparators(QDir(folder).filePath(LockName)).toStdWString();
+    const std::wstring name = QDir::toNativeSeparators(QDir::cleanPath(folder) + QStringLiteral(".lock")).toStdWString();
     return ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
-                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_FLAG_DELETE_ON_CLOSE,
+                         nullptr);
 }
 
 } // namespace
@@ -43,34 +44,17 @@ FolderLock::Holder FolderLock::holderOf(const QString &path)
     case ERROR_SHARING_VIOLATION:
         return Holder::Somebody;
     case ERROR_FILE_NOT_FOUND:
-        // A folder whose program never took its lock, or one half removed.
+        // The lock goes with the program that held it.
         return Holder::Nobody;
     default:
         return Holder::Unknown;
     }
 }
 
-FolderLock::FolderLock(FolderLock &&other) noexcept
-    : m_handle(other.m_handle)
+void FolderLock::release(qintptr handle)
 {
-    other.m_handle = -1;
-}
-
-FolderLock &FolderLock::operator=(FolderLock &&other) noexcept
-{
-    if (this != &other) {
-        if (m_handle >= 0)
-            ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
-        m_handle = other.m_handle;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
-FolderLock::~FolderLock()
-{
-    if (m_handle >= 0)
-        ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    if (handle >= 0)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 bool ownedByCurrentUser(const QFileInfo &)

@@ -267,7 +267,7 @@ stage "made $zipfile ($(du -h "$zipfile" | cut -f1))"
 # --- the installer ----------------------------------------------------------
 setup=$out/mapovnik-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$portable" -DOUTFILE="$setup" \
-    packaging/windows/mapovnik.nsi
+    "$top/packaging/windows/mapovnik.nsi"
 stage "made $setup ($(du -h "$setup" | cut -f1))"
 
 if [ "$lane" = test ]; then

@@ -1,6 +1,8 @@
 ﻿; The Windows installer of Mapovník, for NSIS 3:
 ;
-;   makensis -DVERSION=1.2 -DSOURCE=/path/to/deploy -DOUTFILE=/path/to/mapovnik-1.2-setup.exe mapovnik.nsi
+;   makensis -DVERSION=1.2 -DSOURCE=/path/to/deploy -DOUTFILE=/path/to/mapovnik-1.2-setup.exe /path/to/mapovnik.nsi
+;
+; named by its full path: the list of files is made by nsis-files.awk beside it.
 ;
 ; SOURCE is the portable folder of the Windows build (mapovnik.exe beside its
 ; DLLs, plugin and content folders and the two icons), as an absolute path or
@@ -103,12 +105,11 @@ UninstallCaption "Odinstalovat ${PRODUCT}"
 
 ; The commands that install each file of SOURCE and those that remove them
 ; again, written at compile time from one sorted listing of the folder. Each
-; subfolder is removed after its files, deepest first, and only when empty.
-; (makensis turns every backslash of a !system command into a slash: the
-; awk program below makes its backslashes and quotes with sprintf.)
+; subfolder is removed after its files, deepest first, and only when empty
+; (nsis-files.awk).
 !tempfile FILES_INSTALL
 !tempfile FILES_UNINSTALL
-!system `cd "${SOURCE}" && find . -type f -print | LC_ALL=C sort | LC_ALL=C awk -v source="${SOURCE}" -v install="${FILES_INSTALL}" -v uninstall="${FILES_UNINSTALL}" 'function win(path,   n, a, i, s) { n = split(path, a, "/"); s = a[1]; for (i = 2; i <= n; i++) s = s bs a[i]; return s } BEGIN { bs = sprintf("%c", 92); q = sprintf("%c", 34); bom = sprintf("%c%c%c", 239, 187, 191); printf "%s", bom > install; printf "%s", bom > uninstall; unsafe = bs q "$*?<>|%" sprintf("%c", 96); k = 0 } { p = substr($0, 3); for (i = 1; i <= length(unsafe); i++) if (index(p, substr(unsafe, i, 1))) bad = 1; if (p ~ /[[:cntrl:]]/) bad = 1; if (bad) { print "mapovnik.nsi: cannot install a file named " p > "/dev/stderr"; exit 1 } n = split(p, part, "/"); dir = ""; for (i = 1; i < n; i++) { dir = (i == 1 ? part[1] : dir "/" part[i]); if (!(dir in seen)) { seen[dir] = 1; order[++k] = dir } } if (NR == 1 || dir != last) { print "SetOutPath " q "$INSTDIR" (dir == "" ? "" : bs win(dir)) q > install; last = dir } print "File " q source "/" p q > install; print "Delete " q "$INSTDIR" bs win(p) q > uninstall } END { if (bad) exit 1; for (i = k; i >= 1; i--) print "RMDir " q "$INSTDIR" bs win(order[i]) q > uninstall }'` FILES_STATUS
+!system `cd "${SOURCE}" && find . -type f -print | LC_ALL=C sort | LC_ALL=C awk -v source="${SOURCE}" -v install="${FILES_INSTALL}" -v uninstall="${FILES_UNINSTALL}" -f "${__FILEDIR__}/nsis-files.awk"` FILES_STATUS
 !if ${FILES_STATUS} <> 0
   !delfile "${FILES_INSTALL}"
   !delfile "${FILES_UNINSTALL}"

@@ -2,7 +2,10 @@
 // bytes wherever it is written, hostile archives refused before anything is
 // unpacked, and a deck's files found over the shipped content file by file.
 
+#include <QtGlobal>
+#ifndef Q_OS_WIN
 #include "FullDisk.h"
+#endif
 
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
@@ -19,11 +22,13 @@
 
 #include <zip.h>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#endif
+#include <csignal>
 #include <ctime>
 #include <cstdlib>
 
@@ -69,7 +74,7 @@ QByteArray zipOf(const QList<Member> &members)
         if (index < 0)
             qFatal("zip_file_add %s: %s", member.name.constData(), zip_strerror(archive));
         if (member.symlink)
-            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0120777u) << 16); // a Unix link
         if (member.encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, "heslo") != 0)
             qFatal("zip_file_set_encryption: %s", zip_strerror(archive));
     }
@@ -150,7 +155,9 @@ void TestDeckArchive::writtenDeckFileReadsBack()
     // To play, a file is unpacked when it is first asked for; the editor gets the whole deck at once.
     ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
     QVERIFY(root.deckFolder().startsWith(QDir::tempPath()));
+#ifndef Q_OS_WIN // there the user's own temporary folder keeps it to the user (its access list)
     QCOMPARE(QFileInfo(root.deckFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+#endif
     QCOMPARE(filesUnder(root.deckFolder()), QStringList{"obj/data.csv"});
     QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine.repeated(3));
     QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
@@ -260,7 +267,8 @@ void TestDeckArchive::hostileArchiveIsRefused()
         unpackDeckFile(file, target);
         QFAIL("the archive was unpacked");
     } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Balíček „%1“ nejde otevřít: ").arg(file)), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith(QStringLiteral("Balíček „%1“ nejde otevřít: ").arg(QDir::toNativeSeparators(file))),
+                 qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
     QCOMPARE(filesUnder(where.path()), QStringList{QStringLiteral("balíček.kvarteto")});
@@ -286,17 +294,35 @@ void TestDeckArchive::damagedMemberIsNeverShown()
 void TestDeckArchive::specialFilesAreRefused()
 {
     // A FIFO or a device given as a deck file is refused at once, never waited for or read without end, and
-    // the folder made to unpack it into goes again.
+    // no folder is left made to unpack it into.
+#ifdef Q_OS_WIN
+    // Device names, which Windows opens as the device (Wine only outside a folder). The temporary folder
+    // cannot be changed for the program once it runs: the folders in it are compared instead.
+    const QDir temporary(QDir::tempPath());
+    const auto folders = [&temporary] {
+        return temporary.entryList({QStringLiteral("mapovnik-deck-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = folders();
+    for (const QString &path : {QStringLiteral("NUL"), QStringLiteral("\\\\.\\NUL")})
+        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(path, ContentRoot()));
+    QCOMPARE(folders(), before);
+#else
     QTemporaryDir where, temporary;
     const QString fifo = where.filePath("roura.kvarteto");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(path, ContentRoot()));
+        try {
+            (void)ContentRoot::openDeck(path, ContentRoot());
+            QFAIL(qPrintable(path + " was opened"));
+        } catch (const Error &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("není to obyčejný soubor")), qPrintable(error.message()));
+        }
     }
     qputenv("TMPDIR", previous);
     QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+#endif
 }
 
 void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
@@ -305,6 +331,9 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     // opened removes it once it is a minute old, and only such folders: not one whose program still runs,
     // not one changed within the minute (another program may be just making it), not a link, not another
     // user's, not anything else.
+#ifdef Q_OS_WIN
+    QSKIP("a program killed outright is made with fork(), which Windows has not");
+#else
     QTemporaryDir where, temporary;
     const QString file = where.filePath("balíček.kvarteto");
     QVERIFY(writeFile(file, damagedDeckFile()));
@@ -377,6 +406,7 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     }
     // The roots gone, their folders are gone with them.
     QCOMPARE(ours().size(), root ? 3 : 2);
+#endif
 }
 
 void TestDeckArchive::deckOverShippedContent()
@@ -401,9 +431,11 @@ void TestDeckArchive::deckOverShippedContent()
     QCOMPARE(root.filePath(PrintButton), QDir(deck.path()).filePath(PrintButton)); // missing everywhere
     QVERIFY(ContentRoot::folder(shipped.path()).hasOwnTeasers());
 
+#ifndef Q_OS_WIN // where QFile::link() makes a shortcut file, not a link
     // A dangling link in the deck is the deck's own broken file, not a reason to take the shipped one.
     QVERIFY(QFile::link(deck.filePath("nowhere"), QDir(deck.path()).filePath(CloseButton)));
     QCOMPARE(root.read(CloseButton, MaxPictureBytes).status, ReadStatus::Missing);
+#endif
 
     // With no content at all nothing is read from the working folder.
     QVERIFY(QDir::setCurrent(shipped.path()));
@@ -420,8 +452,8 @@ void TestDeckArchive::openDeckRefusals()
         QString path;
         QString message;
     } cases[] = {
-        {where.filePath("není.kvarteto"), QStringLiteral("Balíček „%1“ nejde otevřít: soubor neexistuje.").arg(where.filePath("není.kvarteto"))},
-        {where.path(), QStringLiteral("Ve složce „%1“ není balíček kvartet: chybí v ní soubor obj/data.csv.").arg(where.path())},
+        {where.filePath("není.kvarteto"), QStringLiteral("Balíček „%1“ nejde otevřít: soubor neexistuje.").arg(QDir::toNativeSeparators(where.filePath("není.kvarteto")))},
+        {where.path(), QStringLiteral("Ve složce „%1“ není balíček kvartet: chybí v ní soubor obj/data.csv.").arg(QDir::toNativeSeparators(where.path()))},
     };
     for (const auto &c : cases) {
         try {
@@ -450,6 +482,11 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
     // A deck file unpacked where nothing can be written says which file and why, in Czech.
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    Q_UNUSED(readOnly);
+    Q_UNUSED(message);
+    QSKIP("a small disk of its own is made with a Linux mount namespace");
+#else
     QTemporaryDir where;
     const QString file = where.filePath("balíček.kvarteto");
     QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(200)}})));
@@ -465,6 +502,7 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
     } catch (const Error &error) {
         QCOMPARE(error.message(), message.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestDeckArchive)

@@ -94,38 +94,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-log() {
-    echo "-- $*"
-}
-
-# Polls a command every 0.1 s for up to $1 seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    until "$@"; do
-        ((--tries > 0)) || return 1
-        sleep 0.1
-    done
-}
-
-# Checks a command every 0.1 s for $1 seconds: true only when it held at
-# every check. For what must not happen after an action: a change that comes
-# late is still caught, unlike by one look after a pause.
-holds_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while ((tries-- > 0)); do
-        "$@" || return 1
-        sleep 0.1
-    done
-}
+# fail, log, wait_for, holds_for
+# shellcheck source=../common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 
 # --- the virtual display, the window manager, the audio server ------------
 

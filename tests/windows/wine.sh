@@ -80,25 +80,9 @@ wine_cleanup() {
 trap wine_cleanup EXIT
 trap 'exit 130' INT TERM
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-log() {
-    echo "-- $*"
-}
-
-# Polls a command every 0.2 s for up to $1 seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 5))
-    until "$@"; do
-        ((--tries > 0)) || return 1
-        sleep 0.2
-    done
-}
+# fail, log, wait_for, holds_for
+# shellcheck source=../common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 
 # --- the prefix --------------------------------------------------------------
 
