@@ -3,7 +3,7 @@
 #   1. the unit and widget tests, cross-built, run by CTest through Wine,
 #   2. a whole game of the Windows build, played end to end by clicks and by
 #      keys on a virtual display (tests/e2e/play.sh, run against it), its
-#      sounds heard on a null sink,
+#      sounds heard on a null sink; its help and information pages,
 #   3. the installer: installed silently, the game started from its
 #      Start-menu shortcut, the deck file type, uninstalled with nothing left.
 #
@@ -27,6 +27,10 @@ tests/windows/unit.sh "$out/build" "$qt" "$libzip"
 stage "a whole game of the Windows build under Wine"
 E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
     E2E_ARTIFACTS="$out" timeout 900 bash tests/e2e/play.sh
+
+stage "help and information of the Windows build under Wine"
+E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
+    E2E_ARTIFACTS="$out" timeout 300 bash tests/windows/help.sh
 
 stage "the installer under Wine"
 timeout 900 bash tests/windows/installer.sh "$out/mapovnik-$version-setup.exe" "$out/Mapovnik-$version"
