@@ -7,9 +7,11 @@
 #                             then build-win/mapovnik-VERSION-windows.zip (a
 #                             portable folder) and build-win/mapovnik-VERSION-setup.exe
 #   tools/windows.sh test     that, then the tests under Wine (tools/windows-test.sh)
+#   tools/windows.sh deps     only the Debian packages the Windows build needs
 #
 # The cross Qt and libzip are kept in $MAPOVNIK_WIN_CACHE (default
-# /var/cache/mapovnik-win), in a folder named after everything that makes
+# /var/cache/mapovnik-win, or ~/.cache/mapovnik-win for a user other than
+# root), in a folder named after everything that makes
 # them: the source package's version, the compiler's version and this
 # script's configure flags. A cold build of Qt takes 20 to 50 minutes on two
 # cores; from the cache it takes a second.
@@ -20,11 +22,16 @@ top=$PWD
 lane=${1:-build}
 case $lane in
     build | test | deps) ;;
-    *) echo "usage: $0 [test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [test|deps]" >&2; exit 2 ;;
 esac
 
 jobs=2
-cache=${MAPOVNIK_WIN_CACHE:-/var/cache/mapovnik-win}
+# The cache: /var/cache/mapovnik-win for root, the user's own cache folder
+# for anybody else; the tests under Wine keep their prefix there too.
+cache_default=/var/cache/mapovnik-win
+[ "$(id -u)" = 0 ] || cache_default=${XDG_CACHE_HOME:-$HOME/.cache}/mapovnik-win
+export MAPOVNIK_WIN_CACHE=${MAPOVNIK_WIN_CACHE:-$cache_default}
+cache=$MAPOVNIK_WIN_CACHE
 started=$SECONDS
 stage() {
     echo "== windows: $* ($((SECONDS - started)) s so far)"
