@@ -23,8 +23,11 @@ public:
         stop();
         if (!wav.file || !wav.file->seek(0))
             return false;
-        QByteArray bytes = wav.file->read(content::MaxSoundBytes + 1);
-        if (bytes.isEmpty() || bytes.size() > content::MaxSoundBytes)
+        const qint64 size = wav.file->size();
+        if (size <= 0 || size > content::MaxSoundBytes)
+            return false;
+        QByteArray bytes = wav.file->read(size);
+        if (bytes.size() != size)
             return false;
         m_playing = std::move(bytes);
         if (::PlaySoundW(reinterpret_cast<LPCWSTR>(m_playing.constData()), nullptr,
