@@ -7,11 +7,15 @@
 #   3. the installer: installed silently, the game started from its
 #      Start-menu shortcut, the deck file type, uninstalled with nothing left.
 #
-#   tools/windows-test.sh BUILD_WIN QT LIBZIP
+#   tools/windows-test.sh BUILD PORTABLE SETUP QT LIBZIP
+#
+# BUILD is the Windows build folder, PORTABLE the portable folder and SETUP
+# the installer tools/windows.sh made; QT and LIBZIP the cross-built
+# libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=$1 qt=$2 libzip=$3
-version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+build=$1 portable=$2 setup=$3 qt=$4 libzip=$5
+artifacts=$(dirname "$portable")
 started=$SECONDS
 stage() {
     echo "== windows tests: $* ($((SECONDS - started)) s so far)"
@@ -22,17 +26,17 @@ template=$(bash -c 'source tests/windows/wine.sh >&2; wine_template >&2; echo "$
 [ -f "$template/system.reg" ] || { echo "no Wine prefix template" >&2; exit 1; }
 
 stage "unit and widget tests under Wine"
-tests/windows/unit.sh "$out/build" "$qt" "$libzip"
+tests/windows/unit.sh "$build" "$qt" "$libzip"
 
 stage "a whole game of the Windows build under Wine"
-E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
-    E2E_ARTIFACTS="$out" timeout 900 bash tests/e2e/play.sh
+E2E_WINE="$portable" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
+    E2E_ARTIFACTS="$artifacts" timeout 900 bash tests/e2e/play.sh
 
 stage "help and information of the Windows build under Wine"
-E2E_WINE="$out/Mapovnik-$version" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
-    E2E_ARTIFACTS="$out" timeout 300 bash tests/windows/help.sh
+E2E_WINE="$portable" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
+    E2E_ARTIFACTS="$artifacts" timeout 300 bash tests/windows/help.sh
 
 stage "the installer under Wine"
-timeout 900 bash tests/windows/installer.sh "$out/mapovnik-$version-setup.exe" "$out/Mapovnik-$version"
+timeout 900 bash tests/windows/installer.sh "$setup" "$portable"
 
 stage "passed"

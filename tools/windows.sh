@@ -278,5 +278,5 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$portable" -DOUTF
 stage "made $setup ($(du -h "$setup" | cut -f1))"
 
 if [ "$lane" = test ]; then
-    tools/windows-test.sh "$out" "$qt" "$libzip"
+    tools/windows-test.sh "$built" "$portable" "$setup" "$qt" "$libzip"
 fi
