@@ -98,51 +98,51 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
 {
     setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
 
-    frames[3] = new Frame(this, layout::slotFrame(4));
-    frames[1] = new Frame(this, layout::slotFrame(2));
-    frames[2] = new Frame(this, layout::slotFrame(3));
-    bigFrame = new Frame(this, layout::slotFrame(0));
-    frames[0] = new Frame(this, layout::slotFrame(1));
-    bigPicture = new ImageControl(this, layout::SlotPicture[0]);
-    candidates[0] = candidate(this, layout::SlotPicture[1]);
-    candidates[2] = candidate(this, layout::SlotPicture[3]);
-    candidates[1] = candidate(this, layout::SlotPicture[2]);
-    candidates[3] = candidate(this, layout::SlotPicture[4]);
-    bigCaption = caption(this, 0);
-    captions[0] = caption(this, 1);
-    captions[2] = caption(this, 3);
-    captions[1] = caption(this, 2);
-    captions[3] = caption(this, 4);
-    instruction = text(this, layout::Instruction, layout::InstructionFont, Label::Align::Centre,
+    frames[3] = new Frame(page(), layout::slotFrame(4));
+    frames[1] = new Frame(page(), layout::slotFrame(2));
+    frames[2] = new Frame(page(), layout::slotFrame(3));
+    bigFrame = new Frame(page(), layout::slotFrame(0));
+    frames[0] = new Frame(page(), layout::slotFrame(1));
+    bigPicture = new ImageControl(page(), layout::SlotPicture[0]);
+    candidates[0] = candidate(page(), layout::SlotPicture[1]);
+    candidates[2] = candidate(page(), layout::SlotPicture[3]);
+    candidates[1] = candidate(page(), layout::SlotPicture[2]);
+    candidates[3] = candidate(page(), layout::SlotPicture[4]);
+    bigCaption = caption(page(), 0);
+    captions[0] = caption(page(), 1);
+    captions[2] = caption(page(), 3);
+    captions[1] = caption(page(), 2);
+    captions[3] = caption(page(), 4);
+    instruction = text(page(), layout::Instruction, layout::InstructionFont, Label::Align::Centre,
                        QStringLiteral("K velkému obrázku vyber další do dvojice:"));
-    closeButton = imageButton(this, layout::CloseButton, QStringLiteral("Přerušit hru"));
-    helpButton = imageButton(this, layout::HelpButton, QStringLiteral("Nápověda"));
-    remainingLabel = text(this, layout::RemainingLabel, layout::CountFont, Label::Align::Left,
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Přerušit hru"));
+    helpButton = imageButton(page(), layout::HelpButton, QStringLiteral("Nápověda"));
+    remainingLabel = text(page(), layout::RemainingLabel, layout::CountFont, Label::Align::Left,
                         QStringLiteral("Zbývá kvartet:  20"));
     for (int k = 1; k <= 30; ++k)
-        pips[k - 1] = new ImageControl(this, layout::pip(k));
-    scoreTitle = text(this, layout::ScoreTitle, layout::CountFont, Label::Align::Left,
+        pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    scoreTitle = text(page(), layout::ScoreTitle, layout::CountFont, Label::Align::Left,
                        QStringLiteral("Počet bodů:"));
     scoreTitle->setAutoSize(true);
-    scoreLabel = text(this, layout::ScoreLabel, layout::CountFont, Label::Align::Left,
+    scoreLabel = text(page(), layout::ScoreLabel, layout::CountFont, Label::Align::Left,
                        QStringLiteral("5"));
     for (int k = 31; k <= 35; ++k)
-        pips[k - 1] = new ImageControl(this, layout::pip(k));
-    nextButton = imageButton(this, layout::NextButton, QStringLiteral("Pokračovat"));
+        pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    nextButton = imageButton(page(), layout::NextButton, QStringLiteral("Pokračovat"));
     nextButton->hide();
-    rightLabel = text(this, layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
+    rightLabel = text(page(), layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
                          QStringLiteral("Správně"));
     rightLabel->setBackground(Lime);
     rightLabel->hide();
-    wrongLabel = text(this, layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
+    wrongLabel = text(page(), layout::WrongLabel, layout::VerdictFont, Label::Align::Centre,
                         QStringLiteral("Špatně"));
     wrongLabel->setBackground(Red);
     wrongLabel->hide();
-    explanation = text(this, layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
+    explanation = text(page(), layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
     explanation->hide();
-    fiftyFiftyButton = imageButton(this, layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
+    fiftyFiftyButton = imageButton(page(), layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
-        pips[k - 1] = new ImageControl(this, layout::pip(k));
+        pips[k - 1] = new ImageControl(page(), layout::pip(k));
 
     helpButton->setKeyName(QStringLiteral("F1"));
     nextButton->setKeyName(QStringLiteral("Enter"));

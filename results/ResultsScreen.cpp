@@ -40,18 +40,18 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     setFont(screenFont(Georgia, 13));
 
     // Created in stacking order: the edit and the viewer lie above the rest.
-    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
-    nameFrame = new Frame(this, {342, 367, 340, 34}, Qt::black, Qt::white);
-    nameTitle = new Label(this, {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
+    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    nameFrame = new Frame(page(), {342, 367, 340, 34}, Qt::black, Qt::white);
+    nameTitle = new Label(page(), {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
                        QStringLiteral("Zadej své jméno:"));
-    pageFrame = new Frame(this, {210, 53, 604, 607}, Qt::black, Qt::white);
+    pageFrame = new Frame(page(), {210, 53, 604, 607}, Qt::black, Qt::white);
     pageFrame->hide();
-    printButton = imageButton(this, {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
+    printButton = imageButton(page(), {479, 684, 65, 65}, QStringLiteral("Vytisknout"));
     printButton->hide();
-    nextButton = imageButton(this, {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
+    nextButton = imageButton(page(), {700, 352, 65, 65}, QStringLiteral("Pokračovat"));
     nextButton->setKeyName(QStringLiteral("Enter"));
 
-    nameEdit = new QLineEdit(this);
+    nameEdit = new QLineEdit(page());
     nameEdit->setGeometry(351, 374, 321, 24);
     nameEdit->setFrame(false);
     // At most 30 characters; the field's own limit counts UTF-16 units, so
@@ -69,7 +69,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     });
     nameEdit->installEventFilter(this);
 
-    pageViewer = new HtmlViewer(this);
+    pageViewer = new HtmlViewer(page());
     pageViewer->setGeometry(212, 55, 600, 603);
     pageViewer->hide();
     setTabOrder(nameEdit, pageViewer);
@@ -180,13 +180,13 @@ PrintedPage ResultsScreen::printedPage()
     // The screen as it is displayed now, its page area: recorded as drawing
     // commands, so the printer draws the text and frames at its own
     // resolution and the pictures at theirs.
-    PrintedPage page;
-    page.size = PrintedArea;
-    QPainter recorder(&page.drawing);
-    render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
-           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    PrintedPage printed;
+    printed.size = PrintedArea;
+    QPainter recorder(&printed.drawing);
+    page()->render(&recorder, QPoint(), QRegion(QRect(QPoint(0, 0), PrintedArea)),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
     recorder.end();
-    return page;
+    return printed;
 }
 
 bool ResultsScreen::eventFilter(QObject *watched, QEvent *event)

@@ -7,7 +7,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 
 #include <utility>
@@ -17,7 +16,7 @@ namespace mapovnik {
 QPointer<Backdrop> currentBackdrop;
 
 Backdrop::Backdrop(const QString &deckPath)
-    : Screen(nullptr, QStringLiteral("FormBg"))
+    : Screen(nullptr, QStringLiteral("FormBg"), Page::None)
     , m_deckPath(deckPath)
 {
     currentBackdrop = this;
@@ -25,23 +24,13 @@ Backdrop::Backdrop(const QString &deckPath)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setGeometry(268, 150, 800, 600);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
     paintByWindowSystem();
 
     // The monitor in front of the player: the one under the mouse pointer.
     QScreen *monitor = QGuiApplication::screenAt(QCursor::pos());
     watchMonitor(monitor ? monitor : QGuiApplication::primaryScreen());
-    if (m_monitor) {
-        setScreen(m_monitor);
-        setGeometry(m_monitor->geometry());
-    }
     // The window manager puts a full-screen window above panels and docks.
-    setWindowState(Qt::WindowFullScreen);
+    cover(m_monitor);
     // Monitors come and go (a projector plugged in, the primary one
     // changed): once Qt has settled its screens, the chain follows.
     const auto later = [this] { QTimer::singleShot(0, this, &Backdrop::placeChain); };
@@ -109,21 +98,10 @@ void Backdrop::placeChain()
     if (!monitor)
         return;
     watchMonitor(monitor);
-    const QRect area = monitor->geometry();
-    if (geometry() != area) {
-        // A full-screen window is moved as a normal one, then made full
-        // screen again where it now is.
-        const bool shown = isVisible();
-        setWindowState(Qt::WindowNoState);
-        setScreen(monitor);
-        setGeometry(area);
-        setWindowState(Qt::WindowFullScreen);
-        if (shown)
-            show();
-    }
+    cover(monitor);
     for (Screen *screen : findChildren<Screen *>())
         if (screen->isWindow())
-            screen->placeOver(area);
+            screen->cover(monitor);
 }
 
 void Backdrop::openIntro()

@@ -31,8 +31,8 @@ public:
 
     void openIntro();
 
-    // Puts the backdrop full screen on its monitor and every screen above it
-    // at the centre of that monitor.
+    // Puts the backdrop and every screen above it full screen on its
+    // monitor.
     void placeChain();
 
 protected:

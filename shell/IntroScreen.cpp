@@ -22,20 +22,20 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
     , m_content(content)
 {
     // No text of its own: the intro is up before the fonts are installed.
-    startFrame = new Frame(this, {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
-    teaserFrames[2] = new Frame(this, {26, 438, 404, 304});
-    teaserFrames[3] = new Frame(this, {594, 430, 404, 304});
-    logo = new ImageControl(this, {0, 0, 630, 100});
-    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
-    infoButton = imageButton(this, {791, 8, 65, 65}, QStringLiteral("Informace"));
-    teasers[3] = new ImageControl(this, {596, 432, 400, 300});
-    teasers[2] = new ImageControl(this, {28, 440, 400, 300});
-    helpButton = imageButton(this, {871, 8, 65, 65}, QStringLiteral("Nápověda"));
-    startButton = imageButton(this, {479, 388, 65, 65}, QStringLiteral("Začít hru"));
-    teaserFrames[0] = new Frame(this, {26, 118, 404, 304});
-    teasers[0] = new ImageControl(this, {28, 120, 400, 300});
-    teaserFrames[1] = new Frame(this, {594, 110, 404, 304});
-    teasers[1] = new ImageControl(this, {596, 112, 400, 300});
+    startFrame = new Frame(page(), {443, 352, 137, 137}, Qt::black, QColor(255, 153, 0));
+    teaserFrames[2] = new Frame(page(), {26, 438, 404, 304});
+    teaserFrames[3] = new Frame(page(), {594, 430, 404, 304});
+    logo = new ImageControl(page(), {0, 0, 630, 100});
+    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
+    infoButton = imageButton(page(), {791, 8, 65, 65}, QStringLiteral("Informace"));
+    teasers[3] = new ImageControl(page(), {596, 432, 400, 300});
+    teasers[2] = new ImageControl(page(), {28, 440, 400, 300});
+    helpButton = imageButton(page(), {871, 8, 65, 65}, QStringLiteral("Nápověda"));
+    startButton = imageButton(page(), {479, 388, 65, 65}, QStringLiteral("Začít hru"));
+    teaserFrames[0] = new Frame(page(), {26, 118, 404, 304});
+    teasers[0] = new ImageControl(page(), {28, 120, 400, 300});
+    teaserFrames[1] = new Frame(page(), {594, 110, 404, 304});
+    teasers[1] = new ImageControl(page(), {596, 112, 400, 300});
     startButton->setKeyName(QStringLiteral("Enter"));
 
     connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));

@@ -29,11 +29,11 @@ PageWindow::PageWindow(QWidget *owner, const QString &path, const content::Conte
 {
     setFont(screenFont(QStringLiteral("Georgia"), 13));
 
-    titleLabel = new Label(this, {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
-    pageFrame = new Frame(this, {30, 81, 964, 671});
-    closeButton = imageButton(this, {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    titleLabel = new Label(page(), {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
+    pageFrame = new Frame(page(), {30, 81, 964, 671});
+    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));
     closeButton->setKeyName(QStringLiteral("Esc"));
-    pageViewer = new HtmlViewer(this);
+    pageViewer = new HtmlViewer(page());
     pageViewer->setGeometry(32, 83, 960, 667);
     pageViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pageViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

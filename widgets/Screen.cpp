@@ -26,16 +26,30 @@ QPoint centredScreenPosition(const QRect &screenGeometry)
 }
 
 Screen::Screen(QWidget *owner, const QString &formName)
+    : Screen(owner, formName, Page::White)
+{
+}
+
+Screen::Screen(QWidget *owner, const QString &formName, Page page)
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     releaseOwnerPictures();
     setWindowTitle(QString::fromUtf16(ApplicationTitle));
     setWindowRole(formName);
-    setFixedSize(ScreenWidth, ScreenHeight);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // The size of its page until it covers its monitor.
+    resize(ScreenWidth, ScreenHeight);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
     setAutoFillBackground(true);
+    if (page == Page::White) {
+        m_page = new QWidget(this);
+        m_page->setFixedSize(ScreenWidth, ScreenHeight);
+        QPalette white = m_page->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_page->setPalette(white);
+        m_page->setAutoFillBackground(true);
+    }
 }
 
 bool Screen::mayClose()
@@ -47,9 +61,29 @@ void Screen::onClosed()
 {
 }
 
-void Screen::placeOver(const QRect &monitor)
+void Screen::cover(QScreen *monitor)
 {
-    move(centredScreenPosition(monitor));
+    if (!monitor)
+        return;
+    const QRect area = monitor->geometry();
+    if (screen() == monitor && geometry() == area && (windowState() & Qt::WindowFullScreen))
+        return;
+    // A full-screen window is moved as a normal one, then made full screen
+    // again where it now is.
+    const bool shown = isVisible();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    setScreen(monitor);
+    setGeometry(area);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    if (shown)
+        show();
+}
+
+void Screen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_page)
+        m_page->move(centredScreenPosition(rect()));
 }
 
 QScreen *Screen::chosenMonitor() const
@@ -75,8 +109,7 @@ QScreen *Screen::chainMonitor(const QWidget &widget)
 void Screen::finishCreation(const std::function<void()> &formCreate)
 {
     runHandler(this, formCreate);
-    if (const QScreen *monitor = chainMonitor(*this))
-        placeOver(monitor->geometry());
+    cover(chainMonitor(*this));
     // One task-bar entry for the whole chain: the backdrop's (a Qt behaviour
     // worked around: README.md, "Qt behaviours we work around").
     if (parentWidget())
@@ -97,8 +130,8 @@ void Screen::releaseOwnerPictures()
     // The screen beneath (same size, same place) is covered from now until
     // this one closes: its big decoded pictures are let go before this
     // screen decodes its own, and decoded again when it is painted next.
-    if (auto *owner = qobject_cast<Screen *>(parentWidget())) {
-        for (ImageControl *picture : owner->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly))
+    if (auto *owner = qobject_cast<Screen *>(parentWidget()); owner && owner->page()) {
+        for (ImageControl *picture : owner->page()->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly))
             picture->releaseDecodedPicture();
     }
 }

@@ -15,9 +15,9 @@ namespace mapovnik {
 inline constexpr int ScreenWidth = 1024;
 inline constexpr int ScreenHeight = 768;
 
-// Top-left corner of a 1024 x 768 client area centred on a screen with the
-// given geometry: (W - 1024) / 2 and (H - 768) / 2 in whole pixels, each
-// raised to 0 when negative, measured from the screen's own corner.
+// Top-left corner of a 1024 x 768 page centred in an area of the given
+// geometry: (W - 1024) / 2 and (H - 768) / 2 in whole pixels, each raised to
+// 0 when negative, measured from the area's own corner.
 QPoint centredScreenPosition(const QRect &screenGeometry);
 
 // A screen of the program: a frameless top-level window owned by the screen
@@ -26,24 +26,26 @@ QPoint centredScreenPosition(const QRect &screenGeometry);
 // destroyed with it. Every screen is titled with the application title; its
 // form name is its window role, by which tools tell the screens apart.
 //
-// Closing (QWidget::close(), a window manager's close request, ...) runs the
-// close operation: mayClose() may refuse; otherwise onClosed() runs,
-// the window hides, and the screen is freed once the event being handled is
-// finished (deleteLater), so a handler may close its own screen and go on to
-// its end. The main form (the backdrop) ends the application instead. An
-// owner being destroyed destroys its screens without running onClosed().
+// A screen covers its whole monitor as a full-screen window, black, and
+// its controls lie on its page: 1024 x 768, white, centred on the monitor.
+// A window manager keeps a window that is not full screen out of the room
+// of its panels, and may move it there; a full-screen one it leaves whole.
+//
 class Screen : public QWidget
 {
     Q_OBJECT
 
 public:
-    // A 1024 x 768 white screen with the window role `formName`, owned by
-    // `owner`.
+    // A screen with the window role `formName`, owned by `owner`, with its
+    // white page.
     Screen(QWidget *owner, const QString &formName);
 
-    // Moves the screen to the centre of a monitor with the given geometry
-    // (centredScreenPosition()).
-    void placeOver(const QRect &monitor);
+    // The 1024 x 768 white page that the screen's controls lie on, centred
+    // in the window (centredScreenPosition()); null for a screen without one.
+    QWidget *page() const { return m_page; }
+
+    // Makes the screen cover `monitor` full screen, its page at the centre.
+    void cover(QScreen *monitor);
 
     // The monitor that the chain of screens holding `widget` is shown on: the
     // one its bottom screen (the backdrop) chose (chosenMonitor()), else
@@ -51,6 +53,10 @@ public:
     static QScreen *chainMonitor(const QWidget &widget);
 
 protected:
+    enum class Page { White, None };
+    // A screen without a page when `page` is None: the black backdrop.
+    Screen(QWidget *owner, const QString &formName, Page page);
+
     // Whether the screen may close. Default: yes.
     virtual bool mayClose();
     // The close handler. Every screen of this program frees itself on close.
@@ -68,18 +74,20 @@ protected:
 
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
-    // the handler), then places the screen at the centre of the chain's
-    // monitor (chainMonitor()) and shows it, also when the handler failed. The owner, a screen
-    // of the same size and place, lies covered from the new screen's
+    // the handler), then puts the screen over the chain's monitor
+    // (chainMonitor()) and shows it, also when the handler failed. The
+    // owner, a screen of the same size and place, lies covered from the new screen's
     // construction on: it lets go of its decoded JPEGs then, before this
     // screen decodes its own, until it is painted again (ImageControl).
     void finishCreation(const std::function<void()> &formCreate);
 
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void releaseOwnerPictures();
 
+    QWidget *m_page = nullptr;
     bool m_mainForm = false;
 };
 

@@ -35,9 +35,9 @@
 //       Prints the names (the texts) of everything inside the program's
 //       windows of that title, one a line, as the accessibility bus (AT-SPI)
 //       of the session shows them to a screen reader.
-//   e2e_tool panel <height>
+//   e2e_tool panel <height> [top|bottom]
 //       Shows a desktop panel on the X display: a pink (255, 128, 192) dock window across
-//       the bottom of the first screen that reserves its height
+//       the bottom (or the top) of the first screen that reserves its height
 //       (_NET_WM_STRUT_PARTIAL), as XFCE's panel does. Runs until killed.
 //   e2e_tool layout
 //       Prints the shell variables naming the points of the game screen that
@@ -637,13 +637,14 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 }
 #endif
 
-int panel(const QString &heightText)
+int panel(const QString &heightText, const QString &edge)
 {
 #ifdef E2E_HAVE_XCB
     bool ok = false;
     const int height = heightText.toInt(&ok);
-    if (!ok || height <= 0)
-        die(QStringLiteral("panel <height>"));
+    if (!ok || height <= 0 || (edge != u"top" && edge != u"bottom"))
+        die(QStringLiteral("panel <height> [top|bottom]"));
+    const bool top = edge == u"top";
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection))
@@ -652,14 +653,22 @@ int panel(const QString &heightText)
     const int width = screen->width_in_pixels;
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t pink = 0xff80c0;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0,
-                      int16_t(screen->height_in_pixels - height), uint16_t(width), uint16_t(height), 0,
+    const int y = top ? 0 : screen->height_in_pixels - height;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, int16_t(y), uint16_t(width),
+                      uint16_t(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &pink);
     const xcb_atom_t dock = atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &dock);
     // Left, right, top, bottom, then the start and end of each along its edge.
-    const uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(width - 1)};
+    uint32_t strut[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(width - 1)};
+    if (top) {
+        strut[2] = uint32_t(height);
+        strut[3] = 0;
+        strut[8] = 0;
+        strut[9] = uint32_t(width - 1);
+        strut[10] = strut[11] = 0;
+    }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STRUT_PARTIAL"),
                         XCB_ATOM_CARDINAL, 32, 12, strut);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_STRUT"),
@@ -667,7 +676,7 @@ int panel(const QString &heightText)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5,
                         "panel");
     // Its place is its own (USPosition, PPosition), not the window manager's.
-    uint32_t hints[18] = {1 | 4, 0, uint32_t(screen->height_in_pixels - height), uint32_t(width), uint32_t(height)};
+    uint32_t hints[18] = {1 | 4, 0, uint32_t(y), uint32_t(width), uint32_t(height)};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
                         32, 18, hints);
     xcb_map_window(connection, window);
@@ -678,6 +687,7 @@ int panel(const QString &heightText)
     return 0;
 #else
     Q_UNUSED(heightText)
+    Q_UNUSED(edge)
     die(QStringLiteral("built without libxcb: no panel"));
 #endif
 }
@@ -720,7 +730,7 @@ int main(int argc, char *argv[])
     if (command == u"layout")
         return layoutPoints();
     if (command == u"panel")
-        return panel(args.value(0));
+        return panel(args.value(0), args.value(1, QStringLiteral("bottom")));
     std::fprintf(stderr, "usage: e2e_tool content|palette|pixels|colour|page|tones|hostile|texts|layout|panel ...\n");
     return 2;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Under a real window manager (openbox), clicks on the black backdrop never
-# bring it in front of a screen nor take the keyboard focus from it: the
-# intro and the game screen stay in front, unchanged, and go on taking clicks.
+# Under a real window manager (openbox), clicks on the black around a
+# screen's page never bring the backdrop in front of a screen nor take the
+# keyboard focus from it: the intro and the game screen stay in front,
+# unchanged, and go on taking clicks. Where no screen covers it, the
+# backdrop shows black.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -10,7 +12,8 @@ make_app
 start_program
 wait_window FUvod
 window_origin FUvod
-[ "$OX $OY" = "128 128" ] || fail "intro at ($OX,$OY) under the window manager, expected (128,128)"
+[ "$WX $WY $WIDTH $HEIGHT" = "0 0 1280 1024" ] ||
+    fail "intro at ($WX,$WY) ${WIDTH}x$HEIGHT under the window manager, expected over the whole monitor"
 
 focused_window() {
     # A screen by its form name, a dialog by its title.
@@ -26,7 +29,7 @@ focused_window() {
 focus_is() {
     [ "$(focused_window)" = "$1" ]
 }
-# Clicks the backdrop left of, right of and below the screens.
+# Clicks the black left of, right of and below the screens' page.
 click_backdrop() {
     local point
     for point in "40 500" "1240 300" "640 1000"; do
@@ -49,15 +52,16 @@ backdrop_unfocused() {
 holds_for 1 intro_in_front || fail "the intro is no longer in front after clicks on the backdrop"
 holds_for 1 backdrop_unfocused || fail "the backdrop took the keyboard focus"
 
-log "the backdrop shows black where a screen has moved away"
-# The X server paints the backdrop; a strip the intro uncovers must turn
-# black, not keep what the intro showed there.
+log "the backdrop shows black where no screen covers it"
+# The X server paints the backdrop; where the intro is taken away, it must
+# turn black, not keep what the intro showed there.
 uncovered=(4,384 60,700)
 shot
 for point in "${uncovered[@]}"; do
     ! near "$(pixel ${point/,/ })" "0 0 0" || fail "the test strip of the intro at $point is already black"
 done
-xdotool windowmove --sync "$(window_id FUvod)" $((OX + 100)) "$OY"
+INTRO=$(window_id FUvod)
+xdotool windowunmap --sync "$INTRO"
 uncovered_black() {
     local point
     shot
@@ -66,14 +70,14 @@ uncovered_black() {
     done
 }
 wait_for 5 uncovered_black || fail "the uncovered backdrop shows $(for p in "${uncovered[@]}"; do pixel ${p/,/ }; done | paste -sd,)"
-xdotool windowmove --sync "$(window_id FUvod)" "$OX" "$OY"
-wait_for 5 intro_in_front || fail "the intro was not painted again where it was"
+xdotool windowmap --sync "$INTRO"
+wait_for 5 intro_in_front || fail "the intro was not painted again"
 
 log "the game screen stays in front and keeps the focus"
 click ${START_POINT/,/ }
 wait_window FKvarteto
 window_origin FKvarteto
-[ "$OX $OY" = "128 128" ] || fail "game screen at ($OX,$OY) under the window manager"
+[ "$WX $WY $WIDTH $HEIGHT" = "0 0 1280 1024" ] || fail "game screen at ($WX,$WY) ${WIDTH}x$HEIGHT under the window manager"
 wait_quartet
 wait_for 5 focus_is FKvarteto || fail "the game screen has not the focus: $(focused_window)"
 before=$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)
@@ -83,7 +87,7 @@ game_unchanged() {
         [ "$(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" 320,40 5,5)" = "$before" ]
 }
 holds_for 1 game_unchanged ||
-    fail "after clicks on the backdrop the game screen changed or lost the focus (focus on \"$(focused_window)\")"
+    fail "after clicks beside its page the game screen changed or lost the focus (focus on \"$(focused_window)\")"
 # It still takes the answer.
 click ${CANDIDATE_POINT[CORRECT]/,/ }
 wait_answered

@@ -68,7 +68,7 @@ page_window_shown() {
 expect_opened 4 ${HELP_POINT/,/ } help/help.htm
 wait_for 10 page_window_shown || fail "the page was not shown in the program's own window"
 window_origin "$PAGE_TITLE"
-[ "$OX $OY $WIDTH $HEIGHT" = "128 128 1024 768" ] || fail "page window at ($OX,$OY) ${WIDTH}x$HEIGHT"
+[ "$WX $WY $WIDTH $HEIGHT" = "0 0 1280 1024" ] || fail "page window at ($WX,$WY) ${WIDTH}x$HEIGHT"
 [ "$(shown_screens)" = "FormBg FUvod FKvarteto" ] || fail "screens shown with the page: $(shown_screens)"
 click ${CLOSE_POINT/,/ }
 wait_window_gone "$PAGE_TITLE"

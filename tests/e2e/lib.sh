@@ -139,6 +139,16 @@ start_openbox() {
         fail "openbox did not start: $(tr '\n' ' ' <"$E2E_TMP/openbox.log")"
 }
 
+# XFCE's window manager with its default settings, without its compositor
+# and the session manager. It reads its settings from XFCE's settings
+# service, which a session bus of its own starts.
+start_xfwm4() {
+    command -v xfwm4 >/dev/null || fail "xfwm4 is not installed (tools/deps.sh test)"
+    background dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/xfwm4.log" 2>&1
+    wait_for 30 window_manager_running ||
+        fail "xfwm4 did not start: $(tr '\n' ' ' <"$E2E_TMP/xfwm4.log")"
+}
+
 window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
@@ -381,14 +391,24 @@ shown_screens() {
     echo "${list[*]}"
 }
 
-# Sets OX, OY to the screen position of the client area of window $1.
+# The size of a screen's page on the display: its 1024 x 768 layout at the
+# scale the tests set.
+PAGE_WIDTH=1024
+PAGE_HEIGHT=768
+
+# Sets WX, WY, WIDTH, HEIGHT to the place and size of the client area of
+# window $1, and OX, OY to the screen position of its page: the page
+# centred in the window (a screen covers its monitor), from the window's
+# top-left corner where the window is the smaller.
 window_origin() {
     local info
     info=$(xwininfo -id "$(window_id "$1")")
-    OX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-    OY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    WX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    WY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
     WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
     HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
+    OX=$((WX + (WIDTH > PAGE_WIDTH ? (WIDTH - PAGE_WIDTH) / 2 : 0)))
+    OY=$((WY + (HEIGHT > PAGE_HEIGHT ? (HEIGHT - PAGE_HEIGHT) / 2 : 0)))
 }
 
 # --- mouse and keyboard ----------------------------------------------------------

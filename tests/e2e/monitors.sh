@@ -18,13 +18,13 @@ make_app
 # True when screen $1 lies at ($2, $3) with size $4 x $5.
 placed() {
     window_origin "$1"
-    [ "$OX $OY $WIDTH $HEIGHT" = "$2 $3 $4 $5" ]
+    [ "$WX $WY $WIDTH $HEIGHT" = "$2 $3 $4 $5" ]
 }
 # Waits for screen $1 to lie at ($2, $3) with size $4 x $5: the window
 # manager places a window a moment after it is mapped.
 expect_window() {
     wait_for 10 placed "$@" ||
-        fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT, expected ($2,$3) $4x$5 ($MONITOR monitor)"
+        fail "$1 at ($WX,$WY) ${WIDTH}x$HEIGHT, expected ($2,$3) $4x$5 ($MONITOR monitor)"
 }
 
 # Pointer at ($1, $2); the backdrop expected over ($3, $4) $5 x $6.
@@ -34,15 +34,14 @@ play_on() {
     start_program
     wait_window FormBg
     wait_window FUvod
-    local sx=$((mx + (mw - 1024) / 2)) sy=$((my + (mh - 768) / 2))
     expect_window FormBg "$mx" "$my" "$mw" "$mh"
-    expect_window FUvod "$sx" "$sy" 1024 768
+    expect_window FUvod "$mx" "$my" "$mw" "$mh"
     # The game screen opens over the intro, on the same monitor, even with
     # the pointer moved to the other one in the meantime.
     xdotool mousemove --sync "$((2303 - px))" "$py"
     xdotool key Return
     wait_window FKvarteto
-    expect_window FKvarteto "$sx" "$sy" 1024 768
+    expect_window FKvarteto "$mx" "$my" "$mw" "$mh"
     kill "$PROGRAM_PID"
     wait_program_exit 10
 }
@@ -55,12 +54,11 @@ log "pointer on the left monitor: the game opens there"
 play_on 300 300 0 0 1024 768
 
 # The chain of screens lies on the monitor at ($1, $2) with size $3 x $4: the
-# backdrop covers it, the intro and the game screen are centred on it.
+# backdrop, the intro and the game screen cover it.
 chain_on() {
-    local sx=$(($1 + ($3 - 1024) / 2)) sy=$(($2 + ($4 - 768) / 2))
     expect_window FormBg "$1" "$2" "$3" "$4"
-    expect_window FUvod "$sx" "$sy" 1024 768
-    expect_window FKvarteto "$sx" "$sy" 1024 768
+    expect_window FUvod "$1" "$2" "$3" "$4"
+    expect_window FKvarteto "$1" "$2" "$3" "$4"
 }
 # The game screen is closed and a new one opened from the intro: it opens
 # where the chain is now.
@@ -89,10 +87,10 @@ new_game_on 0 0 1024 768
 # Plugged in again: the chain stays where the player now has it.
 xrandr --setmonitor right 1280/338x1024/270+1024+0 none >/dev/null || fail "cannot make the right monitor again"
 MONITOR="left, the right one back"
-holds_for 2 placed FormBg 0 0 1024 768 || fail "the backdrop left the left monitor for ($OX,$OY) ${WIDTH}x$HEIGHT"
+holds_for 2 placed FormBg 0 0 1024 768 || fail "the backdrop left the left monitor for ($WX,$WY) ${WIDTH}x$HEIGHT"
 chain_on 0 0 1024 768
 # The monitor the game is on gets a larger mode: the chain takes its new size
-# and centre.
+# and its page the new centre.
 xrandr --delmonitor right >/dev/null || fail "cannot remove the right monitor"
 xrandr --delmonitor left >/dev/null || fail "cannot remove the left monitor"
 xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null || fail "cannot make the left monitor larger"

@@ -17,8 +17,8 @@ log "intro over the backdrop, centred"
 wait_window FormBg
 wait_window FUvod
 window_origin FUvod
-[ "$OX $OY $WIDTH $HEIGHT" = "128 128 1024 768" ] ||
-    fail "intro at ($OX,$OY) ${WIDTH}x$HEIGHT, expected 1024x768 at (128,128)"
+[ "$WX $WY $WIDTH $HEIGHT" = "0 0 1280 1024" ] ||
+    fail "intro at ($WX,$WY) ${WIDTH}x$HEIGHT, expected the whole 1280x1024 monitor"
 [ "$(shown_screens)" = "FormBg FUvod" ] || fail "screens shown: $(shown_screens)"
 TEASER_POINTS=(228,270 796,262 228,590 796,582)
 read_intro() {

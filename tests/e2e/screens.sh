@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game on a classroom screen of the size given as WIDTHxHEIGHT, with a
-# window manager and a desktop panel reserving the bottom of the screen: the
+# window manager (openbox, or XFCE's xfwm4) and a desktop panel reserving the
+# bottom (or the top) of the screen: the
 # backdrop covers the whole monitor, panel included; the intro and the game
 # screen are drawn at the scale that fits the monitor (its pictures that many
 # times their size), whole, centred and above the panel. Every window is
@@ -9,10 +10,22 @@
 # on the intro starts a game.
 source "$(dirname "$0")/lib.sh"
 
-SIZE=${1:?usage: screens.sh WIDTHxHEIGHT}
+SIZE=${1:?usage: screens.sh WIDTHxHEIGHT [openbox|xfwm4] [bottom|top]}
+WM=${2:-openbox}
+EDGE=${3:-bottom}
 W=${SIZE%x*}
 H=${SIZE#*x}
 PANEL=27
+# The rows the panel takes.
+if [ "$EDGE" = top ]; then
+    PANEL_TOP=0
+    WORKAREA="0, $PANEL, $W, $((H - PANEL))"
+else
+    PANEL_TOP=$((H - PANEL))
+    WORKAREA="0, 0, $W, $((H - PANEL))"
+fi
+NAME=$SIZE
+[ "$WM $EDGE" = "openbox bottom" ] || NAME="$SIZE-$WM-$EDGE"
 # The program chooses the scale itself.
 unset MAPOVNIK_SCALE
 # The largest at which the layout fits, but not below 1.
@@ -29,15 +42,15 @@ near() {
 }
 
 start_xvfb "$SIZE"
-start_openbox
+"start_$WM"
 panel_reserved() {
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, $W, $((H - PANEL))"
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= $WORKAREA"
 }
 # The panel is a program of its own that may start slowly on a loaded
 # machine. Once in a while the window manager, itself just started, does not
 # take the panel's room when it first shows; a panel shown anew is taken.
 for attempt in 1 2 3; do
-    background "$E2E_TOOL" panel "$PANEL"
+    background "$E2E_TOOL" panel "$PANEL" "$EDGE"
     wait_for 15 panel_reserved && break
     kill "${BACKGROUND[-1]}" 2>/dev/null || true
     wait "${BACKGROUND[-1]}" 2>/dev/null || true
@@ -56,11 +69,12 @@ count() {
     "$E2E_TOOL" colour "$SHOT" "$@"
 }
 # With E2E_SHOT_DIR set, the last screenshot is kept there as
-# screens-<size>-$1.png, at most 1280 pixels wide, for a look at the result.
+# screens-<name>-$1.png (the name: the size, then the window manager and the
+# panel's edge when they are not openbox and the bottom), at most 1280 pixels wide, for a look at the result.
 keep_shot() {
     [ -n "${E2E_SHOT_DIR:-}" ] || return 0
     mkdir -p "$E2E_SHOT_DIR"
-    convert "$SHOT" -resize '1280x>' "$E2E_SHOT_DIR/screens-$SIZE-$1.png" ||
+    convert "$SHOT" -resize '1280x>' "$E2E_SHOT_DIR/screens-$NAME-$1.png" ||
         fail "cannot keep the screenshot in $E2E_SHOT_DIR"
 }
 PANEL_COLOUR='255 128 192'
@@ -82,30 +96,32 @@ done
 log "the backdrop covers the monitor, the intro is scaled by $SCALE and centred"
 backdrop_covers() {
     window_origin FormBg
-    [ "$OX $OY $WIDTH $HEIGHT" = "0 0 $W $H" ]
+    [ "$WX $WY $WIDTH $HEIGHT" = "0 0 $W $H" ]
 }
-wait_for 10 backdrop_covers || fail "backdrop at ($OX,$OY) ${WIDTH}x$HEIGHT on a ${W}x$H screen"
+wait_for 10 backdrop_covers || fail "backdrop at ($WX,$WY) ${WIDTH}x$HEIGHT on a ${W}x$H screen"
 
-# Checks that screen $1 is $SCALE times its layout, whole on the monitor
-# and centred (within a layout pixel) where it fits, from the top-left
+# Checks that screen $1 covers the monitor as a full-screen window, its page
+# ($SCALE times the layout) centred on it where it fits, from the top-left
 # corner where it does not, and that nothing of the panel shows anywhere.
+# Where the page lies on the screen is checked by what shows there.
+PAGE_WIDTH=$(scaled 1024)
+PAGE_HEIGHT=$(scaled 768)
 check_screen() {
     window_origin "$1"
-    near "$WIDTH" "$(scaled 1024)" 1 && near "$HEIGHT" "$(scaled 768)" 1 ||
-        fail "$1 is ${WIDTH}x$HEIGHT, expected $(scaled 1024)x$(scaled 768)"
-    if ((FITS)); then
-        ((OX >= 0 && OY >= 0 && OX + WIDTH <= W && OY + HEIGHT <= H)) ||
-            fail "$1 at ($OX,$OY) ${WIDTH}x$HEIGHT is not inside the ${W}x$H monitor"
-        local slack=$(($(scaled 1) + 1))
-        near "$OX" $(((W - WIDTH) / 2)) "$slack" && near "$OY" $(((H - HEIGHT) / 2)) "$slack" ||
-            fail "$1 at ($OX,$OY) is not centred"
-    else
-        [ "$OX $OY" = "0 0" ] || fail "$1 at ($OX,$OY) on a monitor smaller than the screen, expected (0,0)"
-    fi
+    [ "$WX $WY $WIDTH $HEIGHT" = "0 0 $W $H" ] ||
+        fail "$1 at ($WX,$WY) ${WIDTH}x$HEIGHT does not cover the ${W}x$H monitor"
+    xprop -id "$(window_id "$1")" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+        fail "$1 is not full screen: $(xprop -id "$(window_id "$1")" _NET_WM_STATE)"
     shoot
     local panel
     panel=$(count 0 0 "$W" "$H" $PANEL_COLOUR)
     ((panel == 0)) || fail "$panel pixels of the panel show over the game"
+    # Black beside the page where the monitor is wider (a scaled pixel of
+    # slack at its edge).
+    if ((OX >= 8)); then
+        (($(count $((OX - 8)) $((OY + PAGE_HEIGHT / 2)) 5 5 0 0 0) == 25)) ||
+            fail "$1 is not black left of its page"
+    fi
 }
 check_screen FUvod
 
@@ -119,7 +135,8 @@ shows_at() {
     if ((!FITS && (x + 5 > W || y + 5 > H))); then
         return 0
     fi
-    ((x >= 0 && x + 5 <= W && y >= 0 && y + 5 <= H - PANEL)) || return 1
+    ((x >= 0 && x + 5 <= W && y >= 0 && y + 5 <= H)) || return 1
+    ((y + 5 <= PANEL_TOP || y >= PANEL_TOP + PANEL)) || return 1
     (($(count "$x" "$y" 5 5 $1) == 25))
 }
 intro_painted() {

@@ -266,7 +266,7 @@ void TestResultsPrint::printsTheShownPageOnOnePage()
     QVERIFY(ink.bottom() < target.bottom());
 
     // Inside the frame: the page as the viewer shows it, text and all.
-    QImage shown = screen->grab().toImage().copy(0, 0, 850, 696);
+    QImage shown = screen->page()->grab().toImage().copy(0, 0, 850, 696);
     shown = shown.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect inside = frame.adjusted(4, 4, -4, -4);
     const QRect printedInk = inkBounds(page, inside);

@@ -75,13 +75,13 @@ void TestResultsScreen::layoutOnCreation()
 #ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(screen->windowRole(), QStringLiteral("FHra"));
 #endif
-    QCOMPARE(screen->size(), QSize(1024, 768));
+    QCOMPARE(screen->page()->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
 
     // Stacking order: the edit and the viewer lie above the rest.
     const QList<QWidget *> stacked = {screen->closeButton, screen->nameFrame, screen->nameTitle, screen->pageFrame,
                                       screen->printButton, screen->nextButton,  screen->nameEdit,  screen->pageViewer};
-    const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children = screen->page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children, stacked);
 
     const struct { QWidget *control; QRect geometry; bool visible; } rows[] = {
@@ -182,7 +182,7 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QVERIFY2(shown.contains(QStringLiteral("Jan Novák")), qPrintable(shown));
 
     // What the screen shows: the frame 2 px around the viewer, the page on white inside.
-    const QImage shot = screen->grab().toImage();
+    const QImage shot = screen->page()->grab().toImage();
     QCOMPARE(shot.pixelColor(210, 300), QColor(Qt::black));
     QCOMPARE(shot.pixelColor(211, 300), QColor(Qt::black));
     QCOMPARE(shot.pixelColor(212, 300), QColor(Qt::white));

@@ -227,7 +227,7 @@ void TestGameScreen::layoutAtGameStart()
 #ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(screen->windowRole(), QStringLiteral("FKvarteto"));
 #endif
-    QCOMPARE(screen->size(), QSize(1024, 768));
+    QCOMPARE(screen->page()->size(), QSize(1024, 768));
     QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(screen->parentWidget(), m_owner.get());
 
@@ -237,7 +237,7 @@ void TestGameScreen::layoutAtGameStart()
         screen->bigPicture, screen->candidates[0], screen->candidates[2], screen->candidates[1], screen->candidates[3],
         screen->bigCaption, screen->captions[0], screen->captions[2], screen->captions[1], screen->captions[3], screen->instruction,
         screen->closeButton, screen->helpButton, screen->remainingLabel};
-    const QList<QWidget *> children = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children = screen->page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.mid(0, expected.size()), expected);
     QCOMPARE(children.mid(19, 30), QList<QWidget *>(screen->pips.begin(), screen->pips.begin() + 30));
     QCOMPARE(children.mid(49, 2), (QList<QWidget *>{screen->scoreTitle, screen->scoreLabel}));
@@ -278,7 +278,7 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(screen->scoreTitle->width(), QFontMetrics(screen->scoreTitle->font()).horizontalAdvance(QStringLiteral("Počet bodů:")));
 
     // What the screen shows: the big picture from its corner, the frame 2 px around it.
-    const QImage shot = screen->grab().toImage();
+    const QImage shot = screen->page()->grab().toImage();
     QVERIFY(near(shot.pixelColor(312 + 100, 88 + 100), testcontent::pictureColor(7, 0)));
     QCOMPARE(shot.pixelColor(310, 200), Black);
     QCOMPARE(shot.pixelColor(311, 200), Black);
@@ -393,7 +393,7 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     QVERIFY(screen->candidates[1]->isVisible() && screen->candidates[3]->isVisible());
 
     // A hidden candidate takes no click.
-    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->candidates[0]->geometry().center());
+    QTest::mouseClick(screen->page(), Qt::LeftButton, {}, screen->candidates[0]->geometry().center());
     QCOMPARE(programGame().answeredCount(), 0);
 
     QTest::mouseClick(screen->candidates[1], Qt::LeftButton);

@@ -172,9 +172,15 @@ void TestPlatform::screenWindow()
     QVERIFY(screen.isWindow());
     QVERIFY(screen.isVisible());
     QCOMPARE(screen.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint), Qt::Dialog | Qt::FramelessWindowHint);
-    QCOMPARE(screen.size(), QSize(1024, 768));
-    QCOMPARE(screen.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
-    QCOMPARE(screen.grab().toImage().pixelColor(500, 500), QColor(Qt::white));
+    // The window covers the monitor, black, its white page at the centre.
+    QVERIFY(screen.windowState() & Qt::WindowFullScreen);
+    QCOMPARE(screen.geometry(), QGuiApplication::primaryScreen()->geometry());
+    QCOMPARE(screen.page()->size(), QSize(1024, 768));
+    QCOMPARE(screen.page()->pos(), centredScreenPosition(screen.rect()));
+    QCOMPARE(screen.page()->grab().toImage().pixelColor(500, 500), QColor(Qt::white));
+    const QImage shot = screen.grab().toImage();
+    QCOMPARE(shot.pixelColor(screen.page()->geometry().center()), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::black));
     QCOMPARE(screen.devicePixelRatioF(), 1.0);
 }
 
@@ -271,7 +277,7 @@ void TestPlatform::failedCreationStillOpensScreen()
     QCOMPARE(watcher.boxes[0].owner, &owner);
     QVERIFY(!screen.createdToEnd);
     QVERIFY(screen.isVisible());
-    QCOMPARE(screen.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
+    QCOMPARE(screen.geometry(), QGuiApplication::primaryScreen()->geometry());
 }
 
 void TestPlatform::pictureByExtension_data()
@@ -631,13 +637,18 @@ void TestPlatform::openPageFallsBackToOwnWindow()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(window->size(), QSize(1024, 768));
+    QCOMPARE(window->page()->size(), QSize(1024, 768));
     QCOMPARE(window->titleLabel->text(), QStringLiteral("Nápověda"));
     QVERIFY(window->pageViewer->toPlainText().contains(QStringLiteral("Nápověda ke hře.")));
     QCOMPARE(window->closeButton->pictureFile(), content::CloseButton);
     QCOMPARE(window->closeButton->toolTip(), QStringLiteral("Zavřít (Esc)"));
     QCOMPARE(window->pageViewer->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QCOMPARE(window->pageFrame->geometry().adjusted(2, 2, -2, -2), window->pageViewer->geometry());
+    // The viewer lies in its frame, on the window's page.
+    const auto inWindow = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(window.data(), QPoint()), widget->size());
+    };
+    QCOMPARE(inWindow(window->pageFrame).adjusted(2, 2, -2, -2), inWindow(window->pageViewer));
+    QCOMPARE(inWindow(window->pageFrame).topLeft(), window->page()->pos() + QPoint(30, 81));
     QVERIFY(boxes.boxes.isEmpty());
 
     // Asked again, the window already open shows the page.

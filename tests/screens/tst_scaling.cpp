@@ -93,9 +93,9 @@ void TestScaling::handSetScaleWinsOverDesktopScaling()
     // 1024 x 768.
     PlainScreen screen;
     QVERIFY(screen.windowHandle());
-    QCOMPARE(screen.size(), QSize(1024, 768));
+    QCOMPARE(screen.page()->size(), QSize(1024, 768));
     QCOMPARE(screen.devicePixelRatioF(), 1.5);
-    QCOMPARE(screen.grab().size(), QSize(1536, 1152));
+    QCOMPARE(screen.page()->grab().size(), QSize(1536, 1152));
     // Programs started from this one get the desktop's own variables back.
     QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
     QCOMPARE(qgetenv("QT_SCREEN_SCALE_FACTORS"), QByteArray("3"));

@@ -157,12 +157,13 @@ void TestShell::introLayoutAndTeasers()
 #ifndef Q_OS_WIN // a window role is X11's; Qt keeps none on Windows
     QCOMPARE(intro.windowRole(), QStringLiteral("FUvod"));
 #endif
-    QCOMPARE(intro.size(), QSize(1024, 768));
-    QCOMPARE(intro.pos(), centredScreenPosition(QGuiApplication::primaryScreen()->geometry()));
+    QCOMPARE(intro.geometry(), QGuiApplication::primaryScreen()->geometry());
+    QCOMPARE(intro.page()->size(), QSize(1024, 768));
+    QCOMPARE(intro.page()->pos(), centredScreenPosition(intro.rect()));
     const QList<QWidget *> order = {intro.startFrame, intro.teaserFrames[2], intro.teaserFrames[3], intro.logo, intro.closeButton,
                                     intro.infoButton, intro.teasers[3], intro.teasers[2], intro.helpButton, intro.startButton,
                                     intro.teaserFrames[0], intro.teasers[0], intro.teaserFrames[1], intro.teasers[1]};
-    QCOMPARE(intro.findChildren<QWidget *>(Qt::FindDirectChildrenOnly), order);
+    QCOMPARE(intro.page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), order);
     QCOMPARE(intro.teasers[0]->pictureFile(), QStringLiteral("obj/v05.jpg"));
     QCOMPARE(intro.teasers[1]->pictureFile(), QStringLiteral("obj/v10.jpg"));
     QCOMPARE(intro.teasers[2]->pictureFile(), QStringLiteral("obj/v21.jpg"));
@@ -177,7 +178,7 @@ void TestShell::introLayoutAndTeasers()
     QCOMPARE(intro.startButton->hint(), QStringLiteral("Začít hru"));
     for (ImageControl *button : {intro.closeButton, intro.infoButton, intro.helpButton, intro.startButton})
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
-    const QImage shot = intro.grab().toImage();
+    const QImage shot = intro.page()->grab().toImage();
     QCOMPARE(shot.pixelColor(443 + 10, 352 + 10), QColor(255, 153, 0)); // orange around start
     QCOMPARE(shot.pixelColor(443, 352 + 10), QColor(Qt::black));        // its outline
     QCOMPARE(shot.pixelColor(479 + 30, 388 + 30), QColor(0, 160, 0));    // the start button over it

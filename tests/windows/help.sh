@@ -26,7 +26,7 @@ show_page() {
     if [ -n "${3:-}" ]; then click "$2" "$3"; else press "$2"; fi
     wait_for 20 page_window_shown || fail "$1 was not shown in the program's own window"
     window_origin "$PAGE_TITLE"
-    [ "$OX $OY $WIDTH $HEIGHT" = "128 128 1024 768" ] || fail "$1 window at ($OX,$OY) ${WIDTH}x$HEIGHT"
+    [ "$WX $WY $WIDTH $HEIGHT" = "0 0 1280 1024" ] || fail "$1 window at ($WX,$WY) ${WIDTH}x$HEIGHT"
     [ "$(shown_screens)" = "$4" ] || fail "screens shown with $1: $(shown_screens)"
     if [ "$5" = close ]; then click ${CLOSE_POINT/,/ }; else press Escape; fi
     wait_window_gone "$PAGE_TITLE"
