@@ -27,7 +27,8 @@ test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
     xdotool                           # end-to-end clicks on the real program
     x11-xserver-utils                 # xmodmap: Czech letters on the virtual keyboard; xrandr: two monitors
-    openbox                           # a window manager for the focus test
+    openbox                           # a window manager for the focus and screens tests
+    xfwm4                             # XFCE's window manager, which keeps windows out of its panels' room
     pulseaudio pulseaudio-utils sox   # proving sounds are really heard
     dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
