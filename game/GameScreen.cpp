@@ -96,7 +96,7 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     , m_content(content)
     , m_drawnDeal(game.dealNumber())
 {
-    setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
+    page()->setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
 
     frames[3] = new Frame(page(), layout::slotFrame(4));
     frames[1] = new Frame(page(), layout::slotFrame(2));

@@ -37,7 +37,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     , m_score(score)
     , m_content(content)
 {
-    setFont(screenFont(Georgia, 13));
+    page()->setFont(screenFont(Georgia, 13));
 
     // Created in stacking order: the edit and the viewer lie above the rest.
     closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));

@@ -52,13 +52,7 @@ double fittingScale(QSize monitor)
 {
     if (monitor.isEmpty())
         return 1.0;
-    // Not below 1: Qt 6.4's painter takes a paint device's pixel ratio below
-    // 1 as 1 (its device transform stays unscaled), while the window, its
-    // backing store and the clip of each widget are scaled. Every widget of a
-    // screen would be drawn at its unscaled size and place and cut off by its
-    // scaled rectangle, Qt's own widgets as much as ours. A smaller monitor
-    // shows the screens at 1 from its top-left corner instead.
-    return std::max(1.0, std::min(double(monitor.width()) / ScreenWidth, double(monitor.height()) / ScreenHeight));
+    return std::min(double(monitor.width()) / ScreenWidth, double(monitor.height()) / ScreenHeight);
 }
 
 double parseScale(const QByteArray &text)
@@ -104,19 +98,18 @@ double prepareDisplayScaling(int &argc, char **argv)
     }
     if (scale == 0 && qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         scale = parseScale(qgetenv("QT_SCALE_FACTOR"));
-    if (scale > 0 && scale < 1) {
-        // As fittingScale() says: Qt 6.4 cannot draw the screens smaller.
-        std::fprintf(stderr, "mapovnik: the scale %g is below 1, which this Qt cannot draw whole; the scale is 1.\n",
-                     scale);
-        scale = 1;
-    }
     if (scale == 0)
         scale = fittingScale(monitorUnderPointer(displayOption(argc, argv)));
 
+    // Below 1 the screens draw their pages smaller themselves: Qt 6.4's
+    // painter takes a pixel ratio below 1 as 1, so at such a factor of Qt's
+    // every widget would be drawn at its unscaled size and cut off.
+    setPageScale(scale);
+    const double qtScale = std::max(1.0, scale);
     // One factor for the whole program: Qt's per-screen factors and the
     // desktop's font resolution would change it from monitor to monitor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 10));
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(qtScale, 'g', 10));
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     // A factor such as 1.40625 is kept as it is, not rounded to 1.

@@ -7,8 +7,8 @@
 namespace mapovnik {
 
 // The scale at which the 1024 x 768 screens fill a monitor of the given size
-// in pixels as far as they can without being cut, above 1 on a large one;
-// 1 on a monitor smaller than the layout.
+// in pixels as far as they can without being cut: above 1 on a large one,
+// below 1 on one smaller than the layout; 1 when the size is not known.
 double fittingScale(QSize monitor);
 
 // A scale given as text ("1", "1.5"): the number when it is a positive,
@@ -20,10 +20,10 @@ double parseScale(const QByteArray &text);
 // it holds a positive number (1 is one layout pixel per screen pixel), a
 // QT_SCALE_FACTOR set by hand, or on X11 the scale that fits the monitor
 // under the mouse pointer (fittingScale(), asked of the display directly:
-// monitorUnderPointer()). A hand-set scale below 1 is reported and taken as
-// 1 (see fittingScale()). The one scale is Qt's own scale factor,
-// so text and frames are drawn sharp at it; the desktop's font resolution
-// and per-screen factors do not add to it. Returns the scale.
+// monitorUnderPointer()). A scale above 1 is Qt's own scale factor, so text
+// and frames are drawn sharp at it; the desktop's font resolution and
+// per-screen factors do not add to it. A scale below 1 is the screens' page
+// scale (setPageScale()), with Qt's factor 1. Returns the scale.
 double prepareDisplayScaling(int &argc, char **argv);
 
 // Registers the bundled fonts and makes them stand in for Georgia, Arial and

@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include "widgets/Screen.h"
+
 #include "content/ContentFiles.h"
 #include "content/ContentRead.h"
 #include "content/ContentRoot.h"
@@ -262,7 +264,9 @@ bool ImageControl::onTopScreen() const
 {
     // A screen covered by a screen it owns takes no clicks; the clicks
     // queued for it before the new screen came up are dropped here.
-    const QWidget *screen = window();
+    const QWidget *screen = Screen::of(this);
+    if (!screen)
+        screen = window();
     for (const QObject *child : screen->children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
         if (widget && widget->isWindow() && widget->isVisible())

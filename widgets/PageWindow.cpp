@@ -27,7 +27,7 @@ PageWindow::PageWindow(QWidget *owner, const QString &path, const content::Conte
     : Screen(owner, QStringLiteral("FStranka"))
     , m_folder(QFileInfo(path).absoluteDir().canonicalPath())
 {
-    setFont(screenFont(QStringLiteral("Georgia"), 13));
+    page()->setFont(screenFont(QStringLiteral("Georgia"), 13));
 
     titleLabel = new Label(page(), {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
     pageFrame = new Frame(page(), {30, 81, 964, 671});

@@ -6,8 +6,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -23,6 +27,73 @@ QPoint centredScreenPosition(const QRect &screenGeometry)
     const int left = std::max(0, (screenGeometry.width() - ScreenWidth) / 2);
     const int top = std::max(0, (screenGeometry.height() - ScreenHeight) / 2);
     return screenGeometry.topLeft() + QPoint(left, top);
+}
+
+namespace {
+
+double chosenPageScale = 1.0;
+
+// A screen's page, which knows its screen also where it is shown in a view
+// (and so is a top-level widget of its own).
+class ScreenPage : public QWidget
+{
+public:
+    explicit ScreenPage(Screen *screen)
+        : QWidget(screen)
+        , m_screen(screen)
+    {
+    }
+
+    Screen *screen() const { return m_screen; }
+
+private:
+    Screen *m_screen;
+};
+
+// The view a page is shown in below a scale of 1: the page drawn at the
+// scale at the centre, black around it. It only shows the page: keys the
+// page does not take go on to the screen, and nothing scrolls. The page,
+// with every control on it, moves from the screen into the view's scene,
+// which owns it from then on.
+class PageView : public QGraphicsView
+{
+public:
+    PageView(Screen *screen, QWidget *page, double scale)
+        : QGraphicsView(screen)
+    {
+        page->setParent(nullptr);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setBackgroundBrush(Qt::black);
+        // No antialiasing of shapes: the page is painted region by region, and
+        // antialiased edges of each region would show as seams on the page.
+        setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        setAlignment(Qt::AlignCenter);
+        auto *scene = new QGraphicsScene(this);
+        scene->addWidget(page);
+        scene->setSceneRect(0, 0, ScreenWidth, ScreenHeight);
+        setScene(scene);
+        setTransform(QTransform::fromScale(scale, scale));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QCoreApplication::sendEvent(scene(), event);
+    }
+};
+
+} // namespace
+
+void setPageScale(double scale)
+{
+    chosenPageScale = scale > 0 && scale < 1 ? scale : 1.0;
+}
+
+double pageScale()
+{
+    return chosenPageScale;
 }
 
 Screen::Screen(QWidget *owner, const QString &formName)
@@ -43,13 +114,24 @@ Screen::Screen(QWidget *owner, const QString &formName, Page page)
     setPalette(black);
     setAutoFillBackground(true);
     if (page == Page::White) {
-        m_page = new QWidget(this);
+        m_page = new ScreenPage(this);
         m_page->setFixedSize(ScreenWidth, ScreenHeight);
         QPalette white = m_page->palette();
         white.setColor(QPalette::Window, Qt::white);
         m_page->setPalette(white);
         m_page->setAutoFillBackground(true);
     }
+}
+
+Screen *Screen::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *page = dynamic_cast<const ScreenPage *>(w))
+            return page->screen();
+        if (const auto *screen = qobject_cast<const Screen *>(w))
+            return const_cast<Screen *>(screen);
+    }
+    return nullptr;
 }
 
 bool Screen::mayClose()
@@ -82,7 +164,9 @@ void Screen::cover(QScreen *monitor)
 void Screen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_page)
+    if (m_pageView)
+        m_pageView->setGeometry(rect());
+    else if (m_page)
         m_page->move(centredScreenPosition(rect()));
 }
 
@@ -109,6 +193,16 @@ QScreen *Screen::chainMonitor(const QWidget &widget)
 void Screen::finishCreation(const std::function<void()> &formCreate)
 {
     runHandler(this, formCreate);
+    // Below a scale of 1 the page goes into its view once it holds its
+    // controls: a control made on a page already shown would stay hidden.
+    // The control given the keyboard focus keeps it there.
+    QPointer<QWidget> pageFocus;
+    if (m_page && pageScale() < 1 && !m_pageView) {
+        if (QWidget *focused = focusWidget(); focused && m_page->isAncestorOf(focused))
+            pageFocus = focused;
+        m_pageView = new PageView(this, m_page, pageScale());
+        m_pageView->setGeometry(rect());
+    }
     cover(chainMonitor(*this));
     // One task-bar entry for the whole chain: the backdrop's (a Qt behaviour
     // worked around: README.md, "Qt behaviours we work around").
@@ -116,6 +210,11 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
         skipTaskBar(*this);
     show();
     activateWindow();
+    if (m_pageView) {
+        m_pageView->setFocus(Qt::ActiveWindowFocusReason);
+        if (pageFocus)
+            pageFocus->setFocus(Qt::OtherFocusReason);
+    }
 #ifdef __GLIBC__
     // The pictures of the screen beneath (and what building this screen left
     // behind) were freed in the middle of the heap, where the C library

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QGraphicsView;
 class QScreen;
 
 namespace mapovnik {
@@ -20,6 +21,12 @@ inline constexpr int ScreenHeight = 768;
 // 0 when negative, measured from the area's own corner.
 QPoint centredScreenPosition(const QRect &screenGeometry);
 
+// The scale of the screens' pages below 1, for a monitor smaller than the
+// layout (1 otherwise: the scale above 1 is Qt's own, for the whole
+// program). Set once, before the first screen is built.
+void setPageScale(double scale);
+double pageScale();
+
 // A screen of the program: a frameless top-level window owned by the screen
 // that created it (its QObject parent), so it stays above its owner (it is
 // the owner's transient window), is left out of the task bar and is
@@ -30,6 +37,9 @@ QPoint centredScreenPosition(const QRect &screenGeometry);
 // its controls lie on its page: 1024 x 768, white, centred on the monitor.
 // A window manager keeps a window that is not full screen out of the room
 // of its panels, and may move it there; a full-screen one it leaves whole.
+// At a page scale below 1 (pageScale()) the page is shown in a graphics
+// view, drawn smaller and taking its input through the view: Qt 6.4 draws
+// nothing below a pixel ratio of 1 (its painter takes such a ratio as 1).
 //
 class Screen : public QWidget
 {
@@ -43,6 +53,9 @@ public:
     // The 1024 x 768 white page that the screen's controls lie on, centred
     // in the window (centredScreenPosition()); null for a screen without one.
     QWidget *page() const { return m_page; }
+
+    // The screen whose page or window holds `widget`, or null.
+    static Screen *of(const QWidget *widget);
 
     // Makes the screen cover `monitor` full screen, its page at the centre.
     void cover(QScreen *monitor);
@@ -88,6 +101,8 @@ private:
     void releaseOwnerPictures();
 
     QWidget *m_page = nullptr;
+    // The view the page is shown in at a page scale below 1, else null.
+    QGraphicsView *m_pageView = nullptr;
     bool m_mainForm = false;
 };
 

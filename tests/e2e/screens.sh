@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game on a classroom screen of the size given as WIDTHxHEIGHT, with a
 # window manager (openbox, or XFCE's xfwm4) and a desktop panel reserving the
-# bottom (or the top) of the screen: the
-# backdrop covers the whole monitor, panel included; the intro and the game
-# screen are drawn at the scale that fits the monitor (its pictures that many
-# times their size), whole, centred and above the panel. Every window is
+# bottom (or the top) of the screen: the backdrop, the intro and the game
+# screen cover the whole monitor, panel included, and the screens' pages are
+# drawn at the scale that fits the monitor (their pictures that many times
+# their size, smaller on a small monitor), whole and centred. Every window is
 # titled "Mapovnik" with its form name as its role, the screens above the
 # backdrop are its transients, out of the task bar, and carry the icon. Enter
 # on the intro starts a game.
@@ -28,9 +28,8 @@ NAME=$SIZE
 [ "$WM $EDGE" = "openbox bottom" ] || NAME="$SIZE-$WM-$EDGE"
 # The program chooses the scale itself.
 unset MAPOVNIK_SCALE
-# The largest at which the layout fits, but not below 1.
-SCALE=$(awk -v w="$W" -v h="$H" 'BEGIN { s = w / 1024; if (h / 768 < s) s = h / 768; if (s < 1) s = 1; print s }')
-FITS=$(awk -v w="$W" -v h="$H" 'BEGIN { print (w >= 1024 && h >= 768) ? 1 : 0 }')
+# The largest at which the layout fits, below 1 on a small monitor.
+SCALE=$(awk -v w="$W" -v h="$H" 'BEGIN { s = w / 1024; if (h / 768 < s) s = h / 768; print s }')
 # $1 layout pixels on the screen, rounded.
 scaled() {
     awk -v s="$SCALE" -v v="$1" 'BEGIN { printf "%d", v * s + 0.5 }'
@@ -101,8 +100,8 @@ backdrop_covers() {
 wait_for 10 backdrop_covers || fail "backdrop at ($WX,$WY) ${WIDTH}x$HEIGHT on a ${W}x$H screen"
 
 # Checks that screen $1 covers the monitor as a full-screen window, its page
-# ($SCALE times the layout) centred on it where it fits, from the top-left
-# corner where it does not, and that nothing of the panel shows anywhere.
+# ($SCALE times the layout) centred on it, and that nothing of the panel
+# shows anywhere.
 # Where the page lies on the screen is checked by what shows there.
 PAGE_WIDTH=$(scaled 1024)
 PAGE_HEIGHT=$(scaled 768)
@@ -132,9 +131,6 @@ shows_at() {
     local x y
     x=$((OX + $(scaled "$2") - 2))
     y=$((OY + $(scaled "$3") - 2))
-    if ((!FITS && (x + 5 > W || y + 5 > H))); then
-        return 0
-    fi
     ((x >= 0 && x + 5 <= W && y >= 0 && y + 5 <= H)) || return 1
     ((y + 5 <= PANEL_TOP || y >= PANEL_TOP + PANEL)) || return 1
     (($(count "$x" "$y" 5 5 $1) == 25))

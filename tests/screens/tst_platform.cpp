@@ -33,6 +33,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void centredPosition_data();
     void centredPosition();
     void screenWindow();
+    void pageBelowScaleOneIsShownSmaller();
     void closeOperation();
     void handlerMayCloseItsOwnScreen();
     void ownerDestroysOwnedScreensWithoutCloseHandlers();
@@ -182,6 +185,62 @@ void TestPlatform::screenWindow()
     QCOMPARE(shot.pixelColor(screen.page()->geometry().center()), QColor(Qt::white));
     QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::black));
     QCOMPARE(screen.devicePixelRatioF(), 1.0);
+}
+
+void TestPlatform::pageBelowScaleOneIsShownSmaller()
+{
+    // A monitor smaller than the layout: the page is drawn at half its size
+    // at the centre of the window, black around it, and takes clicks and
+    // keys through the view it is shown in.
+    setPageScale(0.5);
+    const auto restore = qScopeGuard([] { setPageScale(1); });
+    QWidget owner;
+    ImageControl *button = nullptr;
+    QLineEdit *edit = nullptr;
+    ProbeScreen screen(&owner, true, [&] {
+        new Frame(screen.page(), {0, 0, 1024, 200}, Qt::black, Qt::red);
+        button = new ImageControl(screen.page(), {900, 700, 100, 60});
+        edit = new QLineEdit(screen.page());
+        edit->setGeometry(100, 100, 300, 30);
+        edit->setFocus();
+        // White controls on the white page, at places that fall between
+        // pixels at the scale.
+        for (int k = 0; k < 4; ++k) {
+            auto *white = new QWidget(screen.page());
+            white->setGeometry(101 + 75 * k, 301 + 33 * k, 67, 31);
+            white->setAutoFillBackground(true);
+            white->setPalette(QPalette(Qt::white));
+        }
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(screen.geometry(), QGuiApplication::primaryScreen()->geometry());
+    QCOMPARE(screen.page()->size(), QSize(1024, 768));
+    QCOMPARE(Screen::of(button), &screen);
+
+    const QImage shot = screen.grab().toImage();
+    const QRect drawn(centredScreenPosition(QRect(QPoint(), shot.size() * 2)) / 2, QSize(512, 384));
+    const auto isRed = [&](QPoint point) { return shot.pixelColor(point) == QColor(Qt::red); };
+    // The red band across the top of the page: 1024 x 200, drawn 512 x 100.
+    QVERIFY(isRed(drawn.topLeft() + QPoint(4, 4)) && isRed(drawn.topLeft() + QPoint(508, 96)));
+    QVERIFY(!isRed(drawn.topLeft() + QPoint(516, 50)) && !isRed(drawn.topLeft() + QPoint(250, 104)));
+    QCOMPARE(shot.pixelColor(drawn.topLeft() + QPoint(250, 104)), QColor(Qt::white));
+    if (drawn.left() > 4)
+        QCOMPARE(shot.pixelColor(drawn.left() - 4, drawn.center().y()), QColor(Qt::black));
+    // No seam shows where they meet the page.
+    const QRect whites(drawn.topLeft() + QPoint(90, 290) / 2, QSize(320, 150) / 2);
+    for (int y = whites.top(); y <= whites.bottom(); ++y)
+        for (int x = whites.left(); x <= whites.right(); ++x)
+            QVERIFY2(shot.pixelColor(x, y) == QColor(Qt::white), qPrintable(QStringLiteral("a seam at %1,%2").arg(x).arg(y)));
+
+    // A click at the button's drawn place is the button's click.
+    QSignalSpy clicks(button, &ImageControl::clicked);
+    QWidget *viewport = screen.findChild<QGraphicsView *>()->viewport();
+    const QPoint at = viewport->mapFrom(&screen, drawn.topLeft() + QPoint(950, 730) / 2);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCOMPARE(clicks.size(), 1);
+    // Typing reaches the edit given the focus as the screen was made.
+    QTest::keyClicks(viewport, QStringLiteral("Eva"));
+    QCOMPARE(edit->text(), QStringLiteral("Eva"));
 }
 
 void TestPlatform::closeOperation()

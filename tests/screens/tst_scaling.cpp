@@ -1,5 +1,6 @@
 // The scale of the screens: chosen to fit the monitor, or set by hand, and
-// applied as Qt's own scale factor so a screen keeps its 1024 x 768 layout.
+// applied as Qt's own scale factor above 1 and as the pages' scale below 1,
+// so a screen keeps its 1024 x 768 layout.
 #include "widgets/Application.h"
 #include "widgets/Screen.h"
 
@@ -20,8 +21,8 @@ private Q_SLOTS:
     void parseScale_data();
     void parseScale();
     void handSetScaleWinsOverDesktopScaling();
-    void handSetScaleIsNeverBelowOne_data();
-    void handSetScaleIsNeverBelowOne();
+    void handSetScaleBelowOneIsThePages_data();
+    void handSetScaleBelowOneIsThePages();
 };
 
 namespace {
@@ -44,8 +45,8 @@ void TestScaling::fittingScaleFillsWithoutCutting_data()
     QTest::addColumn<double>("scale");
     QTest::newRow("1024x768") << QSize(1024, 768) << 1.0;
     QTest::newRow("1366x768 laptop") << QSize(1366, 768) << 1.0;
-    QTest::newRow("800x600: not below 1") << QSize(800, 600) << 1.0;
-    QTest::newRow("1024x600 netbook: not below 1") << QSize(1024, 600) << 1.0;
+    QTest::newRow("800x600") << QSize(800, 600) << 0.78125;
+    QTest::newRow("1024x600 netbook") << QSize(1024, 600) << 0.78125;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.40625;
     QTest::newRow("3840x2160") << QSize(3840, 2160) << 2.8125;
     QTest::newRow("1280x1024 upright") << QSize(1280, 1024) << 1.25;
@@ -57,7 +58,7 @@ void TestScaling::fittingScaleFillsWithoutCutting()
     QFETCH(QSize, monitor);
     QFETCH(double, scale);
     QCOMPARE(fittingScale(monitor), scale);
-    if (scale > 1) {
+    if (!monitor.isEmpty()) {
         // The scaled screen is inside the monitor and touches two of its edges.
         QVERIFY(ScreenWidth * scale <= monitor.width() && ScreenHeight * scale <= monitor.height());
         QVERIFY(ScreenWidth * scale == monitor.width() || ScreenHeight * scale == monitor.height());
@@ -102,22 +103,25 @@ void TestScaling::handSetScaleWinsOverDesktopScaling()
     QVERIFY(!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"));
 }
 
-void TestScaling::handSetScaleIsNeverBelowOne_data()
+void TestScaling::handSetScaleBelowOneIsThePages_data()
 {
     QTest::addColumn<QByteArray>("mapovnikScale");
     QTest::addColumn<QByteArray>("qtScale");
     QTest::addColumn<double>("scale");
-    QTest::newRow("MAPOVNIK_SCALE 0.5") << QByteArray("0.5") << QByteArray() << 1.0;
-    QTest::newRow("QT_SCALE_FACTOR 0.8") << QByteArray() << QByteArray("0.8") << 1.0;
-    QTest::newRow("MAPOVNIK_SCALE 0.999 over QT_SCALE_FACTOR 3") << QByteArray("0.999") << QByteArray("3") << 1.0;
-    QTest::newRow("MAPOVNIK_SCALE 2") << QByteArray("2") << QByteArray() << 2.0;
+    QTest::addColumn<double>("qtFactor");
+    QTest::addColumn<double>("page");
+    QTest::newRow("MAPOVNIK_SCALE 0.5") << QByteArray("0.5") << QByteArray() << 0.5 << 1.0 << 0.5;
+    QTest::newRow("QT_SCALE_FACTOR 0.8") << QByteArray() << QByteArray("0.8") << 0.8 << 1.0 << 0.8;
+    QTest::newRow("MAPOVNIK_SCALE 0.999 over QT_SCALE_FACTOR 3") << QByteArray("0.999") << QByteArray("3") << 0.999
+                                                                 << 1.0 << 0.999;
+    QTest::newRow("MAPOVNIK_SCALE 2") << QByteArray("2") << QByteArray() << 2.0 << 2.0 << 1.0;
 }
 
-void TestScaling::handSetScaleIsNeverBelowOne()
+void TestScaling::handSetScaleBelowOneIsThePages()
 {
-    // Qt 6.4 cannot draw a screen whole below 1: such a scale set by hand is
-    // taken as 1. (Only the environment is read: no monitor is asked when
-    // a scale is set.)
+    // Qt 6.4 cannot draw a window below a factor of 1: a scale below 1 set
+    // by hand is the screens' page scale, and Qt's factor stays 1. (Only the
+    // environment is read: no monitor is asked when a scale is set.)
     QFETCH(QByteArray, mapovnikScale);
     QFETCH(QByteArray, qtScale);
     const QByteArray savedMapovnik = qgetenv("MAPOVNIK_SCALE");
@@ -138,9 +142,13 @@ void TestScaling::handSetScaleIsNeverBelowOne()
     char name[] = "mapovnik";
     char *argv[] = {name, nullptr};
     QFETCH(double, scale);
+    QFETCH(double, qtFactor);
+    QFETCH(double, page);
+    const auto pageBack = qScopeGuard([] { setPageScale(1); });
     QCOMPARE(prepareDisplayScaling(argc, argv), scale);
-    // The factor Qt is handed.
-    QCOMPARE(qgetenv("QT_SCALE_FACTOR").toDouble(), scale);
+    // The factor Qt is handed, and the pages'.
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR").toDouble(), qtFactor);
+    QCOMPARE(pageScale(), page);
 }
 
 int main(int argc, char *argv[])
