@@ -7,7 +7,8 @@
 # their size, smaller on a small monitor), whole and centred. Every window is
 # titled "Mapovnik" with its form name as its role, the screens above the
 # backdrop are its transients, out of the task bar, and carry the icon. Enter
-# on the intro starts a game.
+# on the intro starts a game; a click at the close button's scaled place ends
+# it.
 source "$(dirname "$0")/lib.sh"
 
 SIZE=${1:?usage: screens.sh WIDTHxHEIGHT [openbox|xfwm4] [bottom|top]}
@@ -167,4 +168,9 @@ game_painted() {
 }
 wait_for 10 game_painted || fail "the game screen's buttons do not show at their scaled places"
 keep_shot game
+
+log "a click at the close button's scaled place ends the game"
+xdotool mousemove --sync $((OX + $(scaled ${CLOSE_POINT%,*}))) $((OY + $(scaled ${CLOSE_POINT#*,}))) click 1
+wait_window_gone FKvarteto
+window_shown FUvod || fail "the intro is gone with the game screen"
 log "passed"
