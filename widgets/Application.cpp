@@ -101,6 +101,7 @@ double prepareDisplayScaling(int &argc, char **argv)
     if (scale == 0)
         scale = fittingScale(monitorUnderPointer(displayOption(argc, argv)));
 
+    // A Qt behaviour worked around: README.md, "Qt behaviours we work around".
     // Below 1 the screens draw their pages smaller themselves: Qt 6.4's
     // painter takes a pixel ratio below 1 as 1, so at such a factor of Qt's
     // every widget would be drawn at its unscaled size and cut off.

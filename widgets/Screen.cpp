@@ -50,6 +50,7 @@ private:
     Screen *m_screen;
 };
 
+// A Qt behaviour worked around: README.md, "Qt behaviours we work around".
 // The view a page is shown in below a scale of 1: the page drawn at the
 // scale at the centre, black around it. It only shows the page: keys the
 // page does not take go on to the screen, and nothing scrolls. The page,
