@@ -75,13 +75,13 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     // The name's extension only helps to guess; the reader looks at the bytes.
-    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(&buffer, suffix);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead()) {
         // A kind of picture whose reader this build goes without (the
         // Windows build has none for SVG and WebP) is named as such.
-        const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
         const QByteArray kind = suffix == "svgz" ? QByteArray("svg") : suffix;
         if ((kind == "svg" || kind == "webp") && !QImageReader::supportedImageFormats().contains(kind))
             throw Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "

@@ -41,6 +41,12 @@ double pageScale();
 // view, drawn smaller and taking its input through the view: Qt 6.4 draws
 // nothing below a pixel ratio of 1 (its painter takes such a ratio as 1).
 //
+// Closing (QWidget::close(), a window manager's close request, ...) runs the
+// close operation: mayClose() may refuse; otherwise onClosed() runs,
+// the window hides, and the screen is freed once the event being handled is
+// finished (deleteLater), so a handler may close its own screen and go on to
+// its end. The main form (the backdrop) ends the application instead. An
+// owner being destroyed destroys its screens without running onClosed().
 class Screen : public QWidget
 {
     Q_OBJECT
@@ -89,9 +95,9 @@ protected:
     // the error guard (a failure shows the error box and skips the rest of
     // the handler), then puts the screen over the chain's monitor
     // (chainMonitor()) and shows it, also when the handler failed. The
-    // owner, a screen of the same size and place, lies covered from the new screen's
-    // construction on: it lets go of its decoded JPEGs then, before this
-    // screen decodes its own, until it is painted again (ImageControl).
+    // owner, a screen of the same size and place, lies covered from the new
+    // screen's construction on: it lets go of its decoded JPEGs then, before
+    // this screen decodes its own, until it is painted again (ImageControl).
     void finishCreation(const std::function<void()> &formCreate);
 
     void closeEvent(QCloseEvent *event) override;
