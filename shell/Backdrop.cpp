@@ -41,18 +41,63 @@ Backdrop::Backdrop(const QString &deckPath)
     introTimer = new QTimer(this);
     introTimer->setInterval(100);
     introTimer->setSingleShot(true);
+    // The same wait at every start: a coarse timer may end it 5 % early or
+    // late.
+    introTimer->setTimerType(Qt::PreciseTimer);
     connect(introTimer, &QTimer::timeout, this, guarded(this, &Backdrop::openIntro));
     introTimer->start();
-    // The content is opened while the intro waits for its timer, once the
-    // backdrop is up: a deck file is checked and its deck read by then.
-    QTimer::singleShot(0, this, guarded(this, &Backdrop::openContent));
+    // The intro is made while it waits for its timer, once the backdrop is
+    // up: the deck opened, the pictures read, the window made, hidden.
+    QTimer::singleShot(0, this, guarded(this, &Backdrop::prepareIntro));
+}
+
+void Backdrop::prepareIntro()
+{
+    // A stopped timer calls the intro off.
+    if (introTimer->isActive())
+        makeIntro();
+}
+
+void Backdrop::makeIntro()
+{
+    if (m_introState != IntroState::None)
+        return;
+    m_introState = IntroState::Making;
+    openContent();
+    m_intro = new IntroScreen(this, m_content, Show::Later);
+    m_introState = IntroState::Made;
+    // The wait ended while a box of its making was open.
+    if (m_waitOver)
+        showIntro();
+}
+
+void Backdrop::openIntro()
+{
+    introTimer->stop();
+    m_waitOver = true;
+    if (m_introState == IntroState::None)
+        makeIntro();
+    else if (m_introState == IntroState::Made)
+        showIntro();
+    // While it is being made (a box of its making is open), it shows once
+    // made.
+}
+
+void Backdrop::showIntro()
+{
+    m_introState = IntroState::Shown;
+    if (!m_deckProblem.isEmpty()) {
+        const QString problem = std::exchange(m_deckProblem, QString());
+        showErrorBox(this, problem);
+    }
+    if (!m_intro)
+        return;
+    m_intro->showCreated();
+    currentIntroScreen = m_intro;
 }
 
 void Backdrop::openContent()
 {
-    if (m_contentOpened)
-        return;
-    m_contentOpened = true;
     m_content = content::ContentRoot::shipped();
     if (m_deckPath.isEmpty())
         return;
@@ -102,18 +147,6 @@ void Backdrop::placeChain()
     for (Screen *screen : findChildren<Screen *>())
         if (screen->isWindow())
             screen->cover(monitor);
-}
-
-void Backdrop::openIntro()
-{
-    introTimer->stop();
-    openContent();
-    if (!m_deckProblem.isEmpty()) {
-        const QString problem = std::exchange(m_deckProblem, QString());
-        showErrorBox(this, problem);
-    }
-    auto *intro = new IntroScreen(this, m_content);
-    currentIntroScreen = intro;
 }
 
 void Backdrop::onClosed()

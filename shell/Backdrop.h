@@ -10,6 +10,8 @@ class QScreen;
 
 namespace mapovnik {
 
+class IntroScreen;
+
 // The black backdrop behind the screens and the application's main form.
 // It covers the whole monitor that held the mouse pointer at start-up, panels
 // included, as a full-screen window; when monitors change it moves with its
@@ -17,7 +19,7 @@ namespace mapovnik {
 // own is gone). It takes no input, never takes the keyboard focus and never comes in front
 // of a screen (the screens are its owned dialogs). On X11 the X server
 // paints it, so it holds no picture of its own. Its one-shot timer opens
-// the deck and then the intro screen.
+// the intro screen, which is made of the deck while the timer waits.
 class Backdrop : public Screen
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     // empty for the content shipped with the game.
     explicit Backdrop(const QString &deckPath = QString());
 
+    // Opens the intro 100 ms after the backdrop was made; the intro is made,
+    // hidden, during that wait. Stopped before then, it opens no intro.
     QTimer *introTimer;
 
     void openIntro();
@@ -41,6 +45,9 @@ protected:
 
 private:
     void paintByWindowSystem();
+    void prepareIntro();
+    void makeIntro();
+    void showIntro();
     void openContent();
     void watchMonitor(QScreen *monitor);
 
@@ -51,7 +58,11 @@ private:
     content::ContentRoot m_content;
     // Why the deck asked for could not be opened, until the intro says so.
     QString m_deckProblem;
-    bool m_contentOpened = false;
+    enum class IntroState { None, Making, Made, Shown };
+    IntroState m_introState = IntroState::None;
+    QPointer<IntroScreen> m_intro;
+    // The timer has ended its wait.
+    bool m_waitOver = false;
 };
 
 // The backdrop, or empty once it has closed.

@@ -17,7 +17,7 @@ namespace mapovnik {
 
 QPointer<IntroScreen> currentIntroScreen;
 
-IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
+IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Show when)
     : Screen(owner, QStringLiteral("FUvod"))
     , m_content(content)
 {
@@ -43,7 +43,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content)
     connect(helpButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::helpButtonClicked));
     connect(startButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::startButtonClicked));
 
-    finishCreation([this] { onCreated(); });
+    finishCreation([this] { onCreated(); }, when);
 }
 
 void IntroScreen::onCreated()

@@ -19,8 +19,10 @@ class IntroScreen : public Screen
     Q_OBJECT
 
 public:
-    // The intro of the deck of `content`, owned by `owner` (the backdrop).
-    IntroScreen(QWidget *owner, const content::ContentRoot &content);
+    // The intro of the deck of `content`, owned by `owner` (the backdrop),
+    // shown as it is made or, with Show::Later, made whole (its pictures
+    // read) but hidden until showCreated().
+    IntroScreen(QWidget *owner, const content::ContentRoot &content, Show when = Show::Now);
 
     // The controls, declared in the order in which they are stacked.
     // teasers[n - 1] is teaser n (1 top left, 2 top right, 3 bottom left,

@@ -191,16 +191,15 @@ QScreen *Screen::chainMonitor(const QWidget &widget)
     return QGuiApplication::primaryScreen();
 }
 
-void Screen::finishCreation(const std::function<void()> &formCreate)
+void Screen::finishCreation(const std::function<void()> &formCreate, Show when)
 {
     runHandler(this, formCreate);
     // Below a scale of 1 the page goes into its view once it holds its
     // controls: a control made on a page already shown would stay hidden.
     // The control given the keyboard focus keeps it there.
-    QPointer<QWidget> pageFocus;
     if (m_page && pageScale() < 1 && !m_pageView) {
         if (QWidget *focused = focusWidget(); focused && m_page->isAncestorOf(focused))
-            pageFocus = focused;
+            m_pageFocus = focused;
         m_pageView = new PageView(this, m_page, pageScale());
         m_pageView->setGeometry(rect());
     }
@@ -209,13 +208,6 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
     // worked around: README.md, "Qt behaviours we work around").
     if (parentWidget())
         skipTaskBar(*this);
-    show();
-    activateWindow();
-    if (m_pageView) {
-        m_pageView->setFocus(Qt::ActiveWindowFocusReason);
-        if (pageFocus)
-            pageFocus->setFocus(Qt::OtherFocusReason);
-    }
 #ifdef __GLIBC__
     // The pictures of the screen beneath (and what building this screen left
     // behind) were freed in the middle of the heap, where the C library
@@ -223,6 +215,25 @@ void Screen::finishCreation(const std::function<void()> &formCreate)
     if (parentWidget())
         malloc_trim(0);
 #endif
+    if (when == Show::Now)
+        showCreated();
+    else
+        create(); // its window too, so that showing it only maps it
+}
+
+void Screen::showCreated()
+{
+    if (isVisible())
+        return;
+    // The monitors may have changed since the screen was made.
+    cover(chainMonitor(*this));
+    show();
+    activateWindow();
+    if (m_pageView) {
+        m_pageView->setFocus(Qt::ActiveWindowFocusReason);
+        if (m_pageFocus)
+            m_pageFocus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Screen::releaseOwnerPictures()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -66,6 +67,13 @@ public:
     // Makes the screen cover `monitor` full screen, its page at the centre.
     void cover(QScreen *monitor);
 
+    // Whether a screen shows as soon as it is made, or once its maker asks.
+    enum class Show { Now, Later };
+    // Shows a screen made to be shown later (finishCreation() with
+    // Show::Later): over the chain's monitor, in front, with the keyboard
+    // focus. Does nothing more for a screen already shown.
+    void showCreated();
+
     // The monitor that the chain of screens holding `widget` is shown on: the
     // one its bottom screen (the backdrop) chose (chosenMonitor()), else
     // the one that screen's window is on, else the primary one.
@@ -94,11 +102,13 @@ protected:
     // The end of a screen's construction: runs the creation handler inside
     // the error guard (a failure shows the error box and skips the rest of
     // the handler), then puts the screen over the chain's monitor
-    // (chainMonitor()) and shows it, also when the handler failed. The
-    // owner, a screen of the same size and place, lies covered from the new
-    // screen's construction on: it lets go of its decoded JPEGs then, before
-    // this screen decodes its own, until it is painted again (ImageControl).
-    void finishCreation(const std::function<void()> &formCreate);
+    // (chainMonitor()) and shows it (showCreated()), also when the handler
+    // failed. With Show::Later the screen is made whole, its window
+    // included, but stays hidden until showCreated(). The owner, a screen
+    // of the same size and place, lies covered from the new screen's
+    // construction on: it lets go of its decoded JPEGs then, before this
+    // screen decodes its own, until it is painted again (ImageControl).
+    void finishCreation(const std::function<void()> &formCreate, Show when = Show::Now);
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -109,6 +119,9 @@ private:
     QWidget *m_page = nullptr;
     // The view the page is shown in at a page scale below 1, else null.
     QGraphicsView *m_pageView = nullptr;
+    // The control on the page that had the keyboard focus as the screen was
+    // made, given it again in the view once the screen shows.
+    QPointer<QWidget> m_pageFocus;
     bool m_mainForm = false;
 };
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ private Q_SLOTS:
 
     void backdrop();
     void goTimerOpensOneIntroFromProgramFolder();
+    void introIsMadeHiddenDuringTheWait();
+    void introWaitsForABoxOfItsMaking();
     void introLayoutAndTeasers();
     void teasersAlwaysDifferAndStayInRange();
     void introButtons();
@@ -144,6 +147,61 @@ void TestShell::goTimerOpensOneIntroFromProgramFolder()
     bg.reset();
     QVERIFY(!currentIntroScreen);
     QCOMPARE(watcher.boxes.size(), boxes);
+}
+
+void TestShell::introIsMadeHiddenDuringTheWait()
+{
+    // The intro is made in the backdrop's first turn of the event loop, its pictures read, hidden; the end of the
+    // wait shows that same screen.
+    auto bg = std::make_unique<Backdrop>(m_content.path());
+    bg->show();
+    QCoreApplication::sendPostedEvents(); // that turn's posted work, without the timers
+    QVERIFY(bg->introTimer->isActive());
+    const QPointer<IntroScreen> made = bg->findChild<IntroScreen *>();
+    QVERIFY(made);
+    QVERIFY(!made->isVisible());
+    QVERIFY(!currentIntroScreen);
+    for (const ImageControl *picture : {made->logo, made->startButton, made->teasers[0], made->teasers[3]})
+        QVERIFY(!picture->picture().isNull());
+
+    QTRY_VERIFY_WITH_TIMEOUT(currentIntroScreen, 2000);
+    QCOMPARE(currentIntroScreen.data(), made.data());
+    QVERIFY(made->isVisible());
+    QVERIFY(made->isFullScreen());
+    QCOMPARE(bg->findChildren<IntroScreen *>().size(), 1);
+}
+
+void TestShell::introWaitsForABoxOfItsMaking()
+{
+    // A picture of the intro cannot be read: its box, raised while the intro is made, is still open when the
+    // wait ends. The intro shows once that box is answered, and only one intro.
+    QTemporaryDir deck;
+    QVERIFY(testcontent::write(deck.path()));
+    QFile broken(deck.filePath(QStringLiteral("img/bstart.bmp")));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(broken.write("no picture") > 0);
+    broken.close();
+    std::unique_ptr<Backdrop> bg;
+    bool waitEnded = false;
+    bool introShownBeforeTheAnswer = true;
+    ModalWatcher watcher([&](QMessageBox *box) {
+        waitEnded = QTest::qWaitFor([&] { return !bg->introTimer->isActive(); }, 5000);
+        const IntroScreen *made = bg->findChild<IntroScreen *>();
+        introShownBeforeTheAnswer = currentIntroScreen || (made && made->isVisible());
+        box->accept();
+    });
+    bg = std::make_unique<Backdrop>(deck.path());
+    bg->show();
+    QTRY_VERIFY_WITH_TIMEOUT(currentIntroScreen, 5000);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY2(watcher.boxes.first().text.contains(QStringLiteral("bstart.bmp")), qPrintable(watcher.boxes.first().text));
+    QVERIFY(waitEnded);
+    QVERIFY(!introShownBeforeTheAnswer);
+    QVERIFY(currentIntroScreen->isVisible());
+    QVERIFY(currentIntroScreen->startButton->picture().isNull());
+    QVERIFY(!currentIntroScreen->logo->picture().isNull());
+    QTest::qWait(200);
+    QCOMPARE(bg->findChildren<IntroScreen *>().size(), 1);
 }
 
 void TestShell::introLayoutAndTeasers()
