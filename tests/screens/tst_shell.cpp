@@ -200,7 +200,6 @@ void TestShell::introWaitsForABoxOfItsMaking()
     QVERIFY(currentIntroScreen->isVisible());
     QVERIFY(currentIntroScreen->startButton->picture().isNull());
     QVERIFY(!currentIntroScreen->logo->picture().isNull());
-    QTest::qWait(200);
     QCOMPARE(bg->findChildren<IntroScreen *>().size(), 1);
 }
 
