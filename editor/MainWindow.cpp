@@ -1,12 +1,12 @@
 #include "editor/MainWindow.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/DeckArchive.h"
 #include "content/DeckLogo.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
@@ -137,7 +137,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_addAction, &QAction::triggered, this, [this] {
         try {
             showQuartet(m_document->addQuartet());
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
     });
@@ -316,7 +316,7 @@ bool MainWindow::openFolder(const QString &folder)
             m_unpacked = content::ContentRoot();
             m_deckFile.clear();
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -371,7 +371,7 @@ bool MainWindow::openSample()
         m_unpacked = content::ContentRoot();
         m_deckFile.clear();
         refreshTitle();
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -392,8 +392,8 @@ bool MainWindow::save()
         warning = m_document->save();
         // A deck file holds the whole deck or is left as it was.
         if (!m_deckFile.isEmpty() && !warning.isEmpty())
-            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
-    } catch (const Error &e) {
+            throw base::Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -407,7 +407,7 @@ bool MainWindow::save()
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         m_document->undoStack()->resetClean();
         error(e.message());
         return false;
@@ -446,7 +446,7 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
     }
@@ -467,7 +467,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         QMessageBox ask(QMessageBox::Question, Title,
                         QStringLiteral("Balíček už má %1. Přidat kvarteta z tabulky na jeho konec, "
                                        "nebo jimi celý balíček nahradit?")
-                            .arg(quartetCount(m_document->count())),
+                            .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
@@ -496,7 +496,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             return false;
         }
         result = finishImport(plan, *m_document);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -505,7 +505,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             m_document->appendDeck(result.deck, QStringLiteral("přidání tabulky"));
         else
             m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -516,7 +516,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     const int done = m_document->completeCount();
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
                     QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(quartetCount(done))
+                        .arg(base::quartetCount(done))
                         .arg(result.problems.size()),
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
@@ -567,7 +567,7 @@ void MainWindow::showUnusedPictures()
             return;
         try {
             m_document->removePictures(chosen);
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
         dialog.accept();
@@ -595,11 +595,11 @@ bool MainWindow::play()
         // The installed game plays the deck where it is; nothing is copied.
         const QString program = gameProgram();
         if (!QFileInfo(program).isExecutable())
-            throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+            throw base::Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
         if (!m_startGame(program, m_deckFile.isEmpty() ? m_document->folder() : m_deckFile))
-            throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
-    } catch (const Error &e) {
+            throw base::Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -612,9 +612,9 @@ bool MainWindow::saveAsDeckFile()
         return false;
     const QString folder = m_document->folder();
     const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const content::ReadResult current = content::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
     const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == content::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
+        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
                                                                              : content::DeckInfo{});
     if (!info)
         return false;
@@ -636,7 +636,7 @@ bool MainWindow::saveAsDeckFile()
                 return false;
             }
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -649,7 +649,7 @@ bool MainWindow::saveAsDeckFile()
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -701,11 +701,11 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         if (!progress.commit())
             return;
         if (info) {
-            content::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
+            base::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
             if (!logoBytes.isEmpty())
-                content::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
+                base::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
         }
-        content::writeFileSafely(target, archive);
+        base::writeFileSafely(target, archive);
     }, m_progressDelay);
 }
 
@@ -726,8 +726,8 @@ void MainWindow::refreshTitle()
     const int done = open ? m_document->completeCount() : 0;
     const bool playable = done >= QuartetsPerGame;
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
-                        : playable ? QStringLiteral("Hotovo %1").arg(quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(quartetCount(done)).arg(QuartetsPerGame));
+                        : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
     m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
