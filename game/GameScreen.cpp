@@ -143,6 +143,10 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     fiftyFiftyButton = imageButton(page(), layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
         pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        marks[std::size_t(slot - 1)] = new AnswerMark(page(), layout::answerMark(slot));
+        marks[std::size_t(slot - 1)]->hide();
+    }
 
     helpButton->setKeyName(QStringLiteral("F1"));
     nextButton->setKeyName(QStringLiteral("Enter"));
@@ -293,6 +297,8 @@ void GameScreen::drawWaiting(bool newDeal)
     remainingLabel->setText(remainingText(m_game.remainingCount()));
     for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
         answerOnly->hide();
+    for (AnswerMark *mark : marks)
+        mark->hide();
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
@@ -340,6 +346,13 @@ void GameScreen::drawScore()
     }
 }
 
+void GameScreen::showMark(int slot, AnswerMark::Kind kind)
+{
+    AnswerMark *mark = marks[std::size_t(slot - 1)];
+    mark->setKind(kind);
+    mark->show();
+}
+
 void GameScreen::drawAnswer()
 {
     m_answerShown = true;
@@ -356,14 +369,17 @@ void GameScreen::drawAnswer()
     QString pair;
     if (!right) {
         // Before any deal there is no right slot to mark.
-        if (correct != 0)
+        if (correct != 0) {
             slotFrame(correct)->setPenColor(Lime);
+            showMark(correct, AnswerMark::Kind::Right);
+        }
         pair = QStringLiteral("Správná odpověď: ");
     }
     pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
             + (correct != 0 ? m_game.slot(correct).caption : QString());
     explanation->setText(pair);
     slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
+    showMark(m_game.chosenSlot(), right ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
     explanation->show();
     if (m_game.isLastAnswerGiven())
         nextButton->setHint(QStringLiteral("Hodnocení"));

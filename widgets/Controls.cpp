@@ -376,4 +376,51 @@ void Frame::paintEvent(QPaintEvent *)
     painter.fillRect(w - PenWidth, 0, PenWidth, h, m_pen);
 }
 
+// --- AnswerMark -----------------------------------------------------------
+
+AnswerMark::AnswerMark(QWidget *parent, const QRect &geometry)
+    : QWidget(parent)
+{
+    setGeometry(geometry);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AnswerMark::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    update();
+}
+
+void AnswerMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Sizes in hundredths of the side, so the mark keeps its proportions
+    // at any side the layout gives it.
+    const qreal side = std::min(width(), height());
+    const auto at = [side](qreal x, qreal y) { return QPointF(x * side / 100, y * side / 100); };
+
+    // A white ring with a thin dark edge keeps the disc apart from any
+    // picture beneath it.
+    painter.setPen(QPen(QColor(40, 40, 40), side * 0.03));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(at(1.5, 1.5), at(98.5, 98.5)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_kind == Kind::Right ? RightDisc : WrongDisc);
+    painter.drawEllipse(QRectF(at(9, 9), at(91, 91)));
+
+    QPen sign(Qt::white, side * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(sign);
+    painter.setBrush(Qt::NoBrush);
+    if (m_kind == Kind::Right) {
+        const QPointF tick[] = {at(28, 52), at(44, 68), at(73, 34)};
+        painter.drawPolyline(tick, 3);
+    } else {
+        painter.drawLine(at(33, 33), at(67, 67));
+        painter.drawLine(at(67, 33), at(33, 67));
+    }
+}
+
 } // namespace mapovnik

@@ -140,6 +140,32 @@ private:
     QColor m_fill;
 };
 
+// The mark of an answered candidate: a tick on a green disc for the right
+// one, a cross on a red disc for a wrong choice. The two differ in shape,
+// not only in colour, and the white sign stands out on its disc for every
+// kind of colour vision.
+class AnswerMark : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Right, Wrong };
+
+    AnswerMark(QWidget *parent, const QRect &geometry);
+
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+
+    static constexpr QColor RightDisc{0, 128, 0};
+    static constexpr QColor WrongDisc{200, 0, 0};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind m_kind = Kind::Right;
+};
+
 // The bold screen font of the given face and character height in pixels.
 QFont screenFont(const QString &face, int pixelHeight);
 
