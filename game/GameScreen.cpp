@@ -306,6 +306,7 @@ void GameScreen::drawWaiting(bool newDeal)
         slotCaption(slot)->setVisible(shown);
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
+        slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
     }
     if (!newDeal) {
         fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
@@ -331,6 +332,9 @@ void GameScreen::drawDeal()
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
         slotCaption(slot)->setText(m_game.slot(slot).caption);
+        // A screen reader names each picture by its caption.
+        slotPicture(slot)->setAccessibleName(slot == 0 ? QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption
+                                                       : m_game.slot(slot).caption);
     }
 }
 
@@ -351,6 +355,10 @@ void GameScreen::showMark(int slot, AnswerMark::Kind kind)
     AnswerMark *mark = marks[std::size_t(slot - 1)];
     mark->setKind(kind);
     mark->show();
+    const bool right = kind == AnswerMark::Kind::Right;
+    slotPicture(slot)->setAccessibleDescription(slot != m_game.chosenSlot() ? QStringLiteral("Správná odpověď")
+                                                : right                     ? QStringLiteral("Tvoje volba, správně")
+                                                                            : QStringLiteral("Tvoje volba, špatně"));
 }
 
 void GameScreen::drawAnswer()
