@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,64 @@ QIcon editorIcon()
     }();
     return QIcon::fromTheme(QStringLiteral("mapovnik-editor"), fallback);
 }
+
+// Files written into a deck's folder that go back to what they were (or
+// away, with the folders made for them) unless the whole change is kept.
+class FolderUpdate
+{
+public:
+    explicit FolderUpdate(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+    ~FolderUpdate()
+    {
+        if (m_kept)
+            return;
+        for (auto it = m_before.crbegin(); it != m_before.crend(); ++it) {
+            const QString path = QDir(m_folder).filePath(it->name);
+            try {
+                if (it->existed)
+                    content::writeFileSafely(path, it->bytes);
+                else
+                    QFile::remove(path);
+            } catch (const Error &) {
+                // The deck file was not written either; what failed is said.
+            }
+        }
+        for (auto it = m_madeFolders.crbegin(); it != m_madeFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+    FolderUpdate(const FolderUpdate &) = delete;
+    FolderUpdate &operator=(const FolderUpdate &) = delete;
+
+    // Writes content file name (throws Error, leaving it as it was).
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(m_folder).filePath(name);
+        const content::ReadResult old = content::readRegularFile(path, qint64(64) << 20);
+        const QString parent = QFileInfo(path).path();
+        if (!QFileInfo(parent).isDir()) {
+            content::createFolders(parent);
+            m_madeFolders << parent;
+        }
+        m_before.append({name, old.status == content::ReadStatus::Ok, old.bytes});
+        content::writeFileSafely(path, bytes);
+    }
+    void keep() { m_kept = true; }
+
+private:
+    struct Before
+    {
+        QString name;
+        bool existed = false;
+        QByteArray bytes;
+    };
+    QString m_folder;
+    QList<Before> m_before;
+    QStringList m_madeFolders;
+    bool m_kept = false;
+};
 
 class BusyCursor
 {
@@ -311,10 +370,10 @@ bool MainWindow::openFolder(const QString &folder)
             m_document->open(unpacked.deckFolder());
             m_unpacked = unpacked;
             m_deckFile = QFileInfo(folder).absoluteFilePath();
+            m_deckFileFolder = m_document->folder();
         } else {
             m_document->open(folder);
-            m_unpacked = content::ContentRoot();
-            m_deckFile.clear();
+            forgetDeckFile();
         }
     } catch (const Error &e) {
         error(e.message());
@@ -349,6 +408,10 @@ bool MainWindow::newDeck()
         return false;
     }
     m_document->create(folder);
+    // The new deck has a folder of its own: the deck file opened before is
+    // never written again.
+    forgetDeckFile();
+    refreshTitle();
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
@@ -368,8 +431,7 @@ bool MainWindow::openSample()
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
         m_document->open(folder);
-        m_unpacked = content::ContentRoot();
-        m_deckFile.clear();
+        forgetDeckFile();
         refreshTitle();
     } catch (const Error &e) {
         error(e.message());
@@ -386,29 +448,30 @@ bool MainWindow::save()
 {
     if (!m_document->isOpen())
         return false;
+    const QString deckFile = editedDeckFile();
+    const bool wasModified = m_document->isModified();
     QString warning;
     try {
         BusyCursor busy;
         warning = m_document->save();
         // A deck file holds the whole deck or is left as it was.
-        if (!m_deckFile.isEmpty() && !warning.isEmpty())
-            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
+        if (!deckFile.isEmpty() && !warning.isEmpty())
+            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(deckFile)));
     } catch (const Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     try {
-        if (!m_deckFile.isEmpty() && !writeDeckFile(m_deckFile, nullptr)) {
-            // The deck file still holds the deck as it was: the changes are
-            // not saved in it yet.
-            m_document->undoStack()->resetClean();
+        if (!deckFile.isEmpty() && !writeDeckFile(deckFile, nullptr)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání je zrušené, soubor %1 zůstal beze změny.")
-                            .arg(QDir::toNativeSeparators(m_deckFile)),
+                            .arg(QDir::toNativeSeparators(deckFile)),
                         false);
             return false;
         }
     } catch (const Error &e) {
-        m_document->undoStack()->resetClean();
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
@@ -421,6 +484,29 @@ bool MainWindow::save()
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+QString MainWindow::editedDeckFile() const
+{
+    // Only while the document is the folder the deck file was written from.
+    if (m_deckFile.isEmpty() || m_deckFileFolder.isEmpty() || m_document->folder() != m_deckFileFolder)
+        return {};
+    return m_deckFile;
+}
+
+void MainWindow::forgetDeckFile()
+{
+    m_deckFile.clear();
+    m_deckFileFolder.clear();
+    m_unpacked = content::ContentRoot();
+}
+
+void MainWindow::keepUnsaved(bool wasModified)
+{
+    // The unpacked folder of a deck file may hold the changes by now, the
+    // deck file does not: they are still to be saved.
+    if (wasModified && !editedDeckFile().isEmpty())
+        m_document->undoStack()->resetClean();
 }
 
 void MainWindow::choosePicture(int slot)
@@ -597,7 +683,8 @@ bool MainWindow::play()
         if (!QFileInfo(program).isExecutable())
             throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
-        if (!m_startGame(program, m_deckFile.isEmpty() ? m_document->folder() : m_deckFile))
+        const QString deckFile = editedDeckFile();
+        if (!m_startGame(program, deckFile.isEmpty() ? m_document->folder() : deckFile))
             throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
     } catch (const Error &e) {
         error(e.message());
@@ -618,20 +705,23 @@ bool MainWindow::saveAsDeckFile()
                                                                              : content::DeckInfo{});
     if (!info)
         return false;
-    const QString suggested = m_deckFile.isEmpty()
+    const QString deckFile = editedDeckFile();
+    const QString suggested = deckFile.isEmpty()
                                   ? QDir(QFileInfo(folder).path())
                                         .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
                                                                                    : info->title.trimmed())
                                                   + QStringLiteral(".kvarteto"))
-                                  : m_deckFile;
+                                  : deckFile;
     const QString target = m_chooser->deckFileToSave(this, suggested);
     if (target.isEmpty())
         return false;
+    const bool wasModified = m_document->isModified();
     try {
         BusyCursor busy;
-        if (m_document->isModified()) {
+        if (wasModified) {
             const QString warning = m_document->save();
             if (!warning.isEmpty()) {
+                keepUnsaved(wasModified);
                 showMessage(warning, true);
                 return false;
             }
@@ -644,16 +734,19 @@ bool MainWindow::saveAsDeckFile()
         content::DeckInfo stamped = *info;
         stamped.date = QDate::currentDate().toString(Qt::ISODate);
         if (!writeDeckFile(target, &stamped)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání balíčku pro sdílení je zrušené, soubor %1 se nezměnil.")
                             .arg(QDir::toNativeSeparators(target)),
                         false);
             return false;
         }
     } catch (const Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     m_deckFile = QFileInfo(target).absoluteFilePath();
+    m_deckFileFolder = folder;
     refreshTitle();
     showMessage(QStringLiteral("Balíček je uložený v jednom souboru %1. Pošlete ho kolegům: otevře ho hra i editor.")
                     .arg(QDir::toNativeSeparators(m_deckFile)),
@@ -700,12 +793,16 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         // Past this point the save goes through whole.
         if (!progress.commit())
             return;
+        // The folder gets deck.ini and the logo too, so that its next save
+        // packs them again; should anything fail, it gets its own back.
+        FolderUpdate update(folder);
         if (info) {
-            content::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
+            update.write(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                content::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
+                update.write(content::LogoPicture, logoBytes);
         }
         content::writeFileSafely(target, archive);
+        update.keep();
     }, m_progressDelay);
 }
 
@@ -720,7 +817,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::refreshTitle()
 {
     const bool open = m_document->isOpen();
-    const QString shown = m_deckFile.isEmpty() ? m_document->folder() : m_deckFile;
+    const QString deckFile = editedDeckFile();
+    const QString shown = deckFile.isEmpty() ? m_document->folder() : deckFile;
     setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;

@@ -303,7 +303,7 @@ void GameScreen::drawWaiting(bool newDeal)
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
         slotPicture(slot)->setVisible(shown);
-        slotCaption(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(shown && m_game.areCandidateCaptionsShown());
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
         slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
@@ -364,8 +364,12 @@ void GameScreen::showMark(int slot, AnswerMark::Kind kind)
 void GameScreen::drawAnswer()
 {
     m_answerShown = true;
-    for (int slot = 1; slot <= CandidateSlots; ++slot)
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->setEnabled(false);
+        // Captions kept until the answer show now, for the candidates still
+        // on the table.
+        slotCaption(slot)->setVisible(!m_game.isRemoved(slot));
+    }
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
+    void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
     void marksSurviveColourBlindness_data();
     void marksSurviveColourBlindness();
@@ -425,6 +426,61 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     QTest::mouseClick(screen->candidates[1], Qt::LeftButton);
     QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
     QCOMPARE(pipFiles(*screen), expectedPips(2));
+}
+
+void TestGameScreen::captionsAfterAnswer()
+{
+    // A deck that keeps its candidates' captions until the answer: the pictures alone before it (the 50:50
+    // help keeps them hidden), the captions of the candidates still on the table and the explanation after
+    // it, hidden again on the next deal; the next deck without the key shows them at once.
+    QTemporaryDir deck;
+    QVERIFY(QDir().mkpath(deck.filePath(QStringLiteral("obj"))));
+    QVERIFY(QFile::copy(m_content.filePath(QStringLiteral("obj/data.csv")), deck.filePath(QStringLiteral("obj/data.csv"))));
+    {
+        QFile ini(deck.filePath(QStringLiteral("deck.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[deck]\ntitle=Vlajky\ncandidatecaptions=after-answer\n");
+    }
+    const content::ContentRoot flags = content::ContentRoot::openDeck(deck.path(), content::ContentRoot::folder(m_content.path()));
+    const auto shownCaptions = [](GameScreen &screen) {
+        QString shown;
+        for (int slot = 1; slot <= 4; ++slot)
+            shown += captionLabel(screen, slot)->isVisible() ? u'1' : u'0';
+        return shown;
+    };
+
+    script->deal(7, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), flags);
+    QVERIFY(screen);
+    QVERIFY(screen->bigCaption->isVisible());
+    QCOMPARE(screen->bigCaption->text(), testcontent::caption(7, 0));
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    for (int slot = 1; slot <= 4; ++slot)
+        QVERIFY(picture(*screen, slot)->isVisible());
+
+    script->values.push_back(1 - 1);
+    script->values.push_back(4 - 1);
+    QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[2], Qt::LeftButton);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0110"));
+    QCOMPARE(captionLabel(*screen, 2)->text(), testcontent::caption(7, 1));
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: ") + testcontent::caption(7, 0)
+                                              + QStringLiteral(" – ") + testcontent::caption(7, 1));
+
+    script->deal(8, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QVERIFY(screen->rightLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("1111"));
+    QCOMPARE(screen->explanation->text(), testcontent::caption(8, 0) + QStringLiteral(" – ") + testcontent::caption(8, 1));
+    screen->close();
+
+    script->deal(9, 1);
+    screen = startGame();
+    checkDealt(*screen, 9, 1);
 }
 
 void TestGameScreen::closingMidGame()
