@@ -332,10 +332,19 @@ void GameScreen::drawDeal()
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
         slotCaption(slot)->setText(m_game.slot(slot).caption);
-        // A screen reader names each picture by its caption.
-        slotPicture(slot)->setAccessibleName(slot == 0 ? QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption
-                                                       : m_game.slot(slot).caption);
     }
+    bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
+    nameCandidates();
+}
+
+void GameScreen::nameCandidates()
+{
+    // A screen reader names each candidate by its caption, once the caption
+    // is on show.
+    const bool captions = m_game.areCandidateCaptionsShown();
+    for (int slot = 1; slot <= CandidateSlots; ++slot)
+        slotPicture(slot)->setAccessibleName(captions ? m_game.slot(slot).caption
+                                                      : QStringLiteral("Možnost %1").arg(slot));
 }
 
 void GameScreen::drawScore()
@@ -370,6 +379,7 @@ void GameScreen::drawAnswer()
         // on the table.
         slotCaption(slot)->setVisible(!m_game.isRemoved(slot));
     }
+    nameCandidates();
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();

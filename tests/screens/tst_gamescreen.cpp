@@ -455,8 +455,12 @@ void TestGameScreen::captionsAfterAnswer()
     QVERIFY(screen->bigCaption->isVisible());
     QCOMPARE(screen->bigCaption->text(), testcontent::caption(7, 0));
     QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
-    for (int slot = 1; slot <= 4; ++slot)
+    for (int slot = 1; slot <= 4; ++slot) {
         QVERIFY(picture(*screen, slot)->isVisible());
+        // A screen reader does not give the hidden caption away.
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, slot))->text(QAccessible::Name),
+                 QStringLiteral("Možnost %1").arg(slot));
+    }
 
     script->values.push_back(1 - 1);
     script->values.push_back(4 - 1);
@@ -466,6 +470,7 @@ void TestGameScreen::captionsAfterAnswer()
     QVERIFY(screen->wrongLabel->isVisible());
     QCOMPARE(shownCaptions(*screen), QStringLiteral("0110"));
     QCOMPARE(captionLabel(*screen, 2)->text(), testcontent::caption(7, 1));
+    QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, 2))->text(QAccessible::Name), testcontent::caption(7, 1));
     QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: ") + testcontent::caption(7, 0)
                                               + QStringLiteral(" – ") + testcontent::caption(7, 1));
 
