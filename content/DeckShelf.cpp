@@ -3,7 +3,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/Deck.h"
-#include "content/Error.h"
+#include "base/Error.h"
 
 #include <QBuffer>
 #include <QCollator>
@@ -29,8 +29,8 @@ constexpr int FolderOrder = 1 << 16;
 // corner, cut at LogoSize. A picture claiming a huge size is not decoded.
 QImage ownLogo(const ContentRoot &root)
 {
-    const ReadResult file = readRegularFile(root.filePath(LogoPicture), MaxPictureBytes);
-    if (file.status != ReadStatus::Ok)
+    const base::ReadResult file = base::readRegularFile(root.filePath(LogoPicture), base::MaxPictureBytes);
+    if (file.status != base::ReadStatus::Ok)
         return {};
     QBuffer buffer;
     buffer.setData(file.bytes);
@@ -39,7 +39,7 @@ QImage ownLogo(const ContentRoot &root)
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > MaxPictureSide || full.height() > MaxPictureSide)
+    if (!full.isValid() || full.width() > base::MaxPictureSide || full.height() > base::MaxPictureSide)
         return {};
     const QRect shown = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), LogoSize));
     if (shown.size() != full)
@@ -101,7 +101,7 @@ ShelfDeck describeDeck(const QString &path, ShelfPlace place)
         deck.problem = deckTooSmallProblem(deck.quartets);
         if (root.filePath(LogoPicture).startsWith(root.deckFolder() + u'/'))
             deck.logo = ownLogo(root);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         deck.problem = error.message();
     }
     return deck;

@@ -2,7 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/DeckLogo.h"
-#include "content/Plural.h"
+#include "base/Plural.h"
 #include "widgets/ErrorGuard.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ void ShelfCard::showDeck(const content::ShelfDeck &deck, int index, bool current
     setCursor(deck.isPlayable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setToolTip(QDir::toNativeSeparators(deck.path));
     setAccessibleName(deck.shownTitle());
-    setAccessibleDescription(deck.isPlayable() ? quartetCount(deck.quartets) : deck.problem);
+    setAccessibleDescription(deck.isPlayable() ? base::quartetCount(deck.quartets) : deck.problem);
     show();
     update();
 }
@@ -155,7 +155,7 @@ void ShelfCard::paintEvent(QPaintEvent *)
     drawLine(p, 10, 22, m_deck.shownTitle(), ink);
     if (playable) {
         drawLine(p, 40, 15, m_deck.info.subtitle, ink);
-        drawLine(p, 66, 17, quartetCount(m_deck.quartets) + (m_current ? QStringLiteral(" · hrajete") : QString()), ink);
+        drawLine(p, 66, 17, base::quartetCount(m_deck.quartets) + (m_current ? QStringLiteral(" · hrajete") : QString()), ink);
         if (!m_deck.info.author.isEmpty())
             drawLine(p, 92, 15, QStringLiteral("Autor: ") + m_deck.info.author, ink);
     } else {
@@ -233,13 +233,13 @@ QList<ShelfScreen::Entry> ShelfScreen::entries() const
 {
     QList<Entry> list;
     for (int i = 0; i < m_shelf.decks().size(); ++i)
-        list.append({i, {}});
+        list.append(Entry{i, {}});
     for (const content::DeckShelf::FolderState &folder : m_shelf.folders()) {
         const QString shown = QDir::toNativeSeparators(folder.folder.path);
         if (!folder.done && folder.folder.place == content::ShelfPlace::School)
-            list.append({-1, QStringLiteral("Hledám balíčky ve školní složce \u201E%1\u201C…").arg(shown)});
+            list.append(Entry{-1, QStringLiteral("Hledám balíčky ve školní složce \u201E%1\u201C…").arg(shown)});
         else if (!folder.problem.isEmpty())
-            list.append({-1, folder.problem});
+            list.append(Entry{-1, folder.problem});
     }
     return list;
 }

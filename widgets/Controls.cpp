@@ -1,13 +1,15 @@
 #include "widgets/Controls.h"
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/Screen.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 #include "content/Fonts.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -91,15 +93,15 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > content::MaxPictureSide
-        || full.height() > content::MaxPictureSide)
-        throw Error(content::pictureLoadMessage(path));
+    if (!full.isValid() || full.width() > base::MaxPictureSide
+        || full.height() > base::MaxPictureSide)
+        throw base::Error(content::pictureLoadMessage(path));
     const QRect visible = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), shown));
     if (!visible.isEmpty() && visible.size() != full)
         reader.setClipRect(visible);
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
 
     if (shareable) {
@@ -131,6 +133,7 @@ QFont screenFont(const QString &face, int pixelHeight)
 ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
 }
 
@@ -148,10 +151,10 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
-        throw Error(content::pictureLoadMessage(path));
-    const content::ReadResult read = content::readRegularFile(file, content::MaxPictureBytes);
-    if (read.status != content::ReadStatus::Ok)
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
+    const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
+    if (read.status != base::ReadStatus::Ok)
+        throw base::Error(content::pictureLoadMessage(path));
     m_picture = decodePicture(path, read.bytes, format, size());
     m_file = path;
     // Worth keeping to decode again only where the file is much smaller than
@@ -189,6 +192,7 @@ void ImageControl::releaseDecodedPicture()
 
 void ImageControl::setHandPointer(bool hand)
 {
+    m_clickable = hand;
     if (hand)
         setCursor(Qt::PointingHandCursor);
     else
@@ -300,6 +304,7 @@ Label::Label(QWidget *parent, const QRect &geometry, const QString &face, int pi
     setGeometry(geometry);
     setFont(screenFont(face, pixelHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleControls();
 }
 
 void Label::setText(const QString &text)
@@ -310,6 +315,9 @@ void Label::setText(const QString &text)
     if (m_autoSize)
         fitToText();
     update();
+    // A screen reader hears the new text as the label's new name.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Label::setBackground(const QColor &color)
@@ -381,6 +389,7 @@ void Frame::paintEvent(QPaintEvent *)
 AnswerMark::AnswerMark(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -391,6 +400,8 @@ void AnswerMark::setKind(Kind kind)
         return;
     m_kind = kind;
     update();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void AnswerMark::paintEvent(QPaintEvent *)
