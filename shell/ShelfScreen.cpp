@@ -90,7 +90,8 @@ void ShelfCard::showDeck(const content::ShelfDeck &deck, int index, bool current
     m_current = current;
     if (!sameLook) {
         m_deck = deck;
-        // A deck without a logo of its own gets the one its intro would show.
+        // A deck without a logo of its own shows its title as the editor
+        // draws a logo from it.
         const QImage logo = deck.logo.isNull() ? content::deckLogo(deck.shownTitle(), deck.info.subtitle) : deck.logo;
         m_logo = deck.isPlayable() ? logo : greyed(logo);
     }

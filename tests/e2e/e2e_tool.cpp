@@ -102,6 +102,7 @@ constexpr Rgb ButtonStart{0, 100, 0};
 constexpr Rgb ButtonNext{0, 0, 160};
 constexpr Rgb ButtonFifty{255, 0, 255};
 constexpr Rgb ButtonPrint{100, 100, 0};
+constexpr Rgb ButtonDecks{180, 60, 130};
 constexpr Rgb LogoColour{40, 40, 120};
 constexpr Rgb PipOff{200, 200, 200};
 constexpr Rgb PipOn{255, 200, 0};
@@ -193,6 +194,7 @@ int content(const QString &root)
         {content::HelpButton, ButtonHelp},    {content::InfoButton, ButtonInfo},
         {content::StartButton, ButtonStart},  {content::NextButton, ButtonNext},
         {content::FiftyFiftyButton, ButtonFifty}, {content::PrintButton, ButtonPrint},
+        {content::DecksButton, ButtonDecks},
         {content::PipNotEarned, PipOff},      {content::PipEarned, PipOn},
     };
     const QHash<QString, std::pair<int, double>> sounds = {
@@ -270,6 +272,7 @@ int palette()
     printColour("COLOUR_NEXT", ButtonNext);
     printColour("COLOUR_FIFTY", ButtonFifty);
     printColour("COLOUR_PRINT", ButtonPrint);
+    printColour("COLOUR_DECKS", ButtonDecks);
     printColour("COLOUR_LOGO", LogoColour);
     printColour("COLOUR_PIP_OFF", PipOff);
     printColour("COLOUR_PIP_ON", PipOn);
