@@ -14,6 +14,7 @@
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
 #include "content/Translations.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -112,6 +113,10 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
     mapovnik::content::installQtTranslations();
     mapovnik::content::installBundledFonts();
+
+    // Asked by the system to end (logging off), the editor leaves as by its
+    // own ending: the unpacked folder of a deck file goes with the window.
+    mapovnik::quitOnTerminationRequest();
 
     mapovnik::editor::MainWindow window;
     window.show();
