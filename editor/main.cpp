@@ -10,6 +10,7 @@
 #include "editor/CsvImport.h"
 #include "content/DeckArchive.h"
 #include "editor/DeckDocument.h"
+#include "editor/EditLock.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
@@ -30,6 +31,15 @@ int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
     try {
+        // Never under the hands of an editor that has the deck open.
+        const EditLock lock = EditLock::take(folder);
+        if (lock.state() == EditLock::State::Busy) {
+            const QString who = lock.holder().describe();
+            throw mapovnik::Error(QStringLiteral("Balíček ve složce %1 má právě otevřený Editor kvartet%2; "
+                                                 "tabulku importujte, až ho zavře.")
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        }
         DeckDocument document;
         // A folder that is missing or empty gets a new deck.
         if (QDir(folder).isEmpty() || !QFileInfo::exists(folder))
