@@ -175,6 +175,15 @@ std::optional<QByteArray> readMember(zip_t *zip, zip_uint64_t index, qint64 size
 
 } // namespace
 
+namespace {
+
+// deck.ini's key for when the candidates' captions show, and its one value
+// other than the default "always".
+const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
+const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
+
+} // namespace
+
 DeckInfo parseDeckInfo(const QByteArray &bytes)
 {
     DeckInfo info;
@@ -202,6 +211,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.licence = value;
         else if (key == QStringLiteral("date"))
             info.date = value;
+        else if (key == CandidateCaptionsKey)
+            info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
     }
     return info;
 }
@@ -221,6 +232,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
     add("author", info.author);
     add("licence", info.licence);
     add("date", info.date);
+    if (info.captionsAfterAnswer)
+        add("candidatecaptions", CaptionsAfterAnswer);
     return bytes;
 }
 

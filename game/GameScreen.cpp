@@ -303,9 +303,10 @@ void GameScreen::drawWaiting(bool newDeal)
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
         slotPicture(slot)->setVisible(shown);
-        slotCaption(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(shown && m_game.areCandidateCaptionsShown());
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
+        slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
     }
     if (!newDeal) {
         fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
@@ -332,6 +333,18 @@ void GameScreen::drawDeal()
         slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
         slotCaption(slot)->setText(m_game.slot(slot).caption);
     }
+    bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
+    nameCandidates();
+}
+
+void GameScreen::nameCandidates()
+{
+    // A screen reader names each candidate by its caption, once the caption
+    // is on show.
+    const bool captions = m_game.areCandidateCaptionsShown();
+    for (int slot = 1; slot <= CandidateSlots; ++slot)
+        slotPicture(slot)->setAccessibleName(captions ? m_game.slot(slot).caption
+                                                      : QStringLiteral("Možnost %1").arg(slot));
 }
 
 void GameScreen::drawScore()
@@ -351,13 +364,22 @@ void GameScreen::showMark(int slot, AnswerMark::Kind kind)
     AnswerMark *mark = marks[std::size_t(slot - 1)];
     mark->setKind(kind);
     mark->show();
+    const bool right = kind == AnswerMark::Kind::Right;
+    slotPicture(slot)->setAccessibleDescription(slot != m_game.chosenSlot() ? QStringLiteral("Správná odpověď")
+                                                : right                     ? QStringLiteral("Tvoje volba, správně")
+                                                                            : QStringLiteral("Tvoje volba, špatně"));
 }
 
 void GameScreen::drawAnswer()
 {
     m_answerShown = true;
-    for (int slot = 1; slot <= CandidateSlots; ++slot)
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->setEnabled(false);
+        // Captions kept until the answer show now, for the candidates still
+        // on the table.
+        slotCaption(slot)->setVisible(!m_game.isRemoved(slot));
+    }
+    nameCandidates();
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();

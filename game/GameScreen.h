@@ -99,6 +99,7 @@ private:
     void drawWaiting(bool newDeal);
     void drawAnswer();
     void showMark(int slot, AnswerMark::Kind kind);
+    void nameCandidates();
     void loadButtons();
 
     QuartetGame &m_game;

@@ -49,6 +49,7 @@ void QuartetGame::start(const content::ContentRoot &content)
         throw Error(problem);
     m_deck = *deck;
     m_playable = std::move(complete);
+    m_captionsAfterAnswer = content.info().captionsAfterAnswer;
     dealQuartet();
     Q_EMIT changed();
 }

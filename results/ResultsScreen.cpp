@@ -54,6 +54,8 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     nameEdit = new QLineEdit(page());
     nameEdit->setGeometry(351, 374, 321, 24);
     nameEdit->setFrame(false);
+    // A screen reader names the field by the line above it.
+    nameEdit->setAccessibleName(nameTitle->text());
     // At most 30 characters; the field's own limit counts UTF-16 units, so
     // it only stops a paste of absurd length, and cleanPlayerName() keeps
     // whole characters (an emoji counts once) without controls.

@@ -1,5 +1,6 @@
 #include "widgets/Controls.h"
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/Screen.h"
 
 #include "content/ContentFiles.h"
@@ -8,6 +9,7 @@
 #include "content/Error.h"
 #include "content/Fonts.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -131,6 +133,7 @@ QFont screenFont(const QString &face, int pixelHeight)
 ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
 }
 
@@ -189,6 +192,7 @@ void ImageControl::releaseDecodedPicture()
 
 void ImageControl::setHandPointer(bool hand)
 {
+    m_clickable = hand;
     if (hand)
         setCursor(Qt::PointingHandCursor);
     else
@@ -300,6 +304,7 @@ Label::Label(QWidget *parent, const QRect &geometry, const QString &face, int pi
     setGeometry(geometry);
     setFont(screenFont(face, pixelHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleControls();
 }
 
 void Label::setText(const QString &text)
@@ -310,6 +315,9 @@ void Label::setText(const QString &text)
     if (m_autoSize)
         fitToText();
     update();
+    // A screen reader hears the new text as the label's new name.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Label::setBackground(const QColor &color)
@@ -381,6 +389,7 @@ void Frame::paintEvent(QPaintEvent *)
 AnswerMark::AnswerMark(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -391,6 +400,8 @@ void AnswerMark::setKind(Kind kind)
         return;
     m_kind = kind;
     update();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void AnswerMark::paintEvent(QPaintEvent *)

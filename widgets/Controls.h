@@ -37,6 +37,8 @@ public:
 
     // Hand pointer and tooltip, as the image buttons and candidates have.
     void setHandPointer(bool hand);
+    // Whether the control takes clicks (it has the hand pointer).
+    bool isClickable() const { return m_clickable; }
     void setHint(const QString &hint);
     const QString &hint() const { return m_hint; }
     // The key that clicks this control, named in the tooltip after the hint:
@@ -78,6 +80,7 @@ private:
     QString m_hint;
     QString m_keyName;
     bool m_pressed = false;
+    bool m_clickable = false;
 };
 
 // An image button: a picture control with the hand pointer and a tooltip.

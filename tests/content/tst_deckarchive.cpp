@@ -212,6 +212,15 @@ void TestDeckArchive::deckInfo()
     const DeckInfo broken{QStringLiteral("Dva\nřádky"), {}, {}, {}, {}};
     QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).title, QStringLiteral("Dva řádky"));
     QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).author, QString());
+
+    // Captions after the answer: said in any case, kept through a rewrite; any other value is the default.
+    QVERIFY(!info.captionsAfterAnswer);
+    DeckInfo flags = parseDeckInfo("[deck]\ncandidatecaptions = After-Answer\n");
+    QVERIFY(flags.captionsAfterAnswer);
+    QVERIFY(deckInfoBytes(flags).contains("candidatecaptions=after-answer\n"));
+    QCOMPARE(parseDeckInfo(deckInfoBytes(flags)), flags);
+    QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
+    QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()

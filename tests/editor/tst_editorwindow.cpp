@@ -15,7 +15,10 @@
 #include "content/Fonts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -830,6 +833,33 @@ private Q_SLOTS:
         QVERIFY(m_window->findChild<QProgressDialog *>() == nullptr);
         QVERIFY2(m_window->messageLabel()->text().contains("zrušený"), qPrintable(m_window->messageLabel()->text()));
         QCOMPARE(fingerprint(m_folder), before);
+    }
+
+    // "Údaje o balíčku" offers captions after the answer: the box shows what the deck says, and the
+    // teacher's click on it comes back with every other field as it was.
+    void deckInfoOffersCaptionsAfterAnswer()
+    {
+        for (const bool before : {false, true}) {
+            const content::DeckInfo current{QStringLiteral("Vlajky světa"), {}, QStringLiteral("Jana"), {}, {}, before};
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("captionsAfterAnswer"));
+                QVERIFY(box && box->isVisible());
+                seen = box->isChecked() == before;
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == QStringLiteral("Uložit"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+            const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current);
+            QVERIFY(seen);
+            QVERIFY(info);
+            content::DeckInfo expected = current;
+            expected.captionsAfterAnswer = !before;
+            QCOMPARE(*info, expected);
+        }
     }
 
     // Saving a deck file to share, cancelled, leaves the deck file there

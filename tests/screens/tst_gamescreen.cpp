@@ -13,6 +13,7 @@
 #include "shell/Screens.h"
 #include "widgets/Application.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -153,9 +154,11 @@ private Q_SLOTS:
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
+    void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
     void marksSurviveColourBlindness_data();
     void marksSurviveColourBlindness();
+    void screenReaderPlays();
     void keyboardPlay_data();
     void keyboardPlay();
     void hacekReadsAsHacek_data();
@@ -425,6 +428,66 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     QCOMPARE(pipFiles(*screen), expectedPips(2));
 }
 
+void TestGameScreen::captionsAfterAnswer()
+{
+    // A deck that keeps its candidates' captions until the answer: the pictures alone before it (the 50:50
+    // help keeps them hidden), the captions of the candidates still on the table and the explanation after
+    // it, hidden again on the next deal; the next deck without the key shows them at once.
+    QTemporaryDir deck;
+    QVERIFY(QDir().mkpath(deck.filePath(QStringLiteral("obj"))));
+    QVERIFY(QFile::copy(m_content.filePath(QStringLiteral("obj/data.csv")), deck.filePath(QStringLiteral("obj/data.csv"))));
+    {
+        QFile ini(deck.filePath(QStringLiteral("deck.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[deck]\ntitle=Vlajky\ncandidatecaptions=after-answer\n");
+    }
+    const content::ContentRoot flags = content::ContentRoot::openDeck(deck.path(), content::ContentRoot::folder(m_content.path()));
+    const auto shownCaptions = [](GameScreen &screen) {
+        QString shown;
+        for (int slot = 1; slot <= 4; ++slot)
+            shown += captionLabel(screen, slot)->isVisible() ? u'1' : u'0';
+        return shown;
+    };
+
+    script->deal(7, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), flags);
+    QVERIFY(screen);
+    QVERIFY(screen->bigCaption->isVisible());
+    QCOMPARE(screen->bigCaption->text(), testcontent::caption(7, 0));
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    for (int slot = 1; slot <= 4; ++slot) {
+        QVERIFY(picture(*screen, slot)->isVisible());
+        // A screen reader does not give the hidden caption away.
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, slot))->text(QAccessible::Name),
+                 QStringLiteral("Možnost %1").arg(slot));
+    }
+
+    script->values.push_back(1 - 1);
+    script->values.push_back(4 - 1);
+    QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[2], Qt::LeftButton);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0110"));
+    QCOMPARE(captionLabel(*screen, 2)->text(), testcontent::caption(7, 1));
+    QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, 2))->text(QAccessible::Name), testcontent::caption(7, 1));
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: ") + testcontent::caption(7, 0)
+                                              + QStringLiteral(" – ") + testcontent::caption(7, 1));
+
+    script->deal(8, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QVERIFY(screen->rightLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("1111"));
+    QCOMPARE(screen->explanation->text(), testcontent::caption(8, 0) + QStringLiteral(" – ") + testcontent::caption(8, 1));
+    screen->close();
+
+    script->deal(9, 1);
+    screen = startGame();
+    checkDealt(*screen, 9, 1);
+}
+
 void TestGameScreen::closingMidGame()
 {
     // The close button ends a game at once, without a question or results; the next game starts from a fresh layout.
@@ -607,6 +670,49 @@ void TestGameScreen::marksSurviveColourBlindness()
     QVERIFY2(shapeDifference(right, wrongChoice) > 0.5, qPrintable(QString::number(shapeDifference(right, wrongChoice))));
     QVERIFY2(shapeDifference(wrongChoice, rightShown) > 0.5, qPrintable(QString::number(shapeDifference(wrongChoice, rightShown))));
     QVERIFY2(shapeDifference(right, rightShown) < 0.1, qPrintable(QString::number(shapeDifference(right, rightShown))));
+}
+
+void TestGameScreen::screenReaderPlays()
+{
+    // A screen reader names each candidate by its caption and answers with its press action, as a click does;
+    // after the answer it tells the choice and the right candidate apart.
+    script->deal(9, 4);
+    QPointer<GameScreen> screen = startGame();
+    const auto iface = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w); };
+    QCOMPARE(iface(screen->bigPicture)->role(), QAccessible::Graphic);
+    QCOMPARE(iface(screen->bigPicture)->text(QAccessible::Name), QStringLiteral("Velký obrázek: ") + testcontent::caption(9, 0));
+    QCOMPARE(iface(screen->fiftyFiftyButton)->role(), QAccessible::Button);
+    QCOMPARE(iface(screen->fiftyFiftyButton)->text(QAccessible::Name), QStringLiteral("Nápověda 50:50"));
+    QCOMPARE(iface(screen->fiftyFiftyButton)->text(QAccessible::Description), QStringLiteral("Nápověda 50:50 (5 nebo H)"));
+    for (int slot = 1; slot <= 4; ++slot) {
+        QAccessibleInterface *candidate = iface(picture(*screen, slot));
+        QCOMPARE(candidate->role(), QAccessible::Button);
+        QCOMPARE(candidate->text(QAccessible::Name), testcontent::caption(9, slot == 4 ? 1 : slot + 1));
+        QCOMPARE(candidate->text(QAccessible::Description), QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
+    }
+
+    QAccessibleInterface *choice = iface(screen->candidates[1]);
+    QCOMPARE(choice->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    choice->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(programGame().answeredCount(), 1);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QVERIFY(choice->state().disabled);
+    QVERIFY(choice->actionInterface()->actionNames().isEmpty());
+    choice->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(programGame().answeredCount(), 1);
+    QCOMPARE(choice->text(QAccessible::Description), QStringLiteral("Tvoje volba, špatně"));
+    QCOMPARE(iface(screen->candidates[3])->text(QAccessible::Description), QStringLiteral("Správná odpověď"));
+    QCOMPARE(iface(screen->marks[1])->text(QAccessible::Name), QStringLiteral("špatně"));
+    QCOMPARE(iface(screen->marks[3])->text(QAccessible::Name), QStringLiteral("správně"));
+    QCOMPARE(iface(screen->wrongLabel)->role(), QAccessible::StaticText);
+    QCOMPARE(iface(screen->wrongLabel)->text(QAccessible::Name), QStringLiteral("Špatně"));
+    QCOMPARE(iface(screen->explanation)->text(QAccessible::Name), screen->explanation->text());
+    QVERIFY(iface(screen->rightLabel)->state().invisible);
+
+    script->deal(10, 1);
+    iface(screen->nextButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(iface(screen->candidates[1])->text(QAccessible::Description), QStringLiteral("Možnost 2 (klávesa 2)"));
+    QCOMPARE(iface(screen->candidates[0])->text(QAccessible::Name), testcontent::caption(10, 1));
 }
 
 void TestGameScreen::keyboardPlay_data()
