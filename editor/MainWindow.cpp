@@ -1,13 +1,13 @@
 #include "editor/MainWindow.h"
 
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
 #include "content/DeckArchive.h"
 #include "content/DeckLogo.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
-#include "content/SystemError.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
@@ -75,10 +75,10 @@ public:
             const QString path = QDir(m_folder).filePath(it->name);
             try {
                 if (it->existed)
-                    content::writeFileSafely(path, it->bytes);
+                    base::writeFileSafely(path, it->bytes);
                 else
                     QFile::remove(path);
-            } catch (const Error &) {
+            } catch (const base::Error &) {
                 // The deck file was not written either; what failed is said.
             }
         }
@@ -92,14 +92,14 @@ public:
     void write(const QString &name, const QByteArray &bytes)
     {
         const QString path = QDir(m_folder).filePath(name);
-        const content::ReadResult old = content::readRegularFile(path, qint64(64) << 20);
+        const base::ReadResult old = base::readRegularFile(path, qint64(64) << 20);
         const QString parent = QFileInfo(path).path();
         if (!QFileInfo(parent).isDir()) {
-            content::createFolders(parent);
+            base::createFolders(parent);
             m_madeFolders << parent;
         }
-        m_before.append({name, old.status == content::ReadStatus::Ok, old.bytes});
-        content::writeFileSafely(path, bytes);
+        m_before.append({name, old.status == base::ReadStatus::Ok, old.bytes});
+        base::writeFileSafely(path, bytes);
     }
     void keep() { m_kept = true; }
 
@@ -197,7 +197,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_addAction, &QAction::triggered, this, [this] {
         try {
             showQuartet(m_document->addQuartet());
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
     });
@@ -379,7 +379,7 @@ bool MainWindow::openFolder(const QString &folder)
             m_document->open(folder, lock.state() != EditLock::State::Busy);
             forgetDeckFile();
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -422,7 +422,7 @@ bool MainWindow::refuseBusy(const EditLock &lock, const QString &path)
         return false;
     const QString who = lock.holder().describe();
     error(QStringLiteral("%1 má právě otevřený jiný Editor kvartet%2. Vyberte jiné místo.")
-              .arg(content::quotedPath(path), who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+              .arg(base::quotedPath(path), who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
     return true;
 }
 
@@ -459,7 +459,7 @@ bool MainWindow::overwriteAllowed()
     QMessageBox box(QMessageBox::Warning, Title,
                     QStringLiteral("Balíček %1 mezitím uložil jiný program (nebo jiný Editor kvartet). "
                                    "Když ho teď uložíte, jeho změny se ztratí.")
-                        .arg(content::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
+                        .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
                     QMessageBox::NoButton, this);
     QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
@@ -527,7 +527,7 @@ bool MainWindow::openSample()
         forgetDeckFile();
         rememberDisk();
         refreshTitle();
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -554,8 +554,8 @@ bool MainWindow::save()
         warning = m_document->save();
         // A deck file holds the whole deck or is left as it was.
         if (!deckFile.isEmpty() && !warning.isEmpty())
-            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(deckFile)));
-    } catch (const Error &e) {
+            throw base::Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(deckFile)));
+    } catch (const base::Error &e) {
         keepUnsaved(wasModified);
         error(e.message());
         return false;
@@ -568,7 +568,7 @@ bool MainWindow::save()
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         keepUnsaved(wasModified);
         error(e.message());
         return false;
@@ -632,7 +632,7 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
     }
@@ -653,7 +653,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         QMessageBox ask(QMessageBox::Question, Title,
                         QStringLiteral("Balíček už má %1. Přidat kvarteta z tabulky na jeho konec, "
                                        "nebo jimi celý balíček nahradit?")
-                            .arg(quartetCount(m_document->count())),
+                            .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
@@ -682,7 +682,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             return false;
         }
         result = finishImport(plan, *m_document);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -691,7 +691,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             m_document->appendDeck(result.deck, QStringLiteral("přidání tabulky"));
         else
             m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -702,7 +702,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     const int done = m_document->completeCount();
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
                     QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(quartetCount(done))
+                        .arg(base::quartetCount(done))
                         .arg(result.problems.size()),
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
@@ -753,7 +753,7 @@ void MainWindow::showUnusedPictures()
             return;
         try {
             m_document->removePictures(chosen);
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
         dialog.accept();
@@ -781,12 +781,12 @@ bool MainWindow::play()
         // The installed game plays the deck where it is; nothing is copied.
         const QString program = gameProgram();
         if (!QFileInfo(program).isExecutable())
-            throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+            throw base::Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
         const QString deckFile = editedDeckFile();
         if (!m_startGame(program, deckFile.isEmpty() ? m_document->folder() : deckFile))
-            throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
-    } catch (const Error &e) {
+            throw base::Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -799,9 +799,9 @@ bool MainWindow::saveAsDeckFile()
         return false;
     const QString folder = m_document->folder();
     const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const content::ReadResult current = content::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
     const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == content::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
+        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
                                                                              : content::DeckInfo{});
     if (!info)
         return false;
@@ -833,7 +833,7 @@ bool MainWindow::saveAsDeckFile()
                 return false;
             }
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -847,7 +847,7 @@ bool MainWindow::saveAsDeckFile()
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         keepUnsaved(wasModified);
         error(e.message());
         return false;
@@ -911,7 +911,7 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
             if (!logoBytes.isEmpty())
                 update.write(content::LogoPicture, logoBytes);
         }
-        content::writeFileSafely(target, archive);
+        base::writeFileSafely(target, archive);
         update.keep();
     }, m_progressDelay);
 }
@@ -936,8 +936,8 @@ void MainWindow::refreshTitle()
     const int done = open ? m_document->completeCount() : 0;
     const bool playable = done >= QuartetsPerGame;
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
-                        : playable ? QStringLiteral("Hotovo %1").arg(quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(quartetCount(done)).arg(QuartetsPerGame));
+                        : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
     m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     m_playAction->setEnabled(open);

@@ -32,7 +32,7 @@ struct Slot
 // it, and what a start that stops half-way leaves (the deck of the game
 // before) stays usable, as it did in the original game.
 //
-// The draws come from the program's random generator (content/Random.h), which
+// The draws come from the program's random generator (base/Random.h), which
 // tests script.
 class QuartetGame : public QObject
 {

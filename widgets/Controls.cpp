@@ -3,10 +3,10 @@
 #include "widgets/AccessibleControls.h"
 #include "widgets/Screen.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 #include "content/Fonts.h"
 
 #include <QAccessible>
@@ -93,15 +93,15 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > content::MaxPictureSide
-        || full.height() > content::MaxPictureSide)
-        throw Error(content::pictureLoadMessage(path));
+    if (!full.isValid() || full.width() > base::MaxPictureSide
+        || full.height() > base::MaxPictureSide)
+        throw base::Error(content::pictureLoadMessage(path));
     const QRect visible = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), shown));
     if (!visible.isEmpty() && visible.size() != full)
         reader.setClipRect(visible);
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
 
     if (shareable) {
@@ -151,10 +151,10 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
-        throw Error(content::pictureLoadMessage(path));
-    const content::ReadResult read = content::readRegularFile(file, content::MaxPictureBytes);
-    if (read.status != content::ReadStatus::Ok)
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
+    const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
+    if (read.status != base::ReadStatus::Ok)
+        throw base::Error(content::pictureLoadMessage(path));
     m_picture = decodePicture(path, read.bytes, format, size());
     m_file = path;
     // Worth keeping to decode again only where the file is much smaller than

@@ -42,10 +42,10 @@
 //   e2e_tool layout
 //       Prints the shell variables naming the points of the game screen that
 //       the scripts click and read, from the game screen's layout table.
-#include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "content/GameLayout.h"
+#include "formats/Codepage.h"
 #include "results/ResultsPage.h"
 
 #include "TestContent.h"
@@ -246,7 +246,7 @@ int content(const QString &root)
             break;
         case content::FileKind::HelpPage:
             writeFile(path, QByteArray(page).replace(
-                                "%1", mapovnik::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
+                                "%1", mapovnik::formats::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
             break;
         }
     }

@@ -5,9 +5,9 @@
 
 #include "EditorFixture.h"
 
+#include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
 #include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
@@ -915,7 +915,7 @@ private Q_SLOTS:
             QCOMPARE(shared.info().title, QStringLiteral("Kraje ČR"));
             QCOMPARE(shared.info().date, QDate::currentDate().toString(Qt::ISODate));
             QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Tirana!"));
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Tirana!"));
             // Only what the deck uses: the shipped buttons and sounds stay with the game.
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/img/bnext.bmp"));
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/snd/spravne.wav"));
@@ -929,7 +929,7 @@ private Q_SLOTS:
         QVERIFY(m_window->save());
         {
             const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
         }
 
         // A picture of the deck gone from under the editor: the save says so, and the deck file stays whole.

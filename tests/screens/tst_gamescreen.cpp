@@ -4,8 +4,8 @@
 #include "TestContent.h"
 #include "content/ContentRoot.h"
 
+#include "base/Random.h"
 #include "content/Fonts.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "game/QuartetGame.h"
 #include "platform/Sound.h"
@@ -183,7 +183,7 @@ void TestGameScreen::initTestCase()
 void TestGameScreen::init()
 {
     script = std::make_shared<Script>();
-    setRandomScript([s = script](int n) { return (*s)(n); });
+    base::setRandomScript([s = script](int n) { return (*s)(n); });
     m_owner = std::make_unique<QWidget>();
 }
 
@@ -191,7 +191,7 @@ void TestGameScreen::cleanup()
 {
     m_owner.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setRandomScript({});
+    base::setRandomScript({});
     QVERIFY2(script->faults.isEmpty(), qPrintable(script->faults.join(QStringLiteral("; "))));
     QVERIFY2(script->values.empty(), "the rules asked for fewer draws than scripted");
 }
