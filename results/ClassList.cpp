@@ -1,10 +1,10 @@
 #include "results/ClassList.h"
 
-#include "content/ContentRead.h"
-#include "content/CsvTable.h"
-#include "content/Error.h"
+#include "base/ContentRead.h"
+#include "formats/CsvTable.h"
+#include "base/Error.h"
 #include "content/Spreadsheet.h"
-#include "content/SystemError.h"
+#include "base/SystemError.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,13 +52,13 @@ ClassList::ClassList(QList<Pupil> pupils)
 ClassList ClassList::read(const QString &path)
 {
     const qint64 limit = content::isSpreadsheetFile(path) ? content::MaxSpreadsheetBytes : MaxTextBytes;
-    const content::ReadResult file = content::readRegularFile(path, limit);
-    if (file.status != content::ReadStatus::Ok)
-        throw Error(QStringLiteral("Seznam třídy %1 nejde přečíst: %2.").arg(content::quotedPath(path), file.reason));
+    const base::ReadResult file = base::readRegularFile(path, limit);
+    if (file.status != base::ReadStatus::Ok)
+        throw base::Error(QStringLiteral("Seznam třídy %1 nejde přečíst: %2.").arg(base::quotedPath(path), file.reason));
     try {
         return parse(file.bytes, path);
-    } catch (const Error &error) {
-        throw Error(QStringLiteral("Seznam třídy %1 nejde přečíst: %2").arg(content::quotedPath(path), error.message()));
+    } catch (const base::Error &error) {
+        throw base::Error(QStringLiteral("Seznam třídy %1 nejde přečíst: %2").arg(base::quotedPath(path), error.message()));
     }
 }
 
@@ -67,9 +67,9 @@ ClassList ClassList::parse(const QByteArray &bytes, const QString &path)
     QList<Pupil> pupils;
     const QString suffix = path.section(u'.', -1).toLower();
     if (content::isSpreadsheetFile(path) || suffix == u"csv") {
-        const content::Table table =
-            content::isSpreadsheetFile(path) ? content::readSpreadsheet(bytes) : content::readTable(bytes);
-        for (const content::TableRow &row : table.rows) {
+        const formats::Table table =
+            content::isSpreadsheetFile(path) ? content::readSpreadsheet(bytes) : formats::readTable(bytes);
+        for (const formats::TableRow &row : table.rows) {
             if (row.cells.size() >= 2)
                 add(pupils, row.cells.at(0), row.cells.at(1));
             else if (row.cells.size() == 1)
@@ -80,7 +80,7 @@ ClassList ClassList::parse(const QByteArray &bytes, const QString &path)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
-        throw Error(QStringLiteral("Seznam není uložen v kódování UTF-8."));
+        throw base::Error(QStringLiteral("Seznam není uložen v kódování UTF-8."));
     for (const QStringView line : QStringView(text).split(u'\n')) {
         qsizetype split = line.indexOf(u'\t');
         if (split < 0)

@@ -1,10 +1,10 @@
 #include "results/Outbox.h"
 
-#include "content/ContentRead.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/FolderLock.h"
-#include "content/SystemError.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/FolderLock.h"
+#include "base/SystemError.h"
 #include "results/GameRecord.h"
 
 #include <QDir>
@@ -58,9 +58,9 @@ QString Outbox::deliveredFolder() const
 
 void Outbox::keep(const QString &fileName, const QByteArray &bytes)
 {
-    content::createFolders(waitingFolder());
+    base::createFolders(waitingFolder());
     // Pupils' data: for this user alone.
-    content::writeFileSafely(QDir(waitingFolder()).filePath(fileName), bytes, 0600);
+    base::writeFileSafely(QDir(waitingFolder()).filePath(fileName), bytes, 0600);
 }
 
 QStringList Outbox::waiting() const
@@ -76,7 +76,7 @@ Outbox::Delivery Outbox::deliver(const QString &resultsFolder)
     if (names.isEmpty())
         return delivery;
     // Two programs of one user must not deliver the same record twice.
-    const content::FolderLock lock = content::FolderLock::take(waitingFolder());
+    const base::FolderLock lock = base::FolderLock::take(waitingFolder());
     if (!lock.isValid()) {
         delivery.problem = QStringLiteral("Výsledky právě odesílá jiný Mapovník.");
         return delivery;
@@ -84,34 +84,34 @@ Outbox::Delivery Outbox::deliver(const QString &resultsFolder)
     const QDir waitingDir(waitingFolder());
     const QDir results(resultsFolder);
     for (const QString &name : names) {
-        const content::ReadResult read = content::readRegularFile(waitingDir.filePath(name), MaxRecordBytes);
-        if (read.status == content::ReadStatus::Missing) {
+        const base::ReadResult read = base::readRegularFile(waitingDir.filePath(name), MaxRecordBytes);
+        if (read.status == base::ReadStatus::Missing) {
             // Delivered by another program meanwhile.
             --delivery.waiting;
             continue;
         }
         try {
-            if (read.status != content::ReadStatus::Ok)
-                throw Error(QStringLiteral("Výsledek %1 nejde přečíst: %2.")
-                                .arg(content::quotedPath(waitingDir.filePath(name)), read.reason));
+            if (read.status != base::ReadStatus::Ok)
+                throw base::Error(QStringLiteral("Výsledek %1 nejde přečíst: %2.")
+                                .arg(base::quotedPath(waitingDir.filePath(name)), read.reason));
             if (!QFileInfo(resultsFolder).isDir())
-                throw Error(QStringLiteral("Složka pro výsledky %1 není dostupná.")
-                                .arg(content::quotedPath(resultsFolder)));
+                throw base::Error(QStringLiteral("Složka pro výsledky %1 není dostupná.")
+                                .arg(base::quotedPath(resultsFolder)));
             // A name already taken there is this record, delivered before
             // its copy here could be moved (the program was ended right
             // then), or by rare chance another's: the record goes under a
             // new name, and the teacher's view counts a record found twice
             // once.
-            content::FileWriter file(results.filePath(name));
+            base::FileWriter file(results.filePath(name));
             file.write(read.bytes);
             if (!file.commitAsNew()) {
-                content::FileWriter again(
+                base::FileWriter again(
                     results.filePath(recordFileName(timeOfName(name), name.section(u'-', 1, -2))));
                 again.write(read.bytes);
                 if (!again.commitAsNew())
-                    throw Error(QStringLiteral("Výsledek nejde uložit pod novým jménem."));
+                    throw base::Error(QStringLiteral("Výsledek nejde uložit pod novým jménem."));
             }
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             delivery.problem = error.message();
             return delivery;
         }

@@ -1,8 +1,8 @@
 #include "results/ResultsScreen.h"
 
+#include "base/Error.h"
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/Random.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "base/Settings.h"
@@ -63,6 +63,8 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     nameEdit = new QLineEdit(page());
     nameEdit->setGeometry(351, 374, 321, 24);
     nameEdit->setFrame(false);
+    // A screen reader names the field by the line above it.
+    nameEdit->setAccessibleName(nameTitle->text());
     // At most 30 characters; the field's own limit counts UTF-16 units, so
     // it only stops a paste of absurd length, and cleanPlayerName() keeps
     // whole characters (an emoji counts once) without controls.
@@ -102,7 +104,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
             [classListPath] {
                 try {
                     return ClassList::read(classListPath);
-                } catch (const Error &) {
+                } catch (const base::Error &) {
                     return ClassList();
                 }
             },
@@ -122,7 +124,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
 
 void ResultsScreen::onCreated()
 {
-    randomize();
+    base::randomize();
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
@@ -162,7 +164,7 @@ void ResultsScreen::sendRecord(const QString &typedName)
     Outbox outbox;
     try {
         outbox.keep(recordFileName(record.time, record.computer), recordBytes(record));
-    } catch (const Error &) {
+    } catch (const base::Error &) {
         // Not even this computer could keep it: the player is not
         // stopped, and the line says the teacher has no result yet.
         showDelivery(false);
@@ -196,14 +198,14 @@ void ResultsScreen::nextButtonClicked()
     nextButton->hide();
 
     const int score = m_score;
-    const int picture = random(content::ResultPictureCount) + 1;
+    const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
     const QString name = cleanPlayerName(nameEdit->text());
     const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder);
     QString written;
     try {
         written = writeResultsPageBytes(page);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         // No page file could be written anywhere: the player is told, and
         // still gets the same page, shown from memory, with the print
         // button and the music; the result is not lost.
