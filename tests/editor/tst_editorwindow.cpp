@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
+#include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
 #include "ModalWatcher.h"
@@ -634,6 +635,95 @@ private Q_SLOTS:
         }
         QVERIFY(m_window->isWindowModified());
         QVERIFY(m_window->document()->isModified());
+    }
+
+    // Two editors on one deck (a folder, a deck file): the second opens it
+    // for reading only and says who has it, so it can never save over the
+    // first one's work; once the first lets go, it opens for editing.
+    void twoEditorsOnOneDeck_data()
+    {
+        QTest::addColumn<bool>("asFile");
+        QTest::newRow("folder") << false;
+        QTest::newRow("deck file") << true;
+    }
+    void twoEditorsOnOneDeck()
+    {
+        QFETCH(bool, asFile);
+        QString deck = m_folder;
+        if (asFile) {
+            deck = m_dir.filePath("Dva editory.kvarteto");
+            content::saveDeckFile(m_folder, deck, QCoreApplication::applicationDirPath());
+            QVERIFY(m_window->openFolder(deck));
+        }
+        const QString file = asFile ? deck : m_folder + "/obj/data.csv";
+        QVERIFY(QFileInfo::exists(EditLock::lockFile(deck)));
+
+        MainWindow second;
+        second.setChooser(std::make_unique<ScriptedChooser>());
+        second.show();
+        {
+            ModalWatcher watcher;
+            QVERIFY(second.openFolder(deck));
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("jiný Editor kvartet") && watcher.boxes[0].text.contains("jen ke čtení")
+                         && watcher.boxes[0].text.contains("na tomto počítači od "),
+                     qPrintable(watcher.boxes[0].text));
+        }
+        QVERIFY(second.isReadOnly());
+        QVERIFY(second.windowTitle().contains("(jen ke čtení)"));
+        for (QAction *action : {second.saveAction(), second.importAction(), second.shareAction(),
+                                second.addQuartetAction(), second.removeQuartetAction()})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!second.preview()->isEnabled());
+        QCOMPARE(second.document()->count(), DeckSize);
+
+        typeCaption(0, "Tirana!");
+        QVERIFY(m_window->save());
+        const QByteArray saved = readAll(file);
+        QVERIFY(!second.save());
+        QCOMPARE(readAll(file), saved);
+
+        // The first editor closes; the deck opens again for editing, with
+        // the first one's change.
+        m_window.reset();
+        ModalWatcher none;
+        QVERIFY(second.openFolder(deck));
+        QVERIFY(!second.isReadOnly());
+        QVERIFY(second.saveAction()->isEnabled());
+        QCOMPARE(second.document()->quartet(1).Captions[0], QString("Tirana!"));
+        QVERIFY(none.boxes.isEmpty());
+    }
+
+    // A deck saved by another program meanwhile (where no lock can be
+    // had) is not overwritten without asking; "Zrušit" keeps theirs whole.
+    void savedMeanwhileAsks()
+    {
+        const QString file = m_folder + "/obj/data.csv";
+        typeCaption(0, "Moje");
+        const QByteArray theirs = readAll(file).replace("Tirana", "Jejich Tirana");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(theirs);
+        }
+        {
+            ModalWatcher watcher(clickButton("Zrušit"));
+            QVERIFY(!m_window->save());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("mezitím uložil jiný program"), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(readAll(file), theirs);
+        QVERIFY(m_window->isWindowModified());
+        {
+            ModalWatcher watcher(clickButton("Přesto uložit"));
+            QVERIFY(m_window->save());
+            QCOMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY(readAll(file).startsWith("mapa_al;Moje;"));
+        typeCaption(0, "Moje 2");
+        ModalWatcher none;
+        QVERIFY(m_window->save());
+        QVERIFY(none.boxes.isEmpty());
     }
 
     // A table that gives fewer quartets than a game deals makes a deck that
