@@ -1,6 +1,7 @@
 #include "shell/Backdrop.h"
 
 #include "base/Error.h"
+#include "base/Settings.h"
 #include "platform/WindowSystem.h"
 #include "shell/IntroScreen.h"
 #include "widgets/ErrorGuard.h"
@@ -43,7 +44,9 @@ Backdrop::Backdrop(const QString &deckPath)
     const QString shipped = content::ContentRoot::shippedFolder();
     m_deckOnShelf = m_deckPath.isEmpty() ? shipped : m_deckPath;
     m_shelf = new content::DeckShelf({{shipped, content::ShelfPlace::Shipped}, {m_deckPath, content::ShelfPlace::Own}},
-                                     content::DeckShelf::standardFolders(shipped, QString()), this);
+                                     content::DeckShelf::standardFolders(
+                                         shipped, base::Settings::value(base::keys::DecksFolder).toString()),
+                                     this);
     m_shelf->start();
 
     introTimer = new QTimer(this);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The shelf of decks as a pupil meets it: a second deck installed beside the
-# game and a broken one in the pupil's own folder. The intro offers the shelf;
-# the second deck is chosen by keys, one quartet of it is played, then back
-# to the shelf by mouse, where the broken deck takes no click and the game's
-# own deck is chosen by a click. Then the pupil's own folder is a share that
-# no longer answers: the intro still comes, and the shelf still works.
+# game, a broken one in the pupil's own folder, and the teacher's deck in the
+# school's decks folder, set for the whole machine. The intro offers the
+# shelf; the second deck is chosen by keys, one quartet of it is played, then
+# back to the shelf by mouse, where the broken deck takes no click and the
+# game's own deck is chosen by a click; then the teacher's deck by its
+# number. Then the school's folder is a share that no longer answers: the
+# intro still comes, and the shelf still works.
 source "$(dirname "$0")/lib.sh"
 
 DECKS_POINT=743,40          # the intro's decks button
@@ -26,6 +28,15 @@ printf '[deck]\ntitle=Druhý balíček\nauthor=Mgr. Jana Nováková\n' >"$second
 own="$HOME/Documents/Kvarteta"
 mkdir -p "$own"
 printf 'PK\003\004 to není balíček' >"$own/rozbitý.kvarteto"
+# The school's folder, as the technician sets it for the machine.
+school="$E2E_TMP/share/kvarteta"
+teacher="$school/Evropa"
+TEACHER_LOGO='0 0 200'
+mkdir -p "$teacher/obj" "$teacher/img" "$E2E_TMP/xdg/Mapovnik"
+cp "$APP_DIR/obj/data.csv" "$teacher/obj/"
+convert -size 630x100 "xc:rgb(${TEACHER_LOGO// /,})" "BMP3:$teacher/img/logo.bmp"
+printf '[decks]\nfolder=%s\n' "$school" >"$E2E_TMP/xdg/Mapovnik/Mapovnik.conf"
+export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
 
 logo_is() {
     shot
@@ -76,6 +87,14 @@ wait_window_gone FBalicky
 window_origin FUvod
 wait_for 10 logo_is "$COLOUR_LOGO" || fail "the game's own intro did not follow the click"
 
+log "the teacher's deck from the school's folder, by its number"
+press b
+wait_window FBalicky
+press 4
+wait_window_gone FBalicky
+window_origin FUvod
+wait_for 10 logo_is "$TEACHER_LOGO" || fail "the teacher's deck from the school's folder was not played"
+
 log "ending through the exit question"
 click ${CLOSE_POINT/,/ }
 wait_window Dotaz
@@ -87,16 +106,16 @@ wait_program_exit 10
 if [ "$(id -u)" != 0 ] || [ ! -c /dev/fuse ] || ! /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
     fail "a folder that does not answer needs root, /dev/fuse and python3-fusepy (tools/deps.sh test)"
 fi
-log "the pupil's own folder stops answering"
-rm -rf "$own"
-mkdir -p "$own"
-background /usr/bin/python3 "$(dirname "$0")/blocking-folder.py" "$own"
+log "the school's share stops answering"
+rm -rf "$school"
+mkdir -p "$school"
+background /usr/bin/python3 "$(dirname "$0")/blocking-folder.py" "$school"
 share_pid=${BACKGROUND[-1]}
 # The share goes before the test's folder is removed.
-trap 'status=$?; kill "$share_pid" 2>/dev/null; umount -l "$own" 2>/dev/null; (exit $status); cleanup' EXIT
-mounted() { grep -q " $own fuse" /proc/mounts; }
+trap 'status=$?; kill "$share_pid" 2>/dev/null; umount -l "$school" 2>/dev/null; (exit $status); cleanup' EXIT
+mounted() { grep -q " $school fuse" /proc/mounts; }
 wait_for 10 mounted || fail "the blocking folder was not mounted"
-! timeout 1 ls "$own" >/dev/null 2>&1 || fail "the blocking folder answers"
+! timeout 1 ls "$school" >/dev/null 2>&1 || fail "the blocking folder answers"
 
 start_program
 wait_window FUvod
