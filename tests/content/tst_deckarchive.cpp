@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #ifndef Q_OS_WIN
+#include "TestFiles.h"
 #include "FullDisk.h"
 #endif
 
@@ -36,13 +37,6 @@ using namespace mapovnik;
 using namespace mapovnik::content;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QByteArray readFile(const QString &path)
 {

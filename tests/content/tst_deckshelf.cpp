@@ -2,6 +2,7 @@
 // folder and a school's share, how it shows a deck that cannot be played, and
 // that it lists in the background.
 
+#include "TestFiles.h"
 #include "content/ContentFiles.h"
 #include "content/DeckArchive.h"
 #include "content/DeckShelf.h"
@@ -23,13 +24,6 @@ using namespace mapovnik;
 using namespace mapovnik::content;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The text of a deck of `quartets` complete quartets.
 QByteArray deckText(int quartets)
