@@ -171,6 +171,8 @@ private:
     EditLock m_lock;
     EditLock m_fileLock;
     bool m_readOnly = false;
+    // The step of the history the import's note is about; -1 for none.
+    int m_importNoteStep = -1;
     QString m_diskFile;
     std::pair<qint64, qint64> m_diskStamp{-1, -1};
 };
