@@ -989,6 +989,12 @@ void MainWindow::loadSomeThumbnails()
 
 void MainWindow::updateItem(int k, bool withThumbnail)
 {
+    updateItemText(k);
+    updateItemIcon(k, withThumbnail);
+}
+
+void MainWindow::updateItemText(int k)
+{
     QListWidgetItem *item = m_list->item(k - 1);
     const Quartet &q = m_document->quartet(k);
     m_quartetProblems[k] = quartetProblems(*m_document, k);
@@ -1008,6 +1014,11 @@ void MainWindow::updateItem(int k, bool withThumbnail)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+void MainWindow::updateItemIcon(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
     if (!withThumbnail) {
         static const QIcon blank = [] {
             QPixmap empty(80, 60);
@@ -1033,6 +1044,15 @@ void MainWindow::refreshQuartet(int k)
     if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
+    // A caption changed may make another quartet ask the same, or no more.
+    for (int other = 1; other <= m_document->count(); ++other) {
+        if (other == k)
+            continue;
+        const bool had = std::any_of(m_quartetProblems[other].cbegin(), m_quartetProblems[other].cend(),
+                                     [](const QuartetProblem &p) { return p.duplicate; });
+        if (had || !check::duplicateProblems(m_document->deck(), m_document->count(), other).isEmpty())
+            updateItemText(other);
+    }
     if (k == currentQuartet())
         m_preview->showQuartet(k);
     refreshProblems();

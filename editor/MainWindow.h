@@ -127,6 +127,9 @@ private:
     void setPicture(int slot, const QString &path);
     void refreshAll();
     void updateItem(int k, bool withThumbnail = true);
+    // Its text and problems; its picture.
+    void updateItemText(int k);
+    void updateItemIcon(int k, bool withThumbnail);
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();

@@ -210,6 +210,9 @@ private Q_SLOTS:
         QTest::newRow("cut short") << readAll(sourceDir() + "/tests/editor/fixture/zelena.jpg").left(120)
                                    << "useknuty.jpg" << "nejde přečíst: soubor je poškozený";
         QTest::newRow("missing") << QByteArray() << "" << "neexistuje";
+        // An iPhone's photo, named as a JPEG: what to do about it is said.
+        QTest::newRow("HEIC") << QByteArray("\0\0\0\x18""ftypheic\0\0\0\0mif1heic", 24) << "IMG_0042.jpg"
+                              << "ve formátu HEIC (z telefonu)";
         // A FIFO would block the editor for ever.
         QTest::newRow("FIFO") << QByteArray("fifo") << "roura.png" << "není soubor s obrázkem";
     }
