@@ -5,15 +5,17 @@
 //   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
 //                                            deck file to share, no window
 
-#include "content/Error.h"
-#include "content/Plural.h"
-#include "editor/CsvImport.h"
+#include "base/Error.h"
+#include "base/Plural.h"
+#include "base/Translations.h"
 #include "content/DeckArchive.h"
+#include "content/Fonts.h"
+#include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
+#include "editor/EditLock.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
-#include "content/Fonts.h"
-#include "content/Translations.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +31,15 @@ int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
     try {
+        // Never under the hands of an editor that has the deck open.
+        const EditLock lock = EditLock::take(folder);
+        if (lock.state() == EditLock::State::Busy) {
+            const QString who = lock.holder().describe();
+            throw mapovnik::base::Error(QStringLiteral("Balíček ve složce %1 má právě otevřený Editor kvartet%2; "
+                                                 "tabulku importujte, až ho zavře.")
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        }
         DeckDocument document;
         // A folder that is missing or empty gets a new deck.
         if (QDir(folder).isEmpty() || !QFileInfo::exists(folder))
@@ -45,11 +56,11 @@ int importWithoutWindow(const QString &table, const QString &folder)
             return 1;
         }
         std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
-                                .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount()))
+                                .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
         return result.problems.isEmpty() ? 0 : 1;
-    } catch (const mapovnik::Error &error) {
+    } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;
     }
@@ -59,7 +70,7 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 {
     try {
         mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
-    } catch (const mapovnik::Error &error) {
+    } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;
     }
@@ -96,7 +107,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("Editor kvartet"));
-        mapovnik::content::installQtTranslations();
+        mapovnik::base::installQtTranslations();
         mapovnik::content::installBundledFonts();
         if (args.value(0) == u"--pack")
             return packWithoutWindow(args[1], args[2]);
@@ -110,8 +121,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
-    mapovnik::content::installQtTranslations();
+    mapovnik::base::installQtTranslations();
     mapovnik::content::installBundledFonts();
+
+    // Asked by the system to end (logging off), the editor leaves as by its
+    // own ending: the unpacked folder of a deck file goes with the window.
+    mapovnik::quitOnTerminationRequest();
 
     mapovnik::editor::MainWindow window;
     window.show();
