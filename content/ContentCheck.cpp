@@ -404,8 +404,11 @@ private:
             const int pictureColumn = 2 * c + 1;
             const QString &name = record.Pictures[c];
             const Where at{deckName, k, pictureColumn};
+            const bool textCard = content::isTextCard(name);
             if (name.isEmpty()) {
                 report(at, QStringLiteral("chybí název obrázku"));
+            } else if (textCard) {
+                // A card of words: its caption is its picture.
             } else if (!content::isSafePictureName(name)) {
                 report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
             } else if (deckFieldProblem(name).isEmpty()) {
@@ -415,6 +418,15 @@ private:
             const QString &caption = record.Captions[c];
             if (caption.trimmed().isEmpty()) {
                 report({deckName, k, pictureColumn + 1}, QStringLiteral("chybí popisek"));
+            } else if (measure && textCard) {
+                // As the game screen draws the card, in the fonts it bundles.
+                const QSize picture = content::deckPictureSize(c);
+                const content::TextCardLayout fit = content::textCardLayout(picture, caption);
+                if (!fit.fits)
+                    report({deckName, k, pictureColumn + 1},
+                           QStringLiteral("text karty „%1“ se na kartu %2 × %3 bodů nevejde ani písmem %4 bodů; "
+                                          "zkraťte ho nebo rozdělte dlouhá slova")
+                               .arg(caption).arg(picture.width()).arg(picture.height()).arg(content::TextCardSmallest));
             } else if (measure) {
                 // As the game screen draws it, in the fonts it bundles.
                 const int width = content::captionWidth(c, caption);
@@ -426,7 +438,8 @@ private:
             }
         }
         for (int c = 2; c < 5; ++c) {
-            if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
+            if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1]
+                && !content::isTextCard(record.Pictures[c]))
                 report({deckName, k, 2 * c + 1},
                        QStringLiteral("špatná odpověď „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
                            .arg(record.Pictures[c]));

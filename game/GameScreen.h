@@ -108,6 +108,7 @@ private:
     void drawAnswer();
     void showMark(int slot, AnswerMark::Kind kind);
     void nameCandidates();
+    bool isCaptionShown(int slot) const;
     void loadButtons();
 
     QuartetGame &m_game;

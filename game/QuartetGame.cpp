@@ -35,6 +35,8 @@ void QuartetGame::reset()
     m_score = 0;
     m_answeredCount = 0;
     m_setAsideCount = 0;
+    m_onShow = 0;
+    m_answers.clear();
     Q_EMIT changed();
 }
 
@@ -61,6 +63,7 @@ void QuartetGame::answer(int slot)
         return;
     m_chosenSlot = slot;
     ++m_answeredCount;
+    m_answers.append({m_onShow, m_candidateOf[std::size_t(slot)], m_fiftyFiftyUsed, m_sinceDeal.elapsed()});
     if (m_chosenSlot == m_correctSlot)
         m_score += worth();
     Q_EMIT changed();
@@ -134,6 +137,7 @@ void QuartetGame::dealQuartet()
             candidate = base::random(CandidateSlots) + 1;
         placed[std::size_t(candidate)] = true;
         m_slots[std::size_t(slot)] = {quartet.Pictures[candidate], quartet.Captions[candidate]};
+        m_candidateOf[std::size_t(slot)] = candidate;
         if (candidate == 1)
             m_correctSlot = slot;
     }
@@ -141,6 +145,8 @@ void QuartetGame::dealQuartet()
     m_removed.fill(false);
     m_chosenSlot = 0;
     m_fiftyFiftyUsed = false;
+    m_onShow = current;
+    m_sinceDeal.start();
     ++m_dealNumber;
 }
 

@@ -8,6 +8,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/Fonts.h"
+#include "content/GameLayout.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -117,16 +118,7 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
 
 QFont screenFont(const QString &face, int pixelHeight)
 {
-    // The bundled fonts stand in for the faces from the first text on.
-    content::installBundledFonts();
-    QFont font(face);
-    font.setPixelSize(pixelHeight);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    // Unhinted: the autohinter would lift the accents of capitals above the
-    // line, where a label one line tall cuts them off (a háček read as a dot).
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return content::gameFont(face, pixelHeight);
 }
 
 // --- ImageControl ---------------------------------------------------------
@@ -178,12 +170,24 @@ void ImageControl::showPicture(LoadedPicture picture)
     m_bytes = std::move(picture.bytes);
     m_format = std::move(picture.format);
     m_file = std::move(picture.file);
+    m_cardText.clear();
     update();
 }
 
 void ImageControl::clearPicture()
 {
     showPicture({});
+}
+
+void ImageControl::showText(const QString &text)
+{
+    m_picture = QPixmap();
+    m_bytes.clear();
+    m_format.clear();
+    m_file.clear();
+    m_cardText = text;
+    m_cardLayout = content::textCardLayout(size(), text);
+    update();
 }
 
 const QPixmap &ImageControl::picture() const
@@ -253,6 +257,13 @@ ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString 
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    if (!m_cardText.isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
+        painter.setPen(Qt::black);
+        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        return;
+    }
     const QPixmap &shown = picture();
     if (shown.isNull())
         return;

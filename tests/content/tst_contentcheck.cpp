@@ -262,6 +262,16 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("big caption wider than its label")
         << replaceDeckLine(13, "big;Hlavní město Spojeného království Velké Británie a Severního Irska;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 13, 2, "vejde se jen 379"}};
+    QTest::newRow("cards of words that fit: a word, a sentence, a long caption under no label")
+        << replaceDeckLine(14, "*;Býk;*;Samec krávy, má rohy a bučí.;*;Mládě koně;c3;Polsko;*;"
+                               "Bystrozraký byl ten, kdo dobře viděl i na velkou dálku")
+        << QList<Expected>{};
+    QTest::newRow("card of words with one word too long for it")
+        << replaceDeckLine(15, "big;Praha;*;Nejneobhospodařovávatelnějšími;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 15, 4, "se na kartu 200 × 200 bodů nevejde"}};
+    QTest::newRow("card of words with too many words for it")
+        << replaceDeckLine(16, "*;" + QString("slovo ").repeated(150).trimmed() + ";c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 16, 2, "se na kartu 400 × 300 bodů nevejde ani písmem 18 bodů"}};
     QTest::newRow("wrong candidate is the correct picture")
         << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
