@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace mapovnik {
@@ -29,9 +30,13 @@ QString cleanPlayerName(const QString &name);
 
 // The bytes of the results page (windows-1250, CR LF after every line).
 // score is 0..40, pictureNumber 1..10; contentFolder, ending in "/", is the
-// content folder that holds the result picture img/hNN.jpg.
+// content folder that holds the result picture img/hNN.jpg. A deck with a
+// title of its own (deckTitle not empty) is named under the program's name,
+// with the day it was played; the page of the game's own deck has no such
+// line.
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &contentFolder);
+                            const QString &contentFolder, const QString &deckTitle = {},
+                            const QDate &day = {});
 
 // Writes the page to TempFolder() + "0.htm", replacing any earlier one
 // (without following a link planted at that name). Throws Error on failure.
