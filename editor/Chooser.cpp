@@ -1,6 +1,7 @@
 #include "editor/Chooser.h"
 
 #include "content/ContentFiles.h"
+#include "content/DeckShelf.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace mapovnik::editor {
@@ -68,6 +70,10 @@ QString DialogChooser::deckToOpen(QWidget *parent)
 
 QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
 {
+    // The user's own decks folder is made when a deck file is first saved
+    // into it.
+    if (QFileInfo(suggested).path() == content::ownDecksFolder())
+        QDir().mkpath(content::ownDecksFolder());
     QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako balíček pro sdílení"),
                                                   suggested, QStringLiteral("Balíček kvartet (*.kvarteto)"));
     if (!chosen.isEmpty() && !content::isDeckFileName(chosen))
@@ -101,6 +107,15 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                                    "podle vlajky, ne podle jména pod ní."));
     captionsAfterAnswer->setChecked(current.captionsAfterAnswer);
     form->addRow(captionsAfterAnswer);
+    auto *description = new QPlainTextEdit(current.description);
+    description->setObjectName(QStringLiteral("description"));
+    description->setTabChangesFocus(true);
+    description->setPlaceholderText(QStringLiteral("O čem balíček je a co se v něm žáci naučí. "
+                                                   "Hra to ukáže na stránce nápovědy."));
+    description->setMinimumHeight(description->fontMetrics().lineSpacing() * 5);
+    auto *descriptionLabel = new QLabel(QStringLiteral("Popis pro ž&áky:"));
+    descriptionLabel->setBuddy(description);
+    form->addRow(descriptionLabel, description);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -115,6 +130,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.author = author->text();
     info.licence = licence->text();
     info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
+    info.description = description->toPlainText().left(4000);
     return info;
 }
 

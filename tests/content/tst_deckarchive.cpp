@@ -215,6 +215,13 @@ void TestDeckArchive::deckInfo()
     QCOMPARE(parseDeckInfo(deckInfoBytes(flags)), flags);
     QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
     QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
+
+    // The pupils' description keeps its paragraphs and backslashes on its one line.
+    DeckInfo described;
+    described.description = QStringLiteral("Kraje a jejich města.\nC:\\nic\\ zůstane.\r\nKonec");
+    const QByteArray bytes = deckInfoBytes(described);
+    QCOMPARE(bytes.count('\n'), 2);
+    QCOMPARE(parseDeckInfo(bytes).description, QStringLiteral("Kraje a jejich města.\nC:\\nic\\ zůstane.\nKonec"));
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()
