@@ -372,8 +372,13 @@ private:
         parseDeck(bytes, *deck);
         for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
             checkDeckLine(k, lines[k - 1], (*deck)[k]);
-        // A game deals only complete quartets and needs a game's worth.
-        if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
+        // A game deals only complete quartets and needs a game's worth, of
+        // a length it can have.
+        const int quartets = m_content.info().quartets;
+        if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
+            report({content::DeckInfoFile}, problem);
+        else if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size()), quartets);
+                 !problem.isEmpty())
             report({deckName}, problem);
     }
 

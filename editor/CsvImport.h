@@ -45,6 +45,17 @@ struct ImportResult
 // nothing.
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document);
 
+// The longest game that `complete` quartets give when a game of `quartets`
+// is too long for them; 0 when it is not, or when they give no game at all.
+int shorterGameLength(int complete, int quartets);
+
+// After an import without a window, which saves at once: when the game of
+// the deck in `folder` (its deck.ini) is longer than its `complete`
+// quartets can give, makes it shorterGameLength() in deck.ini and says so in
+// one Czech sentence; otherwise changes nothing (empty). Throws Error when
+// deck.ini cannot be written.
+QString fitGameLength(const QString &folder, int complete);
+
 // importSpreadsheet() in three steps, so that the long one runs off the
 // window's thread and can be stopped: readImport() reads the table,
 // fitImportPictures() fits every picture it names, one at a time (both on

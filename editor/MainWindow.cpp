@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
 #include "base/FileWrite.h"
@@ -415,7 +416,7 @@ bool MainWindow::newDeck()
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
-                    .arg(QuartetsPerGame),
+                    .arg(rules::GameLengths.front()),
                 false);
     return true;
 }
@@ -479,11 +480,26 @@ bool MainWindow::save()
         showMessage(warning, true);
         return true;
     }
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty())
+    if (const QString problem = playProblem(); !problem.isEmpty())
         showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný. ") + problem, false);
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+content::DeckInfo MainWindow::folderInfo() const
+{
+    const QString infoPath = QDir(m_document->folder()).filePath(content::DeckInfoFile);
+    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    return current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes) : content::DeckInfo{};
+}
+
+QString MainWindow::playProblem() const
+{
+    const int quartets = folderInfo().quartets;
+    if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
+        return problem;
+    return deckTooSmallProblem(m_document->completeCount(), quartets);
 }
 
 QString MainWindow::editedDeckFile() const
@@ -600,10 +616,19 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();
     const int done = m_document->completeCount();
+    // The game's length is the teacher's to change, with the deck's other
+    // details: the import only says when a shorter game would do.
+    QString fitted;
+    const int quartets = folderInfo().quartets;
+    if (const int shorter = shorterGameLength(done, quartets); shorter != 0)
+        fitted = QStringLiteral("Balíček zatím nestačí na hru dlouhou %1, na %2 ano: délku hry vyberete "
+                                "v údajích o balíčku (Uložit jako balíček pro sdílení).")
+                     .arg(base::quartetCount(quartets), base::quartetCount(shorter));
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
                     QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
                         .arg(base::quartetCount(done))
-                        .arg(result.problems.size()),
+                        .arg(result.problems.size())
+                        + (fitted.isEmpty() ? QString() : u' ' + fitted),
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
         box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
@@ -668,7 +693,7 @@ bool MainWindow::play()
         return false;
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
+    if (const QString problem = playProblem(); !problem.isEmpty()) {
         error(QStringLiteral("Balíček zatím není hratelný. %1 "
                              "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
                   .arg(problem));
@@ -698,11 +723,7 @@ bool MainWindow::saveAsDeckFile()
     if (!m_document->isOpen())
         return false;
     const QString folder = m_document->folder();
-    const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
-    const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
-                                                                             : content::DeckInfo{});
+    const std::optional<content::DeckInfo> info = m_chooser->deckInfo(this, folderInfo(), m_document->completeCount());
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
@@ -822,11 +843,13 @@ void MainWindow::refreshTitle()
     setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
-    const bool playable = done >= QuartetsPerGame;
+    const int quartets = open ? folderInfo().quartets : rules::DefaultQuartets;
+    const QString problem = open ? playProblem() : QString();
+    const bool playable = problem.isEmpty();
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
                         : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
-    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(quartets));
+    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(quartets) : problem);
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
         action->setEnabled(open);

@@ -44,10 +44,13 @@ int importWithoutWindow(const QString &table, const QString &folder)
             std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
             return 1;
         }
+        const QString fitted = fitGameLength(folder, document.completeCount());
         std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
                                 .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
+        if (!fitted.isEmpty())
+            std::printf("%s\n", fitted.toUtf8().constData());
         return result.problems.isEmpty() ? 0 : 1;
     } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());

@@ -2,10 +2,8 @@
 
 #include "base/Error.h"
 #include "base/Random.h"
-#include "content/ContentFiles.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace mapovnik {
 
@@ -37,20 +35,22 @@ void QuartetGame::reset()
     Q_EMIT changed();
 }
 
-void QuartetGame::start(const content::ContentRoot &content)
+void QuartetGame::start(const Deck &deck, const content::DeckInfo &info)
 {
     reset();
     // A deck that cannot give a whole game is refused before anything of it
     // is taken: the deck of the game before stays.
-    auto deck = std::make_unique<Deck>();
-    loadDeck(content, *deck);
-    QList<int> complete = completeQuartets(*deck);
-    if (const QString problem = deckTooSmallProblem(int(complete.size())); !problem.isEmpty())
+    if (const QString problem = gameLengthProblem(info.quartets); !problem.isEmpty())
         throw base::Error(problem);
-    m_deck = *deck;
+    QList<int> complete = completeQuartets(deck);
+    if (const QString problem = deckTooSmallProblem(int(complete.size()), info.quartets); !problem.isEmpty())
+        throw base::Error(problem);
+    m_deck = deck;
     m_playable = std::move(complete);
-    m_captionsAfterAnswer = content.info().captionsAfterAnswer;
+    m_captionsAfterAnswer = info.captionsAfterAnswer;
+    m_quartets = info.quartets;
     dealQuartet();
+    Q_EMIT dealt();
     Q_EMIT changed();
 }
 
@@ -60,8 +60,10 @@ void QuartetGame::answer(int slot)
         return;
     m_chosenSlot = slot;
     ++m_answeredCount;
-    if (m_chosenSlot == m_correctSlot)
+    const bool right = m_chosenSlot == m_correctSlot;
+    if (right)
         m_score += worth();
+    Q_EMIT answered(right);
     Q_EMIT changed();
 }
 
@@ -82,6 +84,7 @@ void QuartetGame::useFiftyFifty()
         second = base::random(CandidateSlots) + 1;
     m_removed[std::size_t(first)] = true;
     m_removed[std::size_t(second)] = true;
+    Q_EMIT fiftyFiftyUsed();
     Q_EMIT changed();
 }
 
@@ -94,6 +97,7 @@ void QuartetGame::next()
         return;
     }
     dealQuartet();
+    Q_EMIT dealt();
     Q_EMIT changed();
 }
 
@@ -103,7 +107,7 @@ void QuartetGame::dealQuartet()
     // comes up; with none left the draw could never end, so the deal refuses
     // instead. A deck of 89 complete quartets draws random(89) + 1.
     if (m_playable.isEmpty())
-        throw base::Error(deckTooSmallProblem(0));
+        throw base::Error(deckTooSmallProblem(0, m_quartets));
     if (std::all_of(m_playable.begin(), m_playable.end(), [this](int k) { return m_dealt[std::size_t(k)]; }))
         throw base::Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
     const auto draw = [this] { return m_playable[base::random(int(m_playable.size()))]; };
@@ -131,7 +135,6 @@ void QuartetGame::dealQuartet()
     m_removed.fill(false);
     m_chosenSlot = 0;
     m_fiftyFiftyUsed = false;
-    ++m_dealNumber;
 }
 
 } // namespace mapovnik

@@ -26,15 +26,13 @@ const QString Georgia = QStringLiteral("Georgia");
 // printed.
 constexpr QSize PrintedArea(850, 696);
 
-// Highest score that still gets the quieter closing song.
-constexpr int LowScoreLimit = 30;
-
 } // namespace
 
-ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content)
+ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content, int bestScore)
     : Screen(owner, QStringLiteral("FHra"))
     , m_owner(owner)
     , m_score(score)
+    , m_bestScore(bestScore)
     , m_content(content)
 {
     page()->setFont(screenFont(Georgia, 13));
@@ -116,7 +114,7 @@ void ResultsScreen::nextButtonClicked()
     const int score = m_score;
     const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
-    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score, picture, pictureFolder);
+    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score, picture, pictureFolder, m_bestScore);
     QString written;
     try {
         written = writeResultsPageBytes(page);
@@ -134,7 +132,7 @@ void ResultsScreen::nextButtonClicked()
     pageViewer->show();
     if (score != 0)
         printButton->show();
-    playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
+    playSound(m_content.filePath(rules::isHighScore(score, m_bestScore) ? content::HighScoreSong : content::LowScoreSong));
 }
 
 void ResultsScreen::printButtonClicked()
@@ -215,9 +213,9 @@ void ResultsScreen::onClosed()
         m_owner->close();
 }
 
-void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content)
+void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content, int bestScore)
 {
-    auto *screen = new ResultsScreen(&owner, score, content);
+    auto *screen = new ResultsScreen(&owner, score, content, bestScore);
     currentResultsScreen = screen;
 }
 

@@ -43,14 +43,14 @@ QUARTET_COLOURS=6
 start_program
 start_game
 SCORE=0
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     click ${CANDIDATE_POINT[CORRECT]/,/ }
     wait_answered
     near "$RIGHT_LABEL" "$LIME" || fail "quartet $q: the partner of the big picture was not taken as right"
     SCORE=$((SCORE + 2))
     expect_pips "$SCORE"
     ((EXPLANATION > 0)) || fail "quartet $q: no explanation line"
-    if ((q < 20)); then next_quartet; fi
+    if ((q < QUARTETS_PER_GAME)); then next_quartet; fi
 done
 
 finish_with_full_marks
