@@ -19,6 +19,11 @@ bool isSafePictureName(const QString &name)
         && name != QLatin1String("..");
 }
 
+bool isTextCard(const QString &pictureName)
+{
+    return pictureName == QStringView(TextCardName);
+}
+
 QString pictureFile(const QString &name)
 {
     const QString path = QStringLiteral("obj/") + name + QStringLiteral(".jpg");

@@ -524,7 +524,7 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
     QStringList rest;
     for (const Quartet &quartet : deck) {
         for (const QString &name : quartet.Pictures) {
-            if (name.isEmpty())
+            if (name.isEmpty() || isTextCard(name))
                 continue;
             const QString file = pictureFile(name);
             if (!QFileInfo(own.filePath(file)).isFile())

@@ -271,7 +271,7 @@ void GameScreen::drawWaiting()
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
         slotPicture(slot)->setVisible(shown);
-        slotCaption(slot)->setVisible(shown && m_game.areCandidateCaptionsShown());
+        slotCaption(slot)->setVisible(isCaptionShown(slot));
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
         slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
@@ -308,11 +308,26 @@ void GameScreen::drawFiftyFifty()
 void GameScreen::loadDeal()
 {
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
-        slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
-        slotCaption(slot)->setText(m_game.slot(slot).caption);
+        const Slot &shown = m_game.slot(slot);
+        // A card of words shows its caption in the picture's place, and not
+        // again under it.
+        if (content::isTextCard(shown.picture))
+            slotPicture(slot)->showText(shown.caption);
+        else
+            slotPicture(slot)->loadPicture(m_content, content::pictureFile(shown.picture));
+        slotCaption(slot)->setText(shown.caption);
     }
+    bigCaption->setVisible(isCaptionShown(0));
     bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
     nameCandidates();
+}
+
+bool GameScreen::isCaptionShown(int slot) const
+{
+    // A card of words shows its caption in its picture's place, not under it.
+    if (content::isTextCard(m_game.slot(slot).picture))
+        return false;
+    return slot == 0 || (!m_game.isRemoved(slot) && m_game.areCandidateCaptionsShown());
 }
 
 void GameScreen::nameCandidates()
@@ -320,9 +335,12 @@ void GameScreen::nameCandidates()
     // A screen reader names each candidate by its caption, once the caption
     // is on show.
     const bool captions = m_game.areCandidateCaptionsShown();
-    for (int slot = 1; slot <= CandidateSlots; ++slot)
-        slotPicture(slot)->setAccessibleName(captions ? m_game.slot(slot).caption
-                                                      : QStringLiteral("Možnost %1").arg(slot));
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        slotPicture(slot)->setAccessibleName(captions || content::isTextCard(shown.picture)
+                                                 ? shown.caption
+                                                 : QStringLiteral("Možnost %1").arg(slot));
+    }
 }
 
 void GameScreen::drawScore()
@@ -358,7 +376,7 @@ void GameScreen::drawAnswer(bool right)
         slotPicture(slot)->setEnabled(false);
         // Captions kept until the answer show now, for the candidates still
         // on the table.
-        slotCaption(slot)->setVisible(!m_game.isRemoved(slot));
+        slotCaption(slot)->setVisible(isCaptionShown(slot));
     }
     nameCandidates();
     fiftyFiftyButton->hide();

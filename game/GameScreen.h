@@ -98,6 +98,7 @@ private:
     void drawAnswer(bool right);
     void showMark(int slot, AnswerMark::Kind kind);
     void nameCandidates();
+    bool isCaptionShown(int slot) const;
     void loadButtons();
 
     QuartetGame &m_game;

@@ -32,6 +32,8 @@ void QuartetGame::reset()
     m_fiftyFiftyUsed = false;
     m_score = 0;
     m_answeredCount = 0;
+    m_onShow = 0;
+    m_answers.clear();
     Q_EMIT changed();
 }
 
@@ -61,6 +63,7 @@ void QuartetGame::answer(int slot)
     m_chosenSlot = slot;
     ++m_answeredCount;
     const bool right = m_chosenSlot == m_correctSlot;
+    m_answers.append({m_onShow, m_candidateOf[std::size_t(slot)], m_fiftyFiftyUsed, m_sinceDeal.elapsed()});
     if (right)
         m_score += worth();
     Q_EMIT answered(right);
@@ -128,6 +131,7 @@ void QuartetGame::dealQuartet()
             candidate = base::random(CandidateSlots) + 1;
         placed[std::size_t(candidate)] = true;
         m_slots[std::size_t(slot)] = {quartet.Pictures[candidate], quartet.Captions[candidate]};
+        m_candidateOf[std::size_t(slot)] = candidate;
         if (candidate == 1)
             m_correctSlot = slot;
     }
@@ -135,6 +139,8 @@ void QuartetGame::dealQuartet()
     m_removed.fill(false);
     m_chosenSlot = 0;
     m_fiftyFiftyUsed = false;
+    m_onShow = current;
+    m_sinceDeal.start();
 }
 
 } // namespace mapovnik

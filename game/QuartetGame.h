@@ -4,6 +4,7 @@
 #include "content/DeckArchive.h"
 #include "content/Rules.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,17 @@ struct Slot
 {
     QString picture; // the picture's name in the deck, without folder or extension
     QString caption;
+};
+
+// One answered quartet of a game.
+struct AnsweredQuartet
+{
+    int deckLine = 0;        // the quartet's line in the deck, from 1
+    int chosenCandidate = 0; // 1 the right partner, 2 to 4 the wrong candidates
+    bool fiftyFifty = false;
+    qint64 milliseconds = 0; // from the deal to the answer
+
+    bool isRight() const { return chosenCandidate == 1; }
 };
 
 // The rules of a game: which quartets of the deck this game has dealt, the
@@ -89,6 +101,8 @@ public:
     bool isLastAnswerGiven() const { return m_answeredCount == m_quartets; }
     bool isDealt(int deckIndex) const { return m_dealt[std::size_t(deckIndex)]; }
     const Deck &deck() const { return m_deck; }
+    // The quartets answered in this game, in the order they were dealt.
+    const QList<AnsweredQuartet> &answers() const { return m_answers; }
 
 Q_SIGNALS:
     void changed();
@@ -116,6 +130,12 @@ private:
     std::array<bool, DeckSize + 1> m_dealt{};
     std::array<Slot, CandidateSlots + 1> m_slots{};
     std::array<bool, CandidateSlots + 1> m_removed{};
+    // The quartet on show: its deck line, and which candidate each slot
+    // holds.
+    int m_onShow = 0;
+    std::array<int, CandidateSlots + 1> m_candidateOf{};
+    QElapsedTimer m_sinceDeal;
+    QList<AnsweredQuartet> m_answers;
     int m_correctSlot = 0;
     int m_chosenSlot = 0;
     bool m_fiftyFiftyUsed = false;

@@ -88,13 +88,15 @@ void IntroScreen::loadTeasers()
 void IntroScreen::loadDeckPictures()
 {
     // A deck without teasers of its own (a deck about animals has no use for
-    // world maps) shows four of its own big pictures, as many as it has.
+    // world maps) shows four of its own big pictures, as many as it has;
+    // cards of words have none.
     Deck deck;
     loadDeck(m_content, deck);
     QStringList names;
     for (const Quartet &quartet : deck) {
         const QString &name = quartet.Pictures[0];
-        if (!name.isEmpty() && content::isSafePictureName(name) && !names.contains(name))
+        if (!name.isEmpty() && content::isSafePictureName(name) && !content::isTextCard(name)
+            && !names.contains(name))
             names.append(name);
     }
     for (ImageControl *teaser : teasers) {

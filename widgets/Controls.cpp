@@ -8,6 +8,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/Fonts.h"
+#include "content/GameLayout.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -116,16 +117,7 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
 
 QFont screenFont(const QString &face, int pixelHeight)
 {
-    // The bundled fonts stand in for the faces from the first text on.
-    content::installBundledFonts();
-    QFont font(face);
-    font.setPixelSize(pixelHeight);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    // Unhinted: the autohinter would lift the accents of capitals above the
-    // line, where a label one line tall cuts them off (a háček read as a dot).
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return content::gameFont(face, pixelHeight);
 }
 
 // --- ImageControl ---------------------------------------------------------
@@ -157,6 +149,7 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
         throw base::Error(content::pictureLoadMessage(path));
     m_picture = decodePicture(path, read.bytes, format, size());
     m_file = path;
+    m_cardText.clear();
     // Worth keeping to decode again only where the file is much smaller than
     // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
     const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
@@ -167,6 +160,17 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
         m_bytes.clear();
         m_format.clear();
     }
+    update();
+}
+
+void ImageControl::showText(const QString &text)
+{
+    m_picture = QPixmap();
+    m_bytes.clear();
+    m_format.clear();
+    m_file.clear();
+    m_cardText = text;
+    m_cardLayout = content::textCardLayout(size(), text);
     update();
 }
 
@@ -237,6 +241,13 @@ ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString 
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    if (!m_cardText.isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
+        painter.setPen(Qt::black);
+        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        return;
+    }
     const QPixmap &shown = picture();
     if (shown.isNull())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -31,6 +33,10 @@ public:
     // Loads content file `name` ("img/logo.bmp") of `content` the same way;
     // the message and pictureFile() name it by `name`.
     void loadPicture(const content::ContentRoot &content, const QString &name);
+    // Shows `text` in place of a picture: a card of words, drawn as large
+    // as it fits (content::textCardLayout()). An empty text shows nothing.
+    void showText(const QString &text);
+    const QString &cardText() const { return m_cardText; }
     const QPixmap &picture() const;
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
@@ -79,6 +85,8 @@ private:
     QString m_file;
     QString m_hint;
     QString m_keyName;
+    QString m_cardText;
+    content::TextCardLayout m_cardLayout;
     bool m_pressed = false;
     bool m_clickable = false;
 };

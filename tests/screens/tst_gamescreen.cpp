@@ -3,6 +3,8 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 #include "content/ContentRoot.h"
+#include "content/Deck.h"
+#include "content/GameLayout.h"
 
 #include "base/Random.h"
 #include "content/Fonts.h"
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <span>
 
 using namespace mapovnik;
 
@@ -162,6 +165,8 @@ private Q_SLOTS:
     void marksSurviveColourBlindness_data();
     void marksSurviveColourBlindness();
     void screenReaderPlays();
+    void textCardsDrawInThePicturesPlace_data();
+    void textCardsDrawInThePicturesPlace();
     void keyboardPlay_data();
     void keyboardPlay();
     void hacekReadsAsHacek_data();
@@ -739,6 +744,76 @@ void TestGameScreen::screenReaderPlays()
     iface(screen->nextButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(iface(screen->candidates[1])->text(QAccessible::Description), QStringLiteral("Možnost 2 (klávesa 2)"));
     QCOMPARE(iface(screen->candidates[0])->text(QAccessible::Name), testcontent::caption(10, 1));
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("largest");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a word") << QStringLiteral("Býk") << true << true;
+    QTest::newRow("a sentence") << QStringLiteral("Samec krávy, má rohy a bučí na pastvě") << false << true;
+    QTest::newRow("one very long word") << QStringLiteral("Nejneobhospodařovávatelnějšími") << false << false;
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace()
+{
+    // A card of words (picture "*") shows its caption in the picture's place, large, wrapped and centred within
+    // the picture, and no caption under it; the explanation names it as any caption. A word too long for a
+    // candidate's card is broken inside it rather than cut off or run over the frame.
+    QFETCH(QString, text);
+    QFETCH(bool, largest);
+    QFETCH(bool, fits);
+    QTemporaryDir deckFolder;
+    QVERIFY(QDir().mkpath(deckFolder.filePath(QStringLiteral("obj"))));
+    Deck deck;
+    loadDeck(m_content.filePath(QStringLiteral("obj/data.csv")), deck);
+    deck[1].Pictures[0] = deck[1].Pictures[1] = QStringLiteral("*");
+    deck[1].Captions[0] = text;
+    deck[1].Captions[1] = text + QStringLiteral(" 2");
+    saveDeck(deckFolder.filePath(QStringLiteral("obj/data.csv")), std::span(deck).subspan(1));
+    const content::ContentRoot words =
+        content::ContentRoot::openDeck(deckFolder.path(), content::ContentRoot::folder(m_content.path()));
+
+    script->deal(1, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), words);
+    QVERIFY(screen);
+    QVERIFY(!screen->bigCaption->isVisible());
+    QVERIFY(!screen->captions[1]->isVisible());
+    QVERIFY(screen->captions[0]->isVisible() && screen->captions[2]->isVisible() && screen->captions[3]->isVisible());
+    QCOMPARE(screen->bigPicture->cardText(), text);
+    QCOMPARE(screen->candidates[1]->cardText(), text + QStringLiteral(" 2"));
+    QVERIFY(screen->candidates[0]->cardText().isEmpty());
+
+    const QImage shot = screen->page()->grab().toImage();
+    for (int slot : {0, 2}) {
+        const QRect picture = layout::SlotPicture[std::size_t(slot)];
+        const QRect area = content::textCardArea(picture.size()).translated(picture.topLeft());
+        const content::TextCardLayout fit = content::textCardLayout(picture.size(), screen->slotPicture(slot)->cardText());
+        // The big card has room for all three; the table is the candidate's.
+        QCOMPARE(fit.fits, slot == 0 || fits);
+        if (slot == 2)
+            QCOMPARE(fit.pixelHeight == picture.height() / 5, largest);
+        // The ink: all of it inside the card's area, centred there, none where the caption would be.
+        QRect ink;
+        for (int y = picture.top(); y <= layout::SlotCaption[std::size_t(slot)].bottom(); ++y)
+            for (int x = picture.left() - 1; x <= picture.right() + 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 128 && layout::slotFrame(slot).adjusted(2, 2, -2, -2).contains(x, y))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), "the card shows no text");
+        QVERIFY2(area.contains(ink), qPrintable(QStringLiteral("ink at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY(std::abs((ink.left() - area.left()) - (area.right() - ink.right())) <= 4);
+        if (fits)
+            QVERIFY(std::abs((ink.top() - area.top()) - (area.bottom() - ink.bottom())) <= fit.pixelHeight / 2);
+        const QRect captionPlace = layout::SlotCaption[std::size_t(slot)];
+        for (int x = captionPlace.left(); x <= captionPlace.right(); ++x)
+            for (int y = captionPlace.top(); y <= captionPlace.bottom(); ++y)
+                QVERIFY(qGray(shot.pixel(x, y)) >= 128);
+    }
+
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: %1 – %1 2").arg(text));
+    QVERIFY(!screen->bigCaption->isVisible() && !screen->captions[1]->isVisible());
 }
 
 void TestGameScreen::keyboardPlay_data()
