@@ -30,15 +30,7 @@ chmod 0555 "$SHARED"
 before=$(stat -c "%n %s %.9Y" "$SHARED" "$SHARED"/*)
 PROGRAM_ARGS=("$DECK_FILE")
 
-# The quartets are the fixture's six colours: a big picture and its partner
-# share one, the wrong candidates have three others.
-QUARTET_COLOUR_0='220 50 50'
-QUARTET_COLOUR_1='40 160 60'
-QUARTET_COLOUR_2='50 80 220'
-QUARTET_COLOUR_3='230 200 40'
-QUARTET_COLOUR_4='150 60 180'
-QUARTET_COLOUR_5='40 190 200'
-QUARTET_COLOURS=6
+source "$(dirname "$0")/fixture_colours.sh"
 
 start_program
 start_game

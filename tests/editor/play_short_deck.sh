@@ -27,14 +27,7 @@ DECK_FILE="$E2E_TMP/Kraje.kvarteto"
 "$CHECK_PROGRAM" "$DECK_FILE" >"$E2E_TMP/check.log" || { cat "$E2E_TMP/check.log" >&2; fail "the checker found problems"; }
 PROGRAM_ARGS=("$DECK_FILE")
 
-# The fixture's six colours, as in play_editor_deck.sh.
-QUARTET_COLOUR_0='220 50 50'
-QUARTET_COLOUR_1='40 160 60'
-QUARTET_COLOUR_2='50 80 220'
-QUARTET_COLOUR_3='230 200 40'
-QUARTET_COLOUR_4='150 60 180'
-QUARTET_COLOUR_5='40 190 200'
-QUARTET_COLOURS=6
+source "$(dirname "$0")/fixture_colours.sh"
 
 QUARTETS=10
 BEST=$((2 * QUARTETS))
