@@ -79,6 +79,13 @@ QString gameLengthProblem(int quartets)
         .arg(base::quartetCount(quartets), lengths.join(QStringLiteral(", ")), last);
 }
 
+QString gamePlayProblem(int complete, int quartets)
+{
+    if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
+        return problem;
+    return deckTooSmallProblem(complete, quartets);
+}
+
 Quartet splitDeckLine(const QString &line)
 {
     Quartet record;

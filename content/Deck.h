@@ -44,6 +44,10 @@ QString deckTooSmallProblem(int complete, int quartets);
 // Why a game cannot be `quartets` quartets long (deck.ini's "quartets"),
 // empty when it can: one Czech sentence naming the lengths a game may have.
 QString gameLengthProblem(int quartets);
+// Why a deck of `complete` complete quartets cannot give games of
+// `quartets` quartets: gameLengthProblem(), else deckTooSmallProblem();
+// empty when it can.
+QString gamePlayProblem(int complete, int quartets);
 
 // Splits one decoded line into a record: nine fields in column order, each
 // ended by the first ";" left; Captions[4] takes the rest of the line.

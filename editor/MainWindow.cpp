@@ -599,10 +599,7 @@ content::DeckInfo MainWindow::folderInfo() const
 
 QString MainWindow::playProblem() const
 {
-    const int quartets = folderInfo().quartets;
-    if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
-        return problem;
-    return deckTooSmallProblem(m_document->completeCount(), quartets);
+    return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
 QString MainWindow::editedDeckFile() const

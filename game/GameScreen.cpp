@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include "content/ContentFiles.h"
+#include "base/Error.h"
 #include "content/Deck.h"
 #include "content/GameLayout.h"
 #include "platform/Sound.h"
@@ -9,6 +10,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 #include <memory>
 #include <optional>
@@ -280,8 +282,32 @@ void GameScreen::drawWaiting()
 
 void GameScreen::drawDeal()
 {
+    // The replacement deals of the loop below are drawn by the loop.
+    if (m_replacingDeal)
+        return;
     drawWaiting();
-    loadDeal();
+    // A quartet is on show whole or not at all, so the player is only ever
+    // asked about what the screen shows: one whose pictures do not all load
+    // is set aside, unanswered and uncounted, and another dealt in its place
+    // until one loads whole. The first time in a game the player is told;
+    // each one is logged for the teacher.
+    QString first;
+    while (!showDeal()) {
+        const QString problem = std::exchange(m_unshownDeal, QString());
+        qWarning("%s", qUtf8Printable(problem));
+        if (first.isEmpty())
+            first = problem;
+        try {
+            m_replacingDeal = true;
+            const auto replaced = qScopeGuard([this] { m_replacingDeal = false; });
+            m_game.setAside();
+        } catch (const base::Error &) {
+            drawNoQuartet();
+            throw base::Error(problem
+                              + QStringLiteral(" V balíčku už není jiné kvarteto, které by šlo ukázat celé, "
+                                               "a tak hra nemůže pokračovat."));
+        }
+    }
     fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
     if (m_game.answeredCount() == 0) {
         drawScore();
@@ -291,6 +317,8 @@ void GameScreen::drawDeal()
         const QPoint pointer = QCursor::pos();
         QCursor::setPos(pointer.x() + 1, pointer.y());
     }
+    if (!first.isEmpty() && !std::exchange(m_toldSetAside, true))
+        throw base::Error(first + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné."));
 }
 
 void GameScreen::drawFiftyFifty()
@@ -305,8 +333,22 @@ void GameScreen::drawFiftyFifty()
     fiftyFiftyButton->hide();
 }
 
-void GameScreen::loadDeal()
+bool GameScreen::showDeal()
 {
+    // Every picture is read before any is shown: a picture that fails leaves
+    // the screen as it was, and the quartet is replaced (drawDeal()).
+    std::array<ImageControl::LoadedPicture, CandidateSlots + 1> loaded;
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        if (content::isTextCard(shown.picture))
+            continue;
+        try {
+            loaded[std::size_t(slot)] = slotPicture(slot)->readPicture(m_content, content::pictureFile(shown.picture));
+        } catch (const base::Error &error) {
+            m_unshownDeal = error.message();
+            return false;
+        }
+    }
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         const Slot &shown = m_game.slot(slot);
         // A card of words shows its caption in the picture's place, and not
@@ -314,12 +356,13 @@ void GameScreen::loadDeal()
         if (content::isTextCard(shown.picture))
             slotPicture(slot)->showText(shown.caption);
         else
-            slotPicture(slot)->loadPicture(m_content, content::pictureFile(shown.picture));
+            slotPicture(slot)->showPicture(std::move(loaded[std::size_t(slot)]));
         slotCaption(slot)->setText(shown.caption);
     }
     bigCaption->setVisible(isCaptionShown(0));
     bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
     nameCandidates();
+    return true;
 }
 
 bool GameScreen::isCaptionShown(int slot) const
@@ -341,6 +384,18 @@ void GameScreen::nameCandidates()
                                                  ? shown.caption
                                                  : QStringLiteral("Možnost %1").arg(slot));
     }
+}
+
+void GameScreen::drawNoQuartet()
+{
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        slotPicture(slot)->clearPicture();
+        slotCaption(slot)->setText(QString());
+        slotPicture(slot)->setAccessibleName(QString());
+        if (slot != 0)
+            slotPicture(slot)->setEnabled(false);
+    }
+    fiftyFiftyButton->hide();
 }
 
 void GameScreen::drawScore()

@@ -92,7 +92,12 @@ private:
     // comes after it as it was.
     void drawWaiting();
     void drawDeal();
-    void loadDeal();
+    // Shows the five pictures and captions of the deal on show, all or none:
+    // false when a picture cannot be loaded, its message in m_unshownDeal.
+    bool showDeal();
+    // The deal on show could not be shown and none can take its place: an
+    // empty quartet that cannot be answered.
+    void drawNoQuartet();
     void drawScore();
     void drawFiftyFifty();
     void drawAnswer(bool right);
@@ -104,6 +109,14 @@ private:
     QuartetGame &m_game;
     // Where the deck, pictures, sounds and help come from.
     const content::ContentRoot m_content;
+    // Why the deal on show could not be shown (a picture's message), until
+    // drawDeal() replaces it; empty when it is on show.
+    QString m_unshownDeal;
+    // Whether the player has been told that a quartet was set aside.
+    bool m_toldSetAside = false;
+    // Set while drawDeal() deals in place of a quartet it could not show:
+    // it draws that deal itself.
+    bool m_replacingDeal = false;
 };
 
 // The live game screen, or empty. Set by whoever creates it once its creation

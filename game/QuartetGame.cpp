@@ -32,6 +32,7 @@ void QuartetGame::reset()
     m_fiftyFiftyUsed = false;
     m_score = 0;
     m_answeredCount = 0;
+    m_setAsideCount = 0;
     m_onShow = 0;
     m_answers.clear();
     Q_EMIT changed();
@@ -42,10 +43,8 @@ void QuartetGame::start(const Deck &deck, const content::DeckInfo &info)
     reset();
     // A deck that cannot give a whole game is refused before anything of it
     // is taken: the deck of the game before stays.
-    if (const QString problem = gameLengthProblem(info.quartets); !problem.isEmpty())
-        throw base::Error(problem);
     QList<int> complete = completeQuartets(deck);
-    if (const QString problem = deckTooSmallProblem(int(complete.size()), info.quartets); !problem.isEmpty())
+    if (const QString problem = gamePlayProblem(int(complete.size()), info.quartets); !problem.isEmpty())
         throw base::Error(problem);
     m_deck = deck;
     m_playable = std::move(complete);
@@ -100,6 +99,16 @@ void QuartetGame::next()
         return;
     }
     dealQuartet();
+    Q_EMIT dealt();
+    Q_EMIT changed();
+}
+
+void QuartetGame::setAside()
+{
+    if (isAnswered() || m_correctSlot == 0)
+        return;
+    dealQuartet();
+    ++m_setAsideCount;
     Q_EMIT dealt();
     Q_EMIT changed();
 }

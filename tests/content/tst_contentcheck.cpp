@@ -99,7 +99,7 @@ void makeCleanFolder(const QString &root)
     for (int n = 1; n <= 10; ++n)
         writePicture(root + QStringLiteral("/img/h%1.jpg").arg(n, 2, 10, QChar('0')), {280, 280}, "JPEG");
     writePicture(root + "/img/logo.bmp", {630, 100}, "BMP");
-    for (const char *b : {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint"})
+    for (const char *b : {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint", "bdecks"})
         writePicture(root + "/img/" + b + ".bmp", {65, 65}, "BMP");
     writePicture(root + "/img/point0.bmp", {20, 40}, "BMP");
     writePicture(root + "/img/point1.bmp", {20, 40}, "BMP");

@@ -60,6 +60,16 @@ private:
     {
         return QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a;Wrong %1a;w%1b;Wrong %1b;w%1c;Wrong %1c").arg(k).toLatin1();
     }
+    // A deck of `lines` such quartets.
+    static Deck deckOf(int lines)
+    {
+        QByteArray bytes;
+        for (int k = 1; k <= lines; ++k)
+            bytes += deckLine(k) + "\r\n";
+        Deck deck;
+        parseDeck(bytes, deck);
+        return deck;
+    }
     static content::DeckInfo gameOf(int quartets)
     {
         content::DeckInfo info;
@@ -79,10 +89,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QByteArray bytes;
-        for (int k = 1; k <= DeckSize; ++k)
-            bytes += deckLine(k) + "\r\n";
-        parseDeck(bytes, m_deck);
+        m_deck = deckOf(DeckSize);
     }
     void cleanupTestCase()
     {
@@ -540,6 +547,74 @@ private Q_SLOTS:
         for (const int bound : std::as_const(m_draws.bounds))
             QVERIFY(bound == CandidateSlots || bound == complete.size());
         QVERIFY(m_draws.bounds.count(int(complete.size())) >= quartets);
+    }
+
+    // A quartet that cannot be shown whole is set aside: another is dealt in
+    // its place with nothing counted, and it never comes back in the game.
+    // With no quartet left the one on show stays, unanswered and answerable.
+    // Before any deal and after an answer nothing is set aside.
+    void setAsideDealsAnotherInItsPlace()
+    {
+        QuartetGame fresh;
+        QSignalSpy untouched(&fresh, &QuartetGame::changed);
+        fresh.setAside();
+        QCOMPARE(untouched.count(), 0);
+
+        const Deck deck = deckOf(rules::DefaultQuartets + 1);
+        QuartetGame game;
+        m_draws.values = {4, 2, 0, 3, 1};
+        game.start(deck);
+        game.answer(2);
+        game.next();
+        game.useFiftyFifty();
+        const QString setAside = game.slot(0).picture;
+
+        QSignalSpy changed(&game, &QuartetGame::changed);
+        QSignalSpy dealt(&game, &QuartetGame::dealt);
+        game.setAside();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(dealt.count(), 1);
+        QVERIFY(game.slot(0).picture != setAside);
+        QCOMPARE(game.setAsideCount(), 1);
+        QCOMPARE(game.score(), 2);
+        QCOMPARE(game.answeredCount(), 1);
+        QVERIFY(!game.isAnswered());
+        QVERIFY(!game.isFiftyFiftyUsed());
+        QCOMPARE(game.worth(), 2);
+        QCOMPARE(candidateIn(game, game.correctSlot()), 1);
+
+        // The other 20 quartets of the deck make the game; the one set aside
+        // is not among them.
+        QSet<QString> shown{QStringLiteral("b5")};
+        QSignalSpy finished(&game, &QuartetGame::finished);
+        while (true) {
+            const QString big = game.slot(0).picture;
+            QVERIFY2(big != setAside && !shown.contains(big), qPrintable(big));
+            shown.insert(big);
+            if (game.answeredCount() == rules::DefaultQuartets - 1) {
+                // The deck is used up: the last quartet stays on show.
+                changed.clear();
+                QVERIFY_THROWS_EXCEPTION(base::Error, game.setAside());
+                QCOMPARE(changed.count(), 0);
+                QCOMPARE(game.slot(0).picture, big);
+                QVERIFY(!game.isAnswered());
+            }
+            game.answer(game.correctSlot());
+            if (game.isLastAnswerGiven())
+                break;
+            game.next();
+        }
+        changed.clear();
+        game.setAside();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(game.setAsideCount(), 1);
+        game.next();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), 2 * rules::DefaultQuartets);
+        QCOMPARE(shown.size(), rules::DefaultQuartets);
+
+        game.start(deck);
+        QCOMPARE(game.setAsideCount(), 0);
     }
 };
 
