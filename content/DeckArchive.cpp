@@ -181,6 +181,8 @@ namespace {
 // other than the default "always".
 const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
 const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
+// deck.ini's key for the game's length in quartets; left out at the default.
+const QString GameLengthKey = QStringLiteral("quartets");
 // The pupils' description, its line breaks written "\n" (and a backslash
 // "\\") so that it stays one line of deck.ini.
 const QString DescriptionKey = QStringLiteral("description");
@@ -245,6 +247,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.date = value;
         else if (key == CandidateCaptionsKey)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
+        else if (key == GameLengthKey)
+            info.quartets = value.toInt();
         else if (key == DescriptionKey)
             info.description = unescapeLines(value);
     }
@@ -268,6 +272,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
     add("date", info.date);
     if (info.captionsAfterAnswer)
         add("candidatecaptions", CaptionsAfterAnswer);
+    if (info.quartets != rules::DefaultQuartets)
+        add("quartets", QString::number(info.quartets));
     add("description", escapeLines(info.description.trimmed()));
     return bytes;
 }
