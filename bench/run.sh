@@ -142,27 +142,26 @@ cp "$deck_file" "$work/share/Evropa od učitelky.kvarteto"
 printf '[decks]\nfolder=%s\n' "$work/share" >"$work/xdg/Mapovnik/Mapovnik.conf"
 printf '[decks]\nfolder=%s\n' "$work/hung" >"$work/xdg-hung/Mapovnik/Mapovnik.conf"
 launch_shelf() { (cd "$work" && XDG_CONFIG_DIRS=$1 timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app"); }
-: >"$work/shelf-ms"
+# The median start-up of $runs starts with the machine's settings in $1.
+shelf_median() {
+    local i pid ms
+    : >"$work/shelf-ms"
+    for ((i = 1; i <= runs; i++)); do
+        read -r pid ms < <(launch_shelf "$1")
+        echo "$ms" >>"$work/shelf-ms"
+        stop "$pid"
+    done
+    median <"$work/shelf-ms"
+}
 read -r pid _ < <(launch_shelf "$work/xdg"); stop "$pid"
-for ((i = 1; i <= runs; i++)); do
-    read -r pid ms < <(launch_shelf "$work/xdg")
-    echo "$ms" >>"$work/shelf-ms"
-    stop "$pid"
-done
-shelf_start=$(median <"$work/shelf-ms")
+shelf_start=$(shelf_median "$work/xdg")
 hung_start=
 if [ "$(id -u)" = 0 ] && [ -c /dev/fuse ] && /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
     timeout -k 5 1800 /usr/bin/python3 tests/e2e/blocking-folder.py "$work/hung" >"$work/hung.log" 2>&1 &
     hung_pid=$!
     pids+=("$hung_pid")
     for _ in $(seq 100); do grep -q " $work/hung fuse" /proc/mounts && break; sleep 0.1; done
-    : >"$work/hung-ms"
-    for ((i = 1; i <= runs; i++)); do
-        read -r pid ms < <(launch_shelf "$work/xdg-hung")
-        echo "$ms" >>"$work/hung-ms"
-        stop "$pid"
-    done
-    hung_start=$(median <"$work/hung-ms")
+    hung_start=$(shelf_median "$work/xdg-hung")
     kill "$hung_pid" 2>/dev/null || true
     wait "$hung_pid" 2>/dev/null || true
     umount -l "$work/hung" 2>/dev/null || true
