@@ -13,9 +13,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace mapovnik::editor {
 
@@ -30,13 +32,37 @@ QString remember(QString &last, const QString &path, bool isFolder)
 
 } // namespace
 
+QString pictureFilter()
+{
+    // Only what this build reads: the Windows build has no SVG and WebP.
+    // Browsers save JPEG photos as .jfif.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char *format : {"png", "jpeg", "bmp", "gif", "webp", "svg"}) {
+        if (!readable.contains(format))
+            continue;
+        const QStringList extensions = QByteArrayView(format) == "jpeg"
+                                           ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jfif")}
+                                           : QStringList{QString::fromLatin1(format)};
+        for (const QString &extension : extensions)
+            patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    }
+    return QStringLiteral("Obrázky (%1);;Všechny soubory (*)").arg(patterns.join(u' '));
+}
+
+DialogChooser::DialogChooser()
+    // Where a teacher keeps her files, not the folder the program was
+    // started in.
+    : m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+    if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
+        m_lastFolder = QDir::homePath();
+}
+
 QString DialogChooser::pictureFile(QWidget *parent)
 {
     return remember(m_lastFolder,
-                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder,
-                                                 QStringLiteral("Obrázky (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.svg "
-                                                                "*.PNG *.JPG *.JPEG *.BMP *.GIF *.WEBP *.SVG);;"
-                                                                "Všechny soubory (*)")),
+                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder, pictureFilter()),
                     false);
 }
 
@@ -89,9 +115,12 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                             "Vše je nepovinné."));
     intro->setWordWrap(true);
     form->addRow(intro);
+    // Wide enough for a title such as "Zvířata a jejich mláďata".
+    dialog.setMinimumWidth(560);
     const auto field = [&](const QString &label, const QString &value) {
         auto *edit = new QLineEdit(value);
         edit->setMaxLength(120);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 48);
         form->addRow(label, edit);
         return edit;
     };

@@ -236,7 +236,12 @@ MainWindow::MainWindow(QWidget *parent)
     scroll->setAlignment(Qt::AlignCenter);
     // The preview keeps the game's pixels; on a small screen it scrolls.
     scroll->setMinimumSize(320, 240);
-    rightLayout->addWidget(scroll, 3);
+    // The preview first: on a laptop's screen it keeps its whole height and
+    // the notes and problems below it make do with what is left (the
+    // teacher can move the line between them).
+    auto *below = new QWidget;
+    auto *belowLayout = new QVBoxLayout(below);
+    belowLayout->setContentsMargins(0, 0, 0, 0);
     // Messages may be long (an import's problems): they scroll in a few
     // lines instead of growing the window.
     auto *notes = new QWidget;
@@ -262,11 +267,22 @@ MainWindow::MainWindow(QWidget *parent)
     notesLayout->addWidget(m_warnings);
     notesLayout->addStretch();
     notesScroll->setWidget(notes);
-    rightLayout->addWidget(notesScroll);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    m_notes = notesScroll;
+    belowLayout->addWidget(notesScroll);
+    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
-    rightLayout->addWidget(m_problems, 1);
+    m_problems->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 8);
+    belowLayout->addWidget(m_problems, 1);
+    auto *rightSplitter = new QSplitter(Qt::Vertical);
+    rightSplitter->setObjectName(QStringLiteral("previewSplitter"));
+    rightSplitter->setChildrenCollapsible(false);
+    rightSplitter->addWidget(scroll);
+    rightSplitter->addWidget(below);
+    rightSplitter->setStretchFactor(0, 0);
+    rightSplitter->setStretchFactor(1, 1);
+    rightLayout->addWidget(rightSplitter);
+    m_previewSplitter = rightSplitter;
 
     auto *splitter = new QSplitter;
     splitter->addWidget(left);
@@ -290,7 +306,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_preview, &QuartetPreview::pictureDropped, this, &MainWindow::setPicture);
     connect(m_preview, &QuartetPreview::captionRefused, this, [this](const QString &why) { showMessage(why, true); });
     connect(m_preview, &QuartetPreview::warningsChanged, this,
-            [this] { m_warnings->setText(m_preview->warnings().join(u'\n')); });
+            [this] {
+                m_warnings->setText(m_preview->warnings().join(u'\n'));
+                refreshNotes();
+            });
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
@@ -314,10 +333,17 @@ MainWindow::MainWindow(QWidget *parent)
     // As large as fits: never larger than the screen's free area, with room
     // left for the window manager's frame and title bar.
     const QSize wanted(1300, 900);
-    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 60)) : wanted);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 40)) : wanted);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document and the preview go after the window's own parts: what
+    // they still signal is not the window's any more.
+    disconnect(m_document->undoStack(), nullptr, this, nullptr);
+    disconnect(m_document, nullptr, this, nullptr);
+    disconnect(m_preview, nullptr, this, nullptr);
+}
 
 int MainWindow::currentQuartet() const
 {
@@ -337,9 +363,22 @@ void MainWindow::error(const QString &text)
     QMessageBox::critical(this, Title, text);
 }
 
+void MainWindow::refreshNotes()
+{
+    // Without a message the preview gets the room.
+    const bool shown = !m_message->text().isEmpty() || !m_warnings->text().isEmpty();
+    if (shown == m_notes->isVisibleTo(this))
+        return;
+    m_notes->setVisible(shown);
+    if (m_previewPlaced)
+        placePreview();
+}
+
 void MainWindow::showMessage(const QString &text, bool isError)
 {
+    m_messageIsError = isError && !text.isEmpty();
     m_message->setText(text);
+    refreshNotes();
     m_message->setStyleSheet(isError ? QStringLiteral("color: #b00000; font-weight: bold")
                                      : QStringLiteral("color: #9a5a00"));
 }
@@ -650,6 +689,9 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
+        // An error of an earlier picture is over.
+        if (m_messageIsError)
+            showMessage(QString(), false);
     } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
@@ -951,6 +993,26 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         base::writeFileSafely(target, archive);
         update.keep();
     }, m_progressDelay);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_previewPlaced)
+        return;
+    m_previewPlaced = true;
+    placePreview();
+}
+
+void MainWindow::placePreview()
+{
+    // The preview as much of its height as it needs, the rest below it.
+    layout()->activate();
+    const int total = m_previewSplitter->height();
+    const auto *scroll = static_cast<QScrollArea *>(m_previewSplitter->widget(0));
+    const int whole = m_preview->height() + 2 * scroll->frameWidth();
+    const int below = std::max(m_previewSplitter->widget(1)->minimumSizeHint().height(), total - whole);
+    m_previewSplitter->setSizes({total - below, below});
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -241,6 +241,26 @@ private Q_SLOTS:
         QCOMPARE(big->picture().pixelColor(200, 150).rgb(), QColor(220, 50, 50).rgb());
     }
 
+    // A file that is no picture is refused in a box and in the red line
+    // under the preview; a good picture chosen next clears the line.
+    void refusedPictureThenAGoodOne()
+    {
+        QFile text(m_dir.filePath("poznamky.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("jen text");
+        text.close();
+        m_chooser->pictures << text.fileName() << fixture("zluta.gif");
+        {
+            ModalWatcher watcher;
+            QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY2(m_window->messageLabel()->text().contains("není obrázek"), qPrintable(m_window->messageLabel()->text()));
+        QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
+        QVERIFY(m_window->document()->quartet(1).Pictures[2].startsWith("zluta"));
+        QCOMPARE(m_window->messageLabel()->text(), QString());
+    }
+
     // A caption wider than its label in the game is flagged in the field,
     // in the message and in the problem list; a short one is not.
     void captionTooLongIsFlagged_data()
