@@ -392,6 +392,20 @@ int DeckDocument::addQuartet()
     return k;
 }
 
+int DeckDocument::duplicateQuartet(int k)
+{
+    if (k < 1 || k > m_count)
+        return 0;
+    if (m_count >= DeckSize)
+        throw base::Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(base::quartetCount(DeckSize)));
+    QMap<int, Quartet> after;
+    after.insert(k + 1, m_deck[k]);
+    for (int i = k + 1; i <= m_count; ++i)
+        after.insert(i + 1, m_deck[i]);
+    pushChange(after, QStringLiteral("kopie kvarteta %1").arg(k), -1, m_count + 1);
+    return k + 1;
+}
+
 void DeckDocument::removeQuartet(int k)
 {
     if (k < 1 || k > m_count)

@@ -90,6 +90,10 @@ public:
     // A new empty quartet after the last one; throws Error when the deck
     // already holds DeckSize quartets. Returns its number.
     int addQuartet();
+    // A copy of quartet k right after it; the ones after it move down by
+    // one. Throws Error when the deck already holds DeckSize quartets.
+    // Returns the copy's number.
+    int duplicateQuartet(int k);
     // Deletes quartet k; the ones after it move up by one.
     void removeQuartet(int k);
     // Swaps quartet k with quartet k + by (by is -1 or 1); nothing happens

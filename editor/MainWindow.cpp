@@ -187,6 +187,11 @@ MainWindow::MainWindow(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.2);
     m_done->setFont(big);
     leftLayout->addWidget(m_done);
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Hledat v popiscích…"));
+    m_filter->setClearButtonEnabled(true);
+    leftLayout->addWidget(m_filter);
     m_list = new QListWidget;
     m_list->setIconSize(QSize(80, 60));
     m_list->setUniformItemSizes(true);
@@ -219,7 +224,16 @@ MainWindow::MainWindow(QWidget *parent)
         m_document->moveQuartet(k, 1);
         showQuartet(std::min(m_document->count(), k + 1));
     });
-    for (QAction *action : {m_addAction, m_removeAction, m_upAction, m_downAction}) {
+    m_duplicateAction = new QAction(QStringLiteral("Kopie"), this);
+    m_duplicateAction->setToolTip(QStringLiteral("Přidá kopii vybraného kvarteta hned za něj"));
+    connect(m_duplicateAction, &QAction::triggered, this, [this] {
+        try {
+            showQuartet(m_document->duplicateQuartet(currentQuartet()));
+        } catch (const base::Error &e) {
+            error(e.message());
+        }
+    });
+    for (QAction *action : {m_addAction, m_duplicateAction, m_removeAction, m_upAction, m_downAction}) {
         auto *button = new QToolButton;
         button->setDefaultAction(action);
         quartetButtons->addWidget(button);
@@ -290,6 +304,7 @@ MainWindow::MainWindow(QWidget *parent)
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 
+    connect(m_filter, &QLineEdit::textChanged, this, &MainWindow::applyFilter);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_preview->showQuartet(row + 1);
@@ -1055,6 +1070,7 @@ void MainWindow::refreshTitle()
     const int count = m_document->count();
     const int k = currentQuartet();
     m_addAction->setEnabled(editable && count < DeckSize);
+    m_duplicateAction->setEnabled(editable && count < DeckSize && k >= 1 && k <= count);
     m_removeAction->setEnabled(editable && count > 0);
     m_upAction->setEnabled(editable && k > 1 && k <= count);
     m_downAction->setEnabled(editable && k >= 1 && k < count);
@@ -1099,6 +1115,38 @@ void MainWindow::updateItemText(int k)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+    m_list->setRowHidden(k - 1, !matchesFilter(k));
+}
+
+namespace {
+
+// A text as the filter compares it: small letters without accents.
+QString plainText(const QString &text)
+{
+    QString plain;
+    for (const QChar c : text.toCaseFolded().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    return plain;
+}
+
+} // namespace
+
+bool MainWindow::matchesFilter(int k) const
+{
+    const QString wanted = plainText(m_filter->text().trimmed());
+    if (wanted.isEmpty())
+        return true;
+    for (const QString &caption : m_document->ownQuartet(k).Captions)
+        if (plainText(caption).contains(wanted))
+            return true;
+    return false;
+}
+
+void MainWindow::applyFilter()
+{
+    for (int k = 1; k <= m_list->count(); ++k)
+        m_list->setRowHidden(k - 1, !matchesFilter(k));
 }
 
 void MainWindow::updateItemIcon(int k, bool withThumbnail)

@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QTimer;
@@ -70,6 +71,9 @@ public:
     QAction *sampleAction() const { return m_sampleAction; }
     QAction *addQuartetAction() const { return m_addAction; }
     QAction *removeQuartetAction() const { return m_removeAction; }
+    QAction *duplicateQuartetAction() const { return m_duplicateAction; }
+    // Shows only the quartets one of whose captions holds its text.
+    QLineEdit *filterField() const { return m_filter; }
     QAction *moveUpAction() const { return m_upAction; }
     QAction *moveDownAction() const { return m_downAction; }
     QAction *openAction() const { return m_openAction; }
@@ -137,6 +141,8 @@ private:
     // Its text and problems; its picture.
     void updateItemText(int k);
     void updateItemIcon(int k, bool withThumbnail);
+    bool matchesFilter(int k) const;
+    void applyFilter();
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
@@ -166,6 +172,8 @@ private:
     QAction *m_sampleAction = nullptr;
     QAction *m_addAction = nullptr;
     QAction *m_removeAction = nullptr;
+    QAction *m_duplicateAction = nullptr;
+    QLineEdit *m_filter = nullptr;
     QAction *m_upAction = nullptr;
     QAction *m_downAction = nullptr;
     QAction *m_openAction = nullptr;

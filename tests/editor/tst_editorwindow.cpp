@@ -574,6 +574,31 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith(";C;"));
         QVERIFY(lines[1].startsWith(";B;"));
+
+        // A copy comes right after its quartet, one step undo takes back.
+        m_window->showQuartet(1);
+        click(m_window->duplicateQuartetAction());
+        QCOMPARE(order(), QString("C C B"));
+        QCOMPARE(m_window->currentQuartet(), 2);
+        m_window->undoAction()->trigger();
+        QCOMPARE(order(), QString("C B"));
+    }
+
+    // The field above the list shows only the quartets one of whose
+    // captions holds what is typed, in any case and with or without accents.
+    void filterOverTheList()
+    {
+        QTest::keyClicks(m_window->filterField(), "cerna HORA");
+        QListWidget *list = m_window->quartetList();
+        QVERIFY(!list->isRowHidden(0)); // Tirana: Albánie, Černá Hora, …
+        QVERIFY(list->isRowHidden(1));  // Bagdád
+        int shown = 0;
+        for (int row = 0; row < list->count(); ++row)
+            shown += !list->isRowHidden(row);
+        QVERIFY2(shown >= 1 && shown < 10, qPrintable(QString::number(shown)));
+        m_window->filterField()->clear();
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY(!list->isRowHidden(row));
     }
 
     // "Nový balíček…" after a deck file was opened starts a deck of its own:
