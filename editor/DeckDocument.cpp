@@ -613,6 +613,29 @@ QByteArray DeckDocument::deckBytes() const
     return out;
 }
 
+QString DeckDocument::saveAs(const QString &folder)
+{
+    const QString before = m_folder;
+    QHash<QString, bool> written;
+    for (auto it = m_made.begin(); it != m_made.end(); ++it) {
+        written.insert(it.key(), it->written);
+        it->written = false;
+    }
+    m_folder = folder;
+    try {
+        const QString warning = save();
+        m_checker = std::make_unique<check::ContentChecker>(folder);
+        m_thumbnails.clear();
+        Q_EMIT deckReset();
+        return warning;
+    } catch (const base::Error &) {
+        m_folder = before;
+        for (auto it = m_made.begin(); it != m_made.end(); ++it)
+            it->written = written.value(it.key());
+        throw;
+    }
+}
+
 QString DeckDocument::save()
 {
     if (!isOpen())

@@ -146,6 +146,12 @@ public:
     // missing from obj/ and were missing in the saved deck already.
     QString save();
 
+    // Saves the deck into folder, a copy of the deck's folder made by the
+    // caller, and edits it there from then on: the pictures made in this
+    // session are written there too. Throws Error as save() does, and then
+    // stays with the folder it had.
+    QString saveAs(const QString &folder);
+
     // The bytes save() would write as obj/data.csv. Throws Error naming the
     // quartet and character that windows-1250 cannot hold.
     QByteArray deckBytes() const;

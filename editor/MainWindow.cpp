@@ -153,6 +153,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_openAction->setShortcut(QKeySequence::Open);
     m_saveAction = toolbar->addAction(QStringLiteral("Uložit"), this, [this] { save(); });
     m_saveAction->setShortcut(QKeySequence::Save);
+    m_saveAsAction = toolbar->addAction(QStringLiteral("Uložit jako…"), this, [this] { saveAsFolder(); });
+    m_saveAsAction->setToolTip(QStringLiteral("Uloží celý balíček do nové složky a dál upravuje tam; "
+                                              "původní zůstane, jak byl uložen"));
+    m_saveAsAction->setShortcut(QKeySequence::SaveAs);
     toolbar->addSeparator();
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
     m_undoAction->setShortcut(QKeySequence::Undo);
@@ -656,6 +660,42 @@ QString MainWindow::playProblem() const
     return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
+bool MainWindow::saveAsFolder()
+{
+    if (!m_document->isOpen())
+        return false;
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return false;
+    EditLock lock = lockOf(folder);
+    if (refuseBusy(lock, folder))
+        return false;
+    QString warning;
+    try {
+        BusyCursor busy;
+        // The copy holds everything of the deck (its sounds, pages and
+        // logo too); the document then writes its changes into it.
+        copyContentFolder(m_document->folder(), folder);
+        const QString info = QDir(m_document->folder()).filePath(content::DeckInfoFile);
+        if (QFileInfo(info).isFile())
+            base::copyFileSafely(info, QDir(folder).filePath(content::DeckInfoFile));
+        warning = m_document->saveAs(folder);
+    } catch (const base::Error &e) {
+        error(e.message() + QStringLiteral("\nBalíček zůstal, kde byl."));
+        return false;
+    }
+    forgetDeckFile();
+    m_lock = std::move(lock);
+    m_readOnly = false;
+    rememberDisk();
+    refreshTitle();
+    showMessage(warning.isEmpty() ? QStringLiteral("Balíček je uložený ve složce %1 a dál se upravuje tam.")
+                                        .arg(QDir::toNativeSeparators(folder))
+                                  : warning,
+                !warning.isEmpty());
+    return true;
+}
+
 QString MainWindow::editedDeckFile() const
 {
     // Only while the document is the folder the deck file was written from.
@@ -1067,6 +1107,8 @@ void MainWindow::refreshTitle()
     const bool editable = open && !m_readOnly;
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
         action->setEnabled(editable);
+    // A deck another editor has open can still be saved as a copy.
+    m_saveAsAction->setEnabled(open);
     const int count = m_document->count();
     const int k = currentQuartet();
     m_addAction->setEnabled(editable && count < DeckSize);

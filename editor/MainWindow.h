@@ -78,6 +78,7 @@ public:
     QAction *moveDownAction() const { return m_downAction; }
     QAction *openAction() const { return m_openAction; }
     QAction *saveAction() const { return m_saveAction; }
+    QAction *saveAsAction() const { return m_saveAsAction; }
     QAction *undoAction() const { return m_undoAction; }
     QAction *redoAction() const { return m_redoAction; }
     QAction *importAction() const { return m_importAction; }
@@ -96,6 +97,8 @@ public:
     // Saves the deck as one deck file to share, asking where and for the
     // deck's title (drawn as the intro's logo), subtitle, author and licence.
     bool saveAsDeckFile();
+    // Saves the whole deck into a new folder and goes on editing it there.
+    bool saveAsFolder();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -178,6 +181,7 @@ private:
     QAction *m_downAction = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_importAction = nullptr;

@@ -584,6 +584,30 @@ private Q_SLOTS:
         QCOMPARE(order(), QString("C B"));
     }
 
+    // "Uložit jako…" saves the whole deck, its unsaved changes and new
+    // pictures with it, into a new folder and edits it there; the folder it
+    // came from stays as it was saved.
+    void saveAsANewFolder()
+    {
+        const auto before = fingerprint(m_folder);
+        typeCaption(0, "Nová Tirana");
+        m_chooser->pictures << fixture("zluta.gif");
+        QTest::mouseClick(m_window->preview()->pictureButton(3), Qt::LeftButton);
+        const QString picture = m_window->document()->quartet(1).Pictures[3];
+        const QString folder = m_dir.filePath("kopie balíčku");
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->saveAsFolder());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY(readAll(folder + "/obj/data.csv").startsWith("mapa_al;Nov\xe1 Tirana;"));
+        QVERIFY(QFileInfo(folder + "/obj/" + picture + ".jpg").isFile());
+        QVERIFY(QFileInfo(folder + "/snd/spravne.wav").isFile());
+        typeCaption(0, "Ještě jinak");
+        QVERIFY(m_window->save());
+        QCOMPARE(fingerprint(m_folder), before);
+    }
+
     // The field above the list shows only the quartets one of whose
     // captions holds what is typed, in any case and with or without accents.
     void filterOverTheList()
