@@ -548,7 +548,8 @@ bool MainWindow::newDeck()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
         return false;
     if (QFileInfo::exists(folder) && !QDir(folder).isEmpty()) {
@@ -556,9 +557,6 @@ bool MainWindow::newDeck()
                   .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
-        return false;
     m_document->create(folder);
     adoptLock(std::move(lock));
     // The new deck has a folder of its own: the deck file opened before is
@@ -578,11 +576,9 @@ bool MainWindow::openSample()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
-        return false;
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
         return false;
     try {
         BusyCursor busy;
@@ -660,15 +656,22 @@ QString MainWindow::playProblem() const
     return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
+QString MainWindow::newLockedFolder(EditLock &lock)
+{
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return {};
+    lock = lockOf(folder);
+    return refuseBusy(lock, folder) ? QString() : folder;
+}
+
 bool MainWindow::saveAsFolder()
 {
     if (!m_document->isOpen())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
-        return false;
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
         return false;
     QString warning;
     try {

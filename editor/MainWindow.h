@@ -131,6 +131,9 @@ private:
     QString readOnlyText() const;
     // Says so when another editor holds lock (of path): true then.
     bool refuseBusy(const EditLock &lock, const QString &path);
+    // A folder for a new deck asked of the teacher, its lock taken into
+    // lock; empty when she cancels or another editor has it.
+    QString newLockedFolder(EditLock &lock);
     // The file a save writes last (the deck file, or the folder's
     // obj/data.csv), remembered as it is on disk after each open and save:
     // a save over one that another program changed since asks first.
