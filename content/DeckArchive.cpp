@@ -14,12 +14,17 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
+#include <QtEndian>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <cerrno>
 #include <unistd.h>
 
@@ -147,6 +152,141 @@ Archive openZip(int fd, int &code)
     return archive;
 }
 
+// Reads `size` bytes of an archive from `offset`; fewer at its end.
+using ArchiveReader = std::function<QByteArray(qint64 offset, qint64 size)>;
+
+quint16 u16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+quint32 u32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+quint64 u64(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint64>(bytes.constData() + at);
+}
+
+// The most a central directory of MaxDeckArchiveMembers members can need.
+constexpr qint64 MaxCentralDirectoryBytes = qint64(8) << 20;
+
+// Where the members' data lie, read from the archive's central directory
+// and each member's local header: two members whose bytes overlap make one
+// packed stream count as many files, each of a harmless size and packing,
+// that together unpack to many times what any member says (the ZIP bomb
+// that needs no ZIP inside a ZIP). Empty when every member has bytes of its
+// own; otherwise why not, in Czech. Read before libzip reads the archive
+// (a file's offset is shared with the descriptor libzip is given).
+struct Layout
+{
+    QString problem;
+    // The members the central directory lists; past maxMembers no further
+    // member is read.
+    quint64 members = 0;
+};
+
+Layout memberLayout(const ArchiveReader &read, qint64 archiveSize, quint64 maxMembers = MaxDeckArchiveMembers)
+{
+    const QString broken = QStringLiteral("je poškozený");
+    // The end of central directory record: 22 bytes and a comment of up to
+    // 65535 at the end of the archive.
+    const qint64 tailSize = std::min<qint64>(archiveSize, 22 + 0xffff);
+    const QByteArray tail = read(archiveSize - tailSize, tailSize);
+    const qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > tail.size())
+        return {broken};
+    quint64 entries = u16(tail, end + 10);
+    quint64 directorySize = u32(tail, end + 12);
+    quint64 directoryOffset = u32(tail, end + 16);
+    if (entries == 0xffff || directorySize == 0xffffffff || directoryOffset == 0xffffffff) {
+        // ZIP64: its locator lies just before the record, naming where its
+        // own end of central directory record is.
+        const qint64 locatorAt = archiveSize - tailSize + end - 20;
+        const QByteArray locator = locatorAt >= 0 ? read(locatorAt, 20) : QByteArray();
+        if (locator.size() != 20 || !locator.startsWith("PK\x06\x07"))
+            return {broken};
+        const quint64 recordAt = u64(locator, 8);
+        const QByteArray record = recordAt < quint64(archiveSize) ? read(qint64(recordAt), 56) : QByteArray();
+        if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
+            return {broken};
+        entries = u64(record, 32);
+        directorySize = u64(record, 40);
+        directoryOffset = u64(record, 48);
+    }
+    if (entries > maxMembers)
+        return {{}, entries};
+    if (directorySize > quint64(MaxCentralDirectoryBytes)
+        || directoryOffset + directorySize > quint64(archiveSize))
+        return {broken};
+    const QByteArray directory = read(qint64(directoryOffset), qint64(directorySize));
+    if (directory.size() != qsizetype(directorySize))
+        return {broken};
+
+    struct Range
+    {
+        quint64 begin, end;
+        QByteArray name;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(std::size_t(entries));
+    qsizetype at = 0;
+    for (quint64 i = 0; i < entries; ++i) {
+        if (at + 46 > directory.size() || !directory.sliced(at).startsWith("PK\x01\x02"))
+            return {broken};
+        quint64 packed = u32(directory, at + 20);
+        const quint32 unpacked = u32(directory, at + 24);
+        const qsizetype nameLength = u16(directory, at + 28);
+        const qsizetype extraLength = u16(directory, at + 30);
+        const qsizetype commentLength = u16(directory, at + 32);
+        quint64 offset = u32(directory, at + 42);
+        if (at + 46 + nameLength + extraLength + commentLength > directory.size())
+            return {broken};
+        const QByteArray name = directory.mid(at + 46, nameLength);
+        // ZIP64 sizes and offset, in that order, for those fields that are full.
+        for (qsizetype e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
+            const quint16 id = u16(directory, e);
+            const qsizetype length = u16(directory, e + 2);
+            if (e + 4 + length > at + 46 + nameLength + extraLength)
+                return {broken};
+            if (id == 0x0001) {
+                qsizetype field = e + 4;
+                const auto next = [&](quint64 &value) {
+                    if (field + 8 > e + 4 + length)
+                        return false;
+                    value = u64(directory, field);
+                    field += 8;
+                    return true;
+                };
+                quint64 ignored = 0;
+                if ((unpacked == 0xffffffff && !next(ignored)) || (packed == 0xffffffff && !next(packed))
+                    || (offset == 0xffffffff && !next(offset)))
+                    return {broken};
+            }
+            e += 4 + length;
+        }
+        at += 46 + nameLength + extraLength + commentLength;
+
+        // The member's local header: 30 bytes, its name and extra field, then
+        // the packed data.
+        const QByteArray local = offset < quint64(archiveSize) ? read(qint64(offset), 30) : QByteArray();
+        if (local.size() != 30 || !local.startsWith("PK\x03\x04"))
+            return {broken};
+        const quint64 dataEnd = offset + 30 + u16(local, 26) + u16(local, 28) + packed;
+        if (dataEnd > quint64(archiveSize))
+            return {broken};
+        ranges.push_back({offset, dataEnd, name});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].begin < ranges[i - 1].end)
+            return {QStringLiteral("soubory \u201E%1\u201C a \u201E%2\u201C v něm sdílejí tatáž data")
+                        .arg(QString::fromUtf8(ranges[i - 1].name).left(80), QString::fromUtf8(ranges[i].name).left(80)),
+                    entries};
+    }
+    return {{}, entries};
+}
+
 // The bytes of member `index`, which the archive says are `size`: never more
 // are read, whatever the data says. Nothing when the member is broken (it
 // cannot be opened, is longer or shorter than said, or fails its CRC).
@@ -266,6 +406,9 @@ struct OpenedDeckFile::Private
     // Refuses the archive unless it opened (libzip's error code) and all it
     // says about its members is safe; lists the members then.
     void check(int code);
+    // Refuses the archive when members share their bytes, or its central
+    // directory says other than libzip read (memberLayout()).
+    void checkLayout(const Layout &layout) const;
 };
 
 OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
@@ -278,9 +421,14 @@ OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
     const int fd = ::dup(file.file->handle());
     if (fd < 0)
         refuse(archivePath, base::systemErrorReason(errno));
+    QFile &in = *file.file;
+    const Layout layout = memberLayout([&in](qint64 offset, qint64 size) {
+        return in.seek(offset) ? in.read(size) : QByteArray();
+    }, file.size);
     int code = ZIP_ER_OK;
     d->archive = openZip(fd, code);
     d->check(code);
+    d->checkLayout(layout);
 }
 
 OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePath)
@@ -291,6 +439,7 @@ OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePa
     int code = ZIP_ER_OK;
     d->archive = openZip(d->bytes, code);
     d->check(code);
+    d->checkLayout(memberLayout([this](qint64 offset, qint64 size) { return d->bytes.mid(offset, size); }, d->bytes.size()));
 }
 
 OpenedDeckFile::~OpenedDeckFile() = default;
@@ -353,6 +502,14 @@ void OpenedDeckFile::Private::check(int code)
     if (!names.contains(DeckFile))
         refuse(archivePath, QStringLiteral("chybí v něm soubor %1 s kvartety").arg(DeckFile));
 
+}
+
+void OpenedDeckFile::Private::checkLayout(const Layout &layout) const
+{
+    if (!layout.problem.isEmpty())
+        refuse(archivePath, layout.problem);
+    if (layout.members != quint64(zip_get_num_entries(archive.get(), 0)))
+        refuse(archivePath, QStringLiteral("je poškozený"));
 }
 
 bool OpenedDeckFile::contains(const QString &name) const
@@ -490,6 +647,13 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
     const Archive zip = openZip(archive, code);
     if (!zip)
         throw base::Error(code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti") : broken);
+    // A spreadsheet may hold many parts; its central directory is bounded.
+    const Layout layout = memberLayout([&archive](qint64 offset, qint64 size) { return archive.mid(offset, size); },
+                                       archive.size(), std::numeric_limits<quint64>::max());
+    if (!layout.problem.isEmpty())
+        throw base::Error(layout.problem);
+    if (layout.members != quint64(zip_get_num_entries(zip.get(), 0)))
+        throw base::Error(broken);
     QHash<QString, QByteArray> found;
     for (const QString &name : names) {
         const QByteArray utf8 = name.toUtf8();
