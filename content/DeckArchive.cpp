@@ -448,7 +448,7 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
             throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde do balíčku přidat.").arg(member.name));
         }
         // Pictures are packed already; deflating them again only costs time.
-        const bool packed = member.name.endsWith(QStringLiteral(".jpg"));
+        const bool packed = member.stored || member.name.endsWith(QStringLiteral(".jpg"));
         zip_set_file_compression(archive.get(), zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
         zip_file_set_mtime(archive.get(), zip_uint64_t(index), stamp, 0);
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);

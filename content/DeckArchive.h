@@ -109,11 +109,15 @@ struct DeckMember
     QString name;
     QString sourceFile;
     QByteArray bytes = {};
+    // Kept as it is, not deflated (as an OpenDocument file's "mimetype"
+    // must be, for the tools that tell a file's kind by its first bytes).
+    bool stored = false;
 };
 
 // The bytes of a deck file holding members, in the order given, each stamped
 // with the same fixed time so that the same deck always gives the same
-// bytes. Throws Error when a source file cannot be read.
+// bytes. Throws Error when a source file cannot be read. Any ZIP archive of
+// the program is made by it (the teacher's spreadsheets too).
 QByteArray deckArchiveBytes(const QList<DeckMember> &members);
 
 // Reads the members `names` of the ZIP archive in `archive`, each of at most
