@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Rules.h"
+
 #include <QRect>
 
 #include <array>
@@ -46,14 +48,17 @@ inline constexpr std::array<QRect, Slots> SlotCaption{
 inline constexpr std::array<Font, Slots> SlotCaptionFont{Arial16, Georgia13, Georgia13, Georgia13, Georgia13};
 
 // After an answer the chosen candidate, and the right one after a wrong
-// choice, carry a mark in their picture's top right corner: a disc with a
-// tick or a cross, big enough to be told apart from the back of a classroom
-// without telling red from green.
-inline constexpr int AnswerMarkSide = 64;
+// choice, carry a mark beside their frame's outer top corner, in the
+// screen's margin where it covers nothing: a disc with a tick or a cross,
+// big enough to be told apart from the back of a classroom without telling
+// red from green.
+inline constexpr int AnswerMarkSide = 56;
 constexpr QRect answerMark(int slot)
 {
-    const QRect picture = SlotPicture[std::size_t(slot)];
-    return {picture.right() - 3 - AnswerMarkSide, picture.top() + 4, AnswerMarkSide, AnswerMarkSide};
+    const QRect frame = slotFrame(slot);
+    const bool left = slot == 1 || slot == 3;
+    const int x = left ? frame.left() - 4 - AnswerMarkSide : frame.right() + 5;
+    return {x, frame.top() + 2, AnswerMarkSide, AnswerMarkSide};
 }
 
 // The line above the pictures, "K velkému obrázku vyber další do dvojice:".
@@ -79,11 +84,13 @@ inline constexpr QRect ScoreTitle(144, 648, 116, 23);
 inline constexpr QRect ScoreLabel(272, 648, 49, 25);
 inline constexpr Font CountFont = Georgia19;
 
-// The score pips, 1 leftmost to 40 rightmost.
-inline constexpr int PipCount = 40;
+// The score pips, one for each point of the longest game, 1 leftmost; a
+// shorter game shows its first ones, spaced the same.
+inline constexpr int PipCount = rules::HighestScore;
 constexpr QRect pip(int k)
 {
     return {32 + 24 * (k - 1), 688, 20, 40};
 }
+static_assert(pip(1).left() >= 0 && pip(PipCount).right() < 1024, "the score pips must fit on the screen");
 
 } // namespace mapovnik::layout

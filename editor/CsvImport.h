@@ -1,12 +1,14 @@
 #pragma once
 
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
 #include "editor/Pictures.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace mapovnik::editor {
@@ -28,7 +30,13 @@ struct ImportResult
 {
     Deck deck;
     QList<ImportProblem> problems;
+    // What the import passed over on purpose, for the teacher to know: a
+    // title above the header, headings of groups, the table's encoding.
+    QStringList notes;
 };
+
+// How many rows a header may have above it (a title, an empty row).
+inline constexpr int MaxRowsAboveHeader = 5;
 
 // Reads a spreadsheet: the first sheet of a LibreOffice (.ods) or Excel
 // (.xlsx) file (content::readSpreadsheet()), or one saved as CSV
@@ -44,6 +52,20 @@ struct ImportResult
 // not one whole quartet, so that an import never replaces a deck with
 // nothing.
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document);
+
+// What deck.ini of the deck in `folder` says; the defaults when it has none.
+content::DeckInfo folderDeckInfo(const QString &folder);
+
+// The longest game that `complete` quartets give when a game of `quartets`
+// is too long for them; 0 when it is not, or when they give no game at all.
+int shorterGameLength(int complete, int quartets);
+
+// After an import without a window, which saves at once: when the game of
+// the deck in `folder` (its deck.ini) is longer than its `complete`
+// quartets can give, makes it shorterGameLength() in deck.ini and says so in
+// one Czech sentence; otherwise changes nothing (empty). Throws Error when
+// deck.ini cannot be written.
+QString fitGameLength(const QString &folder, int complete);
 
 // importSpreadsheet() in three steps, so that the long one runs off the
 // window's thread and can be stopped: readImport() reads the table,
@@ -72,6 +94,8 @@ struct ImportPlan
     QString shown;
     Deck deck; // the captions
     int count = 0;
+    std::array<int, DeckSize + 1> rows{}; // the table's row of quartet k
+    QStringList notes;
     QList<Step> steps;
     QList<Picture> pictures;
 };

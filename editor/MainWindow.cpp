@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
 #include "base/FileWrite.h"
@@ -293,6 +294,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, [this](int step) {
+        if (m_importNoteStep >= 0 && step != m_importNoteStep) {
+            m_importNoteStep = -1;
+            showMessage(QString(), false);
+        }
+    });
 
     // Thumbnails come in a few at a time once the list is shown.
     m_thumbnailTimer = new QTimer(this);
@@ -504,7 +511,7 @@ bool MainWindow::newDeck()
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
-                    .arg(QuartetsPerGame),
+                    .arg(rules::GameLengths.front()),
                 false);
     return true;
 }
@@ -578,11 +585,21 @@ bool MainWindow::save()
         showMessage(warning, true);
         return true;
     }
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty())
+    if (const QString problem = playProblem(); !problem.isEmpty())
         showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný. ") + problem, false);
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+content::DeckInfo MainWindow::folderInfo() const
+{
+    return folderDeckInfo(m_document->folder());
+}
+
+QString MainWindow::playProblem() const
+{
+    return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
 QString MainWindow::editedDeckFile() const
@@ -627,8 +644,9 @@ void MainWindow::setPicture(int slot, const QString &path)
     try {
         // A large photo takes a moment to fit: the window stays alive.
         FittedPicture fitted;
-        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
-                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit);
+        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &progress) {
+                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit,
+                                       [&progress] { return progress.isCanceled(); });
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
@@ -700,10 +718,23 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();
     const int done = m_document->completeCount();
-    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
-                    QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(base::quartetCount(done))
-                        .arg(result.problems.size()),
+    // What the deck lacks is told for the deck as it now is, the quartets
+    // it had before included; the game's length is the teacher's to change
+    // with the deck's other details, so a shorter game that would do is only
+    // named.
+    QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
+                          .arg(base::quartetCount(done))
+                          .arg(result.problems.size());
+    if (const QString small = playProblem(); !small.isEmpty()) {
+        summary += u' ' + small;
+        if (const int shorter = shorterGameLength(done, folderInfo().quartets); shorter != 0)
+            summary += QStringLiteral(" Na hru dlouhou %1 ale stačí: délku hry vyberete v údajích o balíčku "
+                                      "(Uložit jako balíček pro sdílení).")
+                           .arg(base::quartetCount(shorter));
+    }
+    for (const QString &note : result.notes)
+        summary += u'\n' + note;
+    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
         box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
@@ -713,6 +744,9 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     showMessage(lines.isEmpty() ? QStringLiteral("Tabulka načtena bez problémů. Nezapomeňte balíček uložit.")
                                 : QStringLiteral("Problémy tabulky:\n") + lines.join(u'\n'),
                 !lines.isEmpty());
+    // The note is about the import: the next change of the deck (rows
+    // deleted, pictures chosen) makes it old.
+    m_importNoteStep = m_document->undoStack()->index();
     return true;
 }
 
@@ -768,10 +802,23 @@ bool MainWindow::play()
         return false;
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        error(QStringLiteral("Balíček zatím není hratelný. %1 "
-                             "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
-                  .arg(problem));
+    if (const QString problem = playProblem(); !problem.isEmpty()) {
+        // Told what to do: complete the quartets listed, or add more; or,
+        // for a length no game has, choose another.
+        const int quartets = folderInfo().quartets;
+        if (!gameLengthProblem(quartets).isEmpty()) {
+            error(QStringLiteral("Balíček zatím není hratelný. %1").arg(problem));
+            return false;
+        }
+        const int missing = quartets - m_document->completeCount();
+        const int unfinished = m_document->count() - m_document->completeCount();
+        QString todo;
+        if (unfinished > 0)
+            todo = QStringLiteral("Doplňte chybějící obrázky a popisky (viz seznam problémů)");
+        if (unfinished < missing)
+            todo += (todo.isEmpty() ? QStringLiteral("Přidejte") : QStringLiteral(" a přidejte"))
+                + QStringLiteral(" ještě %1 (Přidat, nebo Importovat tabulku…)").arg(base::quartetCount(missing - unfinished));
+        error(QStringLiteral("Balíček zatím není hratelný. %1 %2.").arg(problem, todo));
         return false;
     }
     if (m_document->isModified() && !save())
@@ -798,11 +845,7 @@ bool MainWindow::saveAsDeckFile()
     if (!m_document->isOpen())
         return false;
     const QString folder = m_document->folder();
-    const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
-    const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
-                                                                             : content::DeckInfo{});
+    const std::optional<content::DeckInfo> info = m_chooser->deckInfo(this, folderInfo(), m_document->completeCount());
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
@@ -934,11 +977,13 @@ void MainWindow::refreshTitle()
                         : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
-    const bool playable = done >= QuartetsPerGame;
+    const int quartets = open ? folderInfo().quartets : rules::DefaultQuartets;
+    const QString problem = open ? playProblem() : QString();
+    const bool playable = problem.isEmpty();
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
                         : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
-    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(quartets));
+    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(quartets) : problem);
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     m_playAction->setEnabled(open);
     // A deck another editor has open is only looked at.
@@ -967,6 +1012,12 @@ void MainWindow::loadSomeThumbnails()
 
 void MainWindow::updateItem(int k, bool withThumbnail)
 {
+    updateItemText(k);
+    updateItemIcon(k, withThumbnail);
+}
+
+void MainWindow::updateItemText(int k)
+{
     QListWidgetItem *item = m_list->item(k - 1);
     const Quartet &q = m_document->quartet(k);
     m_quartetProblems[k] = quartetProblems(*m_document, k);
@@ -986,6 +1037,11 @@ void MainWindow::updateItem(int k, bool withThumbnail)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+void MainWindow::updateItemIcon(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
     if (!withThumbnail) {
         static const QIcon blank = [] {
             QPixmap empty(80, 60);
@@ -1011,6 +1067,15 @@ void MainWindow::refreshQuartet(int k)
     if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
+    // A caption changed may make another quartet ask the same, or no more.
+    for (int other = 1; other <= m_document->count(); ++other) {
+        if (other == k)
+            continue;
+        const bool had = std::any_of(m_quartetProblems[other].cbegin(), m_quartetProblems[other].cend(),
+                                     [](const QuartetProblem &p) { return p.duplicate; });
+        if (had || !check::duplicateProblems(m_document->deck(), m_document->count(), other).isEmpty())
+            updateItemText(other);
+    }
     if (k == currentQuartet())
         m_preview->showQuartet(k);
     refreshProblems();

@@ -104,6 +104,11 @@ private:
     // The deck file the document is the unpacked folder of; empty for a
     // deck edited in its own folder.
     QString editedDeckFile() const;
+    // What the open folder's deck.ini says (the defaults when it has none),
+    // and why its deck cannot be played yet: a game's length it cannot have,
+    // or too few complete quartets for it; empty when it can.
+    content::DeckInfo folderInfo() const;
+    QString playProblem() const;
     void forgetDeckFile();
     // After a failed save of a deck file: its changes are not saved yet,
     // even where its unpacked folder holds them already.
@@ -127,6 +132,9 @@ private:
     void setPicture(int slot, const QString &path);
     void refreshAll();
     void updateItem(int k, bool withThumbnail = true);
+    // Its text and problems; its picture.
+    void updateItemText(int k);
+    void updateItemIcon(int k, bool withThumbnail);
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
@@ -171,6 +179,8 @@ private:
     EditLock m_lock;
     EditLock m_fileLock;
     bool m_readOnly = false;
+    // The step of the history the import's note is about; -1 for none.
+    int m_importNoteStep = -1;
     QString m_diskFile;
     std::pair<qint64, qint64> m_diskStamp{-1, -1};
 };

@@ -1,5 +1,7 @@
 #include "editor/Pictures.h"
 
+#include "editor/SvgRender.h"
+
 #include "base/ContentRead.h"
 #include "base/Error.h"
 #include "formats/SvgClean.h"
@@ -63,7 +65,8 @@ QImage readSourcePicture(const QString &path, QSize target, Fit fit)
     return decodeSourcePicture(readSourceBytes(path), path, target, fit);
 }
 
-QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit)
+QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit,
+                           const std::function<bool()> &stop)
 {
     // Set once: pictures are decoded on several threads at a time.
     static const bool limited = [] {
@@ -87,6 +90,13 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
             throw base::Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "
                                        "Uložte obrázek prosím jako PNG nebo JPEG.")
                             .arg(QString::fromLatin1(kind.toUpper()), quoted(path)));
+        // Phones (the iPhone above all) save photos as HEIC.
+        static const QList<QByteArray> heifBrands{"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
+        if (suffix == "heic" || suffix == "heif" || (bytes.mid(4, 4) == "ftyp" && heifBrands.contains(bytes.mid(8, 4))))
+            throw base::Error(QStringLiteral("Fotka %1 je ve formátu HEIC (z telefonu), který editor neumí přečíst. "
+                                             "Uložte ji prosím jako JPEG: v telefonu nebo v prohlížeči fotek "
+                                             "volbou Exportovat / Uložit jako JPEG.")
+                                  .arg(quoted(path)));
         throw base::Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
     }
@@ -100,6 +110,31 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
             buffer.open(QIODevice::ReadOnly);
         } catch (const base::Error &error) {
             throw base::Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
+        }
+        if (drawsSvg()) {
+            // Drawn shape by shape, so that it can be stopped.
+            const QByteArray cleaned = buffer.data();
+            QSize size;
+            try {
+                size = svgSize(cleaned);
+            } catch (const base::Error &error) {
+                throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), error.message()));
+            }
+            // Drawn at the size the slot needs, so it stays sharp.
+            if (!size.isValid() || size.isEmpty())
+                size = target;
+            size = size.scaled(target, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio)
+                       .expandedTo(QSize(1, 1));
+            bool tooLong = false;
+            QImage image = drawSvg(cleaned, size, stop, &tooLong);
+            if (tooLong)
+                throw base::Error(QStringLiteral("Obrázek %1 je tak složitý, že by se kreslil déle než %2 s. "
+                                                 "Zjednodušte ho, nebo ho uložte jako PNG.")
+                                      .arg(quoted(path))
+                                      .arg(MaxSvgDrawMs / 1000));
+            if (image.isNull())
+                throw base::Error(QStringLiteral("Kreslení obrázku %1 je zrušené.").arg(quoted(path)));
+            return image;
         }
         reader.setDevice(&buffer);
         reader.setFormat("svg");
@@ -194,9 +229,10 @@ QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit)
         .arg(fit == Fit::Crop ? u'c' : u'p');
 }
 
-FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit)
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit,
+                            const std::function<bool()> &stop)
 {
-    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit), size, fit);
+    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit, stop), size, fit);
     return {path, size, fit, pictureKey(sourceBytes, size, fit), jpegBytes(fitted)};
 }
 

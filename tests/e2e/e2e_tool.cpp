@@ -31,6 +31,10 @@
 //   e2e_tool hostile wav <file> <bytes>
 //       Writes a WAV file of that many bytes whose samples are a hole
 //       (sparse), so it takes no room on the disk.
+//   e2e_tool deckfile <folder> <deck file> [damaged member]...
+//       Packs the deck and pictures of a content folder (obj/data.csv,
+//       obj/*.jpg) as a deck file, the members named after it with one byte
+//       of their data changed, so that they fail their check sums.
 //   e2e_tool texts <window title>
 //       Prints the names (the texts) of everything on show inside the
 //       program's windows of that title, one a line, as the accessibility
@@ -44,6 +48,7 @@
 //       the scripts click and read, from the game screen's layout table.
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
 #include "content/GameLayout.h"
 #include "formats/Codepage.h"
 #include "results/ResultsPage.h"
@@ -102,6 +107,7 @@ constexpr Rgb ButtonStart{0, 100, 0};
 constexpr Rgb ButtonNext{0, 0, 160};
 constexpr Rgb ButtonFifty{255, 0, 255};
 constexpr Rgb ButtonPrint{100, 100, 0};
+constexpr Rgb ButtonDecks{180, 60, 130};
 constexpr Rgb LogoColour{40, 40, 120};
 constexpr Rgb PipOff{200, 200, 200};
 constexpr Rgb PipOn{255, 200, 0};
@@ -193,6 +199,7 @@ int content(const QString &root)
         {content::HelpButton, ButtonHelp},    {content::InfoButton, ButtonInfo},
         {content::StartButton, ButtonStart},  {content::NextButton, ButtonNext},
         {content::FiftyFiftyButton, ButtonFifty}, {content::PrintButton, ButtonPrint},
+        {content::DecksButton, ButtonDecks},
         {content::PipNotEarned, PipOff},      {content::PipEarned, PipOn},
     };
     const QHash<QString, std::pair<int, double>> sounds = {
@@ -270,6 +277,7 @@ int palette()
     printColour("COLOUR_NEXT", ButtonNext);
     printColour("COLOUR_FIFTY", ButtonFifty);
     printColour("COLOUR_PRINT", ButtonPrint);
+    printColour("COLOUR_DECKS", ButtonDecks);
     printColour("COLOUR_LOGO", LogoColour);
     printColour("COLOUR_PIP_OFF", PipOff);
     printColour("COLOUR_PIP_ON", PipOn);
@@ -342,8 +350,8 @@ int colour(const QStringList &args)
 
 int page(const QStringList &args)
 {
-    if (args.size() != 4)
-        die(QStringLiteral("page <file> <name> <score> <program folder>"));
+    if (args.size() != 4 && args.size() != 5)
+        die(QStringLiteral("page <file> <name> <score> <program folder> [<best score>]"));
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly))
         die(QStringLiteral("cannot read ") + args[0]);
@@ -352,14 +360,17 @@ int page(const QStringList &args)
     const int score = args[2].toInt(&ok);
     if (!ok)
         die(QStringLiteral("bad score ") + args[2]);
+    const int best = args.size() == 5 ? args[4].toInt(&ok) : mapovnik::rules::bestScore(mapovnik::rules::DefaultQuartets);
+    if (!ok)
+        die(QStringLiteral("bad best score ") + args[4]);
     for (int picture = 1; picture <= 10; ++picture) {
-        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3])) {
+        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3], best)) {
             std::printf("%d\n", picture);
             return 0;
         }
     }
     std::fprintf(stderr, "page differs from every expected page; expected (picture 1):\n%s\nactual:\n%s\n",
-                 mapovnik::resultsPageBytes(args[1], score, 1, args[3]).toHex(' ').constData(),
+                 mapovnik::resultsPageBytes(args[1], score, 1, args[3], best).toHex(' ').constData(),
                  actual.toHex(' ').constData());
     return 1;
 }
@@ -495,6 +506,45 @@ int hostile(const QStringList &args)
     return 0;
 }
 
+int deckFile(const QStringList &args)
+{
+    namespace content = mapovnik::content;
+    if (args.size() < 2)
+        die(QStringLiteral("deckfile <folder> <deck file> [damaged member]..."));
+    const QDir folder(args[0]);
+    QList<content::DeckMember> members;
+    members.append({content::DeckFile, folder.filePath(content::DeckFile)});
+    const QDir obj(folder.filePath(QStringLiteral("obj")));
+    for (const QString &name : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        members.append({QStringLiteral("obj/") + name, obj.filePath(name)});
+    QByteArray bytes = content::deckArchiveBytes(members);
+    for (const QString &damaged : args.mid(2)) {
+        // The member's local header: 30 bytes, its name, its extra field,
+        // then its data (pictures are stored as they are).
+        const QByteArray name = damaged.toUtf8();
+        qsizetype header = -1;
+        for (qsizetype i = bytes.indexOf("PK\x03\x04"); i >= 0 && i + 30 <= bytes.size();
+             i = bytes.indexOf("PK\x03\x04", i + 4)) {
+            const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + i + 26);
+            if (bytes.mid(i + 30, nameLength) == name) {
+                header = i;
+                break;
+            }
+        }
+        if (header < 0)
+            die(QStringLiteral("no member ") + damaged);
+        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + header + 26);
+        const int extraLength = qFromLittleEndian<quint16>(bytes.constData() + header + 28);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+        const qsizetype data = header + 30 + nameLength + extraLength;
+        if (size < 2)
+            die(QStringLiteral("member too small: ") + damaged);
+        bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x5a);
+    }
+    writeFile(args[1], bytes);
+    return 0;
+}
+
 // One object on the accessibility bus.
 struct Accessible
 {
@@ -607,9 +657,10 @@ QString point(int x, int y)
     return QStringLiteral("%1,%2").arg(x).arg(y);
 }
 
-// Points inside the pictures and on the left edge of the frames of the
-// slots, on the buttons, inside each verdict label where the other does not
-// reach, on the pips, and the explanation line's rectangle.
+// The numbers of the shipped game (content/Rules.h); then points inside the
+// pictures and on the left edge of the frames of the slots, on the buttons,
+// inside each verdict label where the other does not reach, on the pips, and
+// the explanation line's rectangle.
 int layoutPoints()
 {
     namespace layout = mapovnik::layout;
@@ -625,6 +676,10 @@ int layoutPoints()
         pips << middle(layout::pip(k));
     const QRect explanation = layout::Explanation;
     QStringList lines;
+    namespace rules = mapovnik::rules;
+    lines << QStringLiteral("QUARTETS_PER_GAME=%1").arg(rules::DefaultQuartets);
+    lines << QStringLiteral("BEST_SCORE=%1").arg(rules::bestScore(rules::DefaultQuartets));
+    lines << QStringLiteral("PIP_COUNT=%1").arg(layout::PipCount);
     lines << QString(QStringLiteral("BIG_POINT=") + middle(layout::SlotPicture[0]));
     lines << QString(QStringLiteral("CANDIDATE_POINT=(") + candidates.join(u' ') + u')');
     lines << QString(QStringLiteral("FRAME_POINT=(") + frames.join(u' ') + u')');
@@ -739,6 +794,8 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return hostile(args);
     }
+    if (command == u"deckfile")
+        return deckFile(args);
     if (command == u"texts") {
         QCoreApplication app(argc, argv);
         return texts(args.value(0));
