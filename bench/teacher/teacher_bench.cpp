@@ -12,6 +12,8 @@
 #include "results/GameRecord.h"
 #include "teacher/ResultsWindow.h"
 
+#include "PeakMemory.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,17 +65,6 @@ void writeRecords(const QString &folder, int count)
             std::exit(1);
         }
     }
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 } // namespace

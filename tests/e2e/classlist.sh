@@ -16,34 +16,9 @@ export XDG_CONFIG_DIRS=$E2E_TMP/etc
 start_xvfb
 czech_keyboard
 make_app
-start_program
-wait_window FUvod
-window_origin FUvod
-intro_painted() {
-    shot
-    near "$(pixel 450 360)" "$ORANGE"
-}
-wait_for 20 intro_painted || fail "the intro was not painted"
+start_to_the_intro
 
-name_entry_shown() {
-    shot
-    (($(ink 351 374 321 24) > 0))
-}
-records() { find "$RESULTS" -name '*.json' | wc -l; }
-# Plays a game by keys up to its name entry.
-play_to_the_name() {
-    window_origin FUvod
-    click ${START_POINT/,/ }
-    wait_window FKvarteto
-    window_origin FKvarteto
-    wait_for 20 quartet_waiting || fail "no first quartet"
-    local keys=() q
-    for ((q = 1; q <= 20; q++)); do keys+=(1 Return); done
-    xdotool key --delay 40 "${keys[@]}"
-    wait_window FHra 20
-    window_origin FHra
-    wait_for 20 name_entry_shown || fail "the name entry was not shown"
-}
+records_are() { (($(find "$RESULTS" -name '*.json' | wc -l) == $1)); }
 # The offered names: a list window below the name field.
 popup_shown() {
     shot
@@ -51,22 +26,19 @@ popup_shown() {
 }
 
 log "game 1: part of a name, picked from the class list"
-play_to_the_name
+play_by_keys_to_the_name
 xdotool type --delay 60 "nov"
 wait_for 10 popup_shown || fail "no names offered for \"nov\""
-xdotool key Down Return
-sleep 0.3
-xdotool key Return
-wait_for 30 test "$(records)" = 1 || fail "no record of game 1 in the results folder"
+xdotool key Down Return Return
+wait_for 30 records_are 1 || fail "no record of game 1 in the results folder"
 click ${CLOSE_POINT/,/ }
 wait_window_gone FHra
 
 log "game 2: a name the list does not have"
-play_to_the_name
+play_by_keys_to_the_name
 xdotool type --delay 60 "Karel"
-sleep 0.3
 xdotool key Return
-wait_for 30 test "$(records)" = 2 || fail "no record of game 2 in the results folder"
+wait_for 30 records_are 2 || fail "no record of game 2 in the results folder"
 
 log "the teacher's export reads both"
 summary=$("$MAPOVNIK_VYSLEDKY" --results "$RESULTS" --export "$E2E_TMP/trida.csv") || fail "the export failed: $summary"

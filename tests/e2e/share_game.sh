@@ -21,34 +21,10 @@ OUTBOX="$HOME/.local/share/Mapovnik/vysledky"
 start_xvfb
 czech_keyboard
 make_app
-start_program
-
-wait_window FUvod
-window_origin FUvod
-intro_painted() {
-    shot
-    near "$(pixel 450 360)" "$ORANGE"
-}
-wait_for 20 intro_painted || fail "the intro was not painted"
-click ${START_POINT/,/ }
-wait_window FKvarteto
-window_origin FKvarteto
-wait_for 20 quartet_waiting || fail "no first quartet"
-# Twenty answers and nexts by keys, as fast as a keyboard gives them: the
-# game takes each key in turn.
-keys=()
-for ((q = 1; q <= 20; q++)); do keys+=(1 Return); done
-xdotool key --delay 40 "${keys[@]}"
-wait_window FHra 20
-window_origin FHra
-name_entry_shown() {
-    shot
-    (($(ink 351 374 321 24) > 0))
-}
-wait_for 20 name_entry_shown || fail "the name entry was not shown"
+start_to_the_intro
+play_by_keys_to_the_name
 xdotool key ctrl+a
 xdotool type --delay 40 "$GAME_NAME"
-sleep 0.3
 touch "$GAME_BARRIER/ready-$GAME_NAME"
 wait_for 600 test -e "$GAME_BARRIER/go" || fail "share.sh never said go"
 xdotool key Return
