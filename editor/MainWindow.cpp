@@ -976,36 +976,25 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         if (info) {
             // What the folder will hold once the deck file is written: the
             // folder itself changes only then.
-            const auto put = [&members](const QString &name, const QByteArray &bytes, bool first) {
-                for (content::DeckMember &member : members)
-                    if (member.name == name) {
-                        member = {name, {}, bytes};
-                        return;
-                    }
-                qsizetype at = first ? 0 : 2;
-                while (!first && at < members.size() && members[at].name < name)
-                    ++at;
-                members.insert(at, {name, {}, bytes});
+            const auto put = [&members](const QString &name, const QByteArray &bytes) {
+                members.removeIf([&name](const content::DeckMember &member) { return member.name == name; });
+                members.append({name, {}, bytes});
             };
-            put(content::DeckInfoFile, infoBytes, true);
+            put(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                put(content::LogoPicture, logoBytes, false);
+                put(content::LogoPicture, logoBytes);
             else if (!QFileInfo(QDir(folder).filePath(content::LogoPicture)).isFile())
                 members.removeIf([](const content::DeckMember &member) { return member.name == content::LogoPicture; });
             if (!helpBytes.isEmpty())
-                put(content::HelpPage, helpBytes, false);
+                put(content::HelpPage, helpBytes);
             // A deck without result pictures of its own shows its own big
             // pictures on the results page, not the game's globes.
             const bool ownResults = std::any_of(members.begin(), members.end(), [](const content::DeckMember &member) {
                 return member.name == content::resultPictureFile(1);
             });
             if (!ownResults)
-                for (const content::DeckMember &picture : content::deckResultPictures(folder, quartets)) {
-                    qsizetype at = 2;
-                    while (at < members.size() && members[at].name < picture.name)
-                        ++at;
-                    members.insert(at, picture);
-                }
+                members.append(content::deckResultPictures(folder, quartets));
+            content::orderDeckMembers(members);
         }
         if (progress.isCanceled())
             return;

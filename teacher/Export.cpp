@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "base/FileWrite.h"
 #include "base/SystemError.h"
-#include "content/DeckArchive.h"
+#include "formats/Zip.h"
 #include "teacher/ClassResults.h"
 
 #include <QFileInfo>
@@ -195,10 +195,12 @@ QByteArray odsBytes(const QList<Sheet> &sheets)
         " manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
         "</manifest:manifest>\n";
-    return content::deckArchiveBytes({
-        {QStringLiteral("mimetype"), {}, "application/vnd.oasis.opendocument.spreadsheet", true},
-        {QStringLiteral("META-INF/manifest.xml"), {}, manifest},
-        {QStringLiteral("content.xml"), {}, content},
+    // "mimetype" comes first and is stored as it is, so that tools tell
+    // the file's kind by its first bytes.
+    return formats::zipArchiveBytes({
+        {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true},
+        {QStringLiteral("META-INF/manifest.xml"), manifest},
+        {QStringLiteral("content.xml"), content},
     });
 }
 
@@ -218,7 +220,7 @@ QByteArray xlsxBytes(const QList<Sheet> &sheets)
                           "\" xmlns:r=\"" + relationships + "\"><sheets>";
     QByteArray workbookRels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    QList<content::DeckMember> members;
+    QList<formats::ZipMemberBytes> members;
     for (int s = 0; s < sheets.size(); ++s) {
         const QByteArray number = QByteArray::number(s + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + number +
@@ -247,7 +249,7 @@ QByteArray xlsxBytes(const QList<Sheet> &sheets)
             sheet += "</row>";
         }
         sheet += "</sheetData></worksheet>\n";
-        members.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1), {}, sheet});
+        members.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1), sheet});
     }
     const QByteArray stylesId = "rId" + QByteArray::number(sheets.size() + 1);
     workbookRels += "<Relationship Id=\"" + stylesId + "\" Type=\"" + relationships +
@@ -269,12 +271,12 @@ QByteArray xlsxBytes(const QList<Sheet> &sheets)
                                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                                 "<Relationship Id=\"rId1\" Type=\"" + relationships +
                                 "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>\n";
-    members.prepend({QStringLiteral("xl/styles.xml"), {}, styles});
-    members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"), {}, workbookRels});
-    members.prepend({QStringLiteral("xl/workbook.xml"), {}, workbook});
-    members.prepend({QStringLiteral("_rels/.rels"), {}, rootRels});
-    members.prepend({QStringLiteral("[Content_Types].xml"), {}, types});
-    return content::deckArchiveBytes(members);
+    members.prepend({QStringLiteral("xl/styles.xml"), styles});
+    members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels});
+    members.prepend({QStringLiteral("xl/workbook.xml"), workbook});
+    members.prepend({QStringLiteral("_rels/.rels"), rootRels});
+    members.prepend({QStringLiteral("[Content_Types].xml"), types});
+    return formats::zipArchiveBytes(members);
 }
 
 void exportSheets(const QList<Sheet> &sheets, const QString &path)

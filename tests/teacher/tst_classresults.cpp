@@ -3,7 +3,7 @@
 // quartet, the filters, and the export read back by the program's own
 // spreadsheet reader.
 #include "base/Error.h"
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "results/GameRecord.h"
 #include "teacher/ClassResults.h"
 #include "teacher/Export.h"
@@ -243,7 +243,7 @@ private Q_SLOTS:
         exportSheets(sheets, path);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        const formats::Table table = content::readSpreadsheet(saved.readAll());
+        const formats::Table table = formats::readSpreadsheet(saved.readAll());
         QCOMPARE(table.rows.size(), std::min<qsizetype>(1 + sheets.at(0).rows.size(), formats::MaxTableRows));
         QCOMPARE(table.rows.at(0).cells, sheets.at(0).header);
         const QStringList ema = table.rows.at(2).cells;

@@ -1,7 +1,7 @@
 // The teacher's window on a real folder of records: the tables, the
 // filters, a pupil's history, the chart and the export, as the teacher
 // clicks them.
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "results/GameRecord.h"
 #include "teacher/ResultsWindow.h"
 #include "teacher/ScoreChart.h"
@@ -111,7 +111,7 @@ private Q_SLOTS:
         window.exportTo(path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const formats::Table table = content::readSpreadsheet(file.readAll());
+        const formats::Table table = formats::readSpreadsheet(file.readAll());
         QCOMPARE(table.rows.size(), 2);
         QCOMPARE(table.rows.at(1).cells.mid(0, 3), (QStringList{"3.A", "Adam", "1"}));
 
