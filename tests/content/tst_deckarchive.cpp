@@ -8,6 +8,7 @@
 #ifndef Q_OS_WIN
 #include "FullDisk.h"
 #endif
+#include "TestFiles.h"
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"
