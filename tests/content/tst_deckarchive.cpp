@@ -2,8 +2,6 @@
 // bytes wherever it is written, hostile archives refused before anything is
 // unpacked, and a deck's files found over the shipped content file by file.
 
-#include "TestFiles.h"
-
 #include <QtGlobal>
 #ifndef Q_OS_WIN
 #include "FullDisk.h"
