@@ -4,9 +4,9 @@
 
 #include <QtGlobal>
 #ifndef Q_OS_WIN
-#include "TestFiles.h"
 #include "FullDisk.h"
 #endif
+#include "TestFiles.h"
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"
