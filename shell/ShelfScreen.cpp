@@ -323,7 +323,12 @@ void ShelfScreen::moveSelection(int step)
         if (std::abs(i - m_selected) >= std::abs(step))
             break;
     }
-    select(index);
+    // With no playable deck further on, the list still scrolls, to show the
+    // decks that cannot be played and the folders' notes after them.
+    if (index == m_selected)
+        scrollTo(m_top + step);
+    else
+        select(index);
 }
 
 void ShelfScreen::choose(int index)

@@ -33,19 +33,21 @@ void TestShelfScreen::initTestCase()
 {
     setUpApplication();
     QVERIFY(testcontent::write(m_dir.filePath("hra")));
-    // Eight deck folders "Balíček 1" ... "Balíček 8" of the test deck, the third one broken (no quartet).
+    // Nine deck folders "Balíček 1" ... "Balíček 9" of the test deck, the third and the last broken (no
+    // quartet).
     const QByteArray deck = [&] {
         QFile f(m_dir.filePath("hra/obj/data.csv"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(!deck.isEmpty());
-    for (int n = 1; n <= 8; ++n)
-        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("police/Balíček %1/obj/data.csv").arg(n)), n == 3 ? QByteArray() : deck));
+    for (int n = 1; n <= 9; ++n)
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("police/Balíček %1/obj/data.csv").arg(n)),
+                          n == 3 || n == 9 ? QByteArray() : deck));
     m_shelf = std::make_unique<content::DeckShelf>(QList<content::ShelfFolder>{},
                                                    QList<content::ShelfFolder>{{m_dir.filePath("police"), content::ShelfPlace::School}});
     m_shelf->start();
     QTRY_VERIFY_WITH_TIMEOUT(m_shelf->isDone(), 20000);
-    QCOMPARE(m_shelf->decks().size(), 8);
+    QCOMPARE(m_shelf->decks().size(), 9);
     QVERIFY(!m_shelf->decks()[2].isPlayable());
 }
 
@@ -71,6 +73,12 @@ void TestShelfScreen::keysSkipWhatCannotBePlayed()
     QCOMPARE(shelf->top(), 2);
     QCOMPARE(shelf->cards[5]->deck().path, m_shelf->decks()[7].path);
     QVERIFY(shelf->cards[5]->isSelected());
+    // Past the last playable deck the list scrolls on to what follows it.
+    QTest::keyClick(shelf, Qt::Key_End);
+    QCOMPARE(shelf->selected(), 7);
+    QCOMPARE(shelf->top(), 3);
+    QCOMPARE(shelf->cards[5]->deck().path, m_shelf->decks()[8].path);
+    QVERIFY(!shelf->cards[5]->isPlayable());
     QTest::keyClick(shelf, Qt::Key_Home);
     QCOMPARE(shelf->selected(), 0);
     QCOMPARE(shelf->top(), 0);
