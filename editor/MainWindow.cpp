@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +49,15 @@ namespace mapovnik::editor {
 namespace {
 
 const QString Title = QStringLiteral("Editor kvartet");
+
+// A modal box with one OK button. Its text quotes names of files and
+// members as they are, never read as markup.
+void showPlainBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, Title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 // The icon of the desktop's theme, or the one built into the program.
 QIcon editorIcon()
@@ -381,7 +391,7 @@ void MainWindow::showQuartet(int k)
 
 void MainWindow::error(const QString &text)
 {
-    QMessageBox::critical(this, Title, text);
+    showPlainBox(this, QMessageBox::Critical, text);
 }
 
 void MainWindow::refreshNotes()
@@ -425,9 +435,9 @@ bool MainWindow::openFolder(const QString &folder)
     if (!keepOrDropChanges())
         return false;
     if (sameFolder(folder, shippedContentFolder())) {
-        QMessageBox::information(this, Title,
-                                 QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
-                                                "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
+        showPlainBox(this, QMessageBox::Information,
+                     QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
+                                    "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
         return openSample();
     }
     // Taken first: another editor may have the deck open already.
@@ -455,9 +465,9 @@ bool MainWindow::openFolder(const QString &folder)
     refreshTitle();
     showMessage(m_readOnly ? readOnlyText() : QString(), false);
     if (m_readOnly)
-        QMessageBox::information(this, Title, readOnlyText());
+        showPlainBox(this, QMessageBox::Information, readOnlyText());
     if (!m_document->openNotes().isEmpty())
-        QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
+        showPlainBox(this, QMessageBox::Information, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
     return true;
 }
@@ -528,6 +538,7 @@ bool MainWindow::overwriteAllowed()
                                    "Když ho teď uložíte, jeho změny se ztratí.")
                         .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
                     QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
@@ -775,6 +786,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
                                        "nebo jimi celý balíček nahradit?")
                             .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
+        ask.setTextFormat(Qt::PlainText);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
         ask.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
@@ -838,8 +850,12 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         summary += u'\n' + note;
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     if (!lines.isEmpty()) {
-        box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
+        // The informative text takes no text format of its own: it is given
+        // as rich text that shows the lines as they are.
+        box.setInformativeText(Qt::convertFromPlainText(
+            lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString())));
         box.setDetailedText(lines.join(u'\n'));
     }
     box.exec();
@@ -858,7 +874,7 @@ void MainWindow::showUnusedPictures()
         return;
     const QStringList unused = m_document->unusedPictures();
     if (unused.isEmpty()) {
-        QMessageBox::information(this, Title, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
+        showPlainBox(this, QMessageBox::Information, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
         return;
     }
     QDialog dialog(this);
