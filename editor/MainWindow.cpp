@@ -14,6 +14,7 @@
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
+#include "editor/Overview.h"
 #include "editor/Preview.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -186,6 +189,9 @@ MainWindow::MainWindow(QWidget *parent)
                                               "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
                                               "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
+    m_overviewAction = toolbar->addAction(QStringLiteral("Přehled k tisku…"), this, [this] { printOverview(); });
+    m_overviewAction->setToolTip(QStringLiteral("Všechna kvarteta s obrázky a popisky na papír: na nástěnku nebo "
+                                                "jako pracovní list"));
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
     m_playAction->setToolTip(QStringLiteral("Uloží balíček a spustí na něm hru"));
@@ -868,6 +874,24 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     return true;
 }
 
+void MainWindow::printOverview()
+{
+    if (!m_document->isOpen())
+        return;
+    const QString title = folderInfo().title.trimmed().isEmpty()
+                              ? QFileInfo(editedDeckFile().isEmpty() ? m_document->folder() : editedDeckFile()).completeBaseName()
+                              : folderInfo().title.trimmed();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Přehled balíčku k tisku"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &title](QPrinter *target) { paintOverview(*m_document, *target, title); });
+    dialog.resize(900, 700);
+    dialog.exec();
+}
+
 void MainWindow::showUnusedPictures()
 {
     if (!m_document->isOpen())
@@ -1142,6 +1166,7 @@ void MainWindow::refreshTitle()
     const bool editable = open && !m_readOnly;
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
         action->setEnabled(editable);
+    m_overviewAction->setEnabled(open && m_document->count() > 0);
     // A deck another editor has open can still be saved as a copy.
     m_saveAsAction->setEnabled(open);
     const int count = m_document->count();
