@@ -12,7 +12,8 @@
 // one file. Inside, the content folder's own layout:
 //
 //   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
-//                   author, licence, date and candidatecaptions, every key
+//                   author, licence, date, candidatecaptions and
+//                   readaloud, every key
 //                   optional
 //   obj/data.csv    the deck
 //   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
@@ -45,6 +46,9 @@ struct DeckInfo
     // ("candidatecaptions=after-answer"), so that the player has to know the
     // pictures; by default they show with the candidates.
     bool captionsAfterAnswer = false;
+    // The deck asks for its captions to be read aloud ("readaloud=yes"); the
+    // player's and the machine's setting speech/enabled win over it.
+    bool readAloud = false;
 
     bool operator==(const DeckInfo &) const = default;
 };

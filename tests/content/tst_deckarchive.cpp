@@ -221,6 +221,15 @@ void TestDeckArchive::deckInfo()
     QCOMPARE(parseDeckInfo(deckInfoBytes(flags)), flags);
     QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
     QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
+
+    // Reading aloud: asked for by yes (or ano), kept through a rewrite; anything else leaves it off.
+    QVERIFY(!info.readAloud);
+    QVERIFY(parseDeckInfo("[deck]\nreadaloud=Ano\n").readAloud);
+    const DeckInfo speaking = parseDeckInfo("[deck]\nreadaloud = yes\n");
+    QVERIFY(speaking.readAloud);
+    QCOMPARE(parseDeckInfo(deckInfoBytes(speaking)), speaking);
+    QVERIFY(!parseDeckInfo("[deck]\nreadaloud=no\n").readAloud);
+    QVERIFY(!deckInfoBytes(info).contains("readaloud"));
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()

@@ -259,7 +259,9 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->nextButton, screen->rightLabel, screen->wrongLabel,
                                                     screen->explanation, screen->fiftyFiftyButton}));
     QCOMPARE(children.mid(61, 5), QList<QWidget *>(screen->pips.begin() + 35, screen->pips.end()));
-    QCOMPARE(children.mid(66), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
+    QCOMPARE(children.mid(66, 4), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
+    QCOMPARE(children.mid(70), QList<QWidget *>{screen->speakerButton});
+    QVERIFY(!screen->speakerButton->isVisible()); // the shipped deck is not read aloud
 
     QCOMPARE(screen->bigFrame->geometry(), QRect(310, 86, 404, 304));
     QCOMPARE(screen->bigPicture->geometry(), QRect(312, 88, 400, 300));
