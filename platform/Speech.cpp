@@ -62,6 +62,11 @@ QByteArray Speech::synthesise(const QString &text)
     return SpeechEngine::synthesise(text);
 }
 
+QString Speech::voiceLanguage()
+{
+    return SpeechEngine::voiceLanguage();
+}
+
 int Speech::sampleRate()
 {
     return SpeechEngine::sampleRate();

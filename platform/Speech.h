@@ -40,6 +40,8 @@ public:
     static QByteArray synthesise(const QString &text);
     // The sample rate of the voice, 0 when there is none. Thread-safe.
     static int sampleRate();
+    // The language of the voice ("cs"), empty when there is none.
+    static QString voiceLanguage();
 
 Q_SIGNALS:
     // The speech of request `number`, on the thread that asked for it;

@@ -15,6 +15,8 @@ namespace SpeechEngine {
 QByteArray synthesise(const QString &text);
 // The voice's sample rate, 0 when there is none.
 int sampleRate();
+// The language of the voice speaking ("cs"), empty when there is none.
+QString voiceLanguage();
 
 } // namespace SpeechEngine
 

@@ -2,12 +2,14 @@
 // the Windows build.
 #include "platform/SpeechEngine.h"
 
+#include "base/ContentRead.h"
 #include "formats/Wav.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QMutex>
+#include <QtEndian>
 
 #include <espeak-ng/speak_lib.h>
 
@@ -16,6 +18,8 @@ namespace mapovnik {
 namespace {
 
 #define MAPOVNIK_ESPEAK_FUNCTIONS(F) \
+    F(espeak_GetCurrentVoice) \
+    F(espeak_Info) \
     F(espeak_Initialize) \
     F(espeak_SetParameter) \
     F(espeak_SetSynthCallback) \
@@ -73,6 +77,34 @@ int collectSamples(short *samples, int count, espeak_EVENT *events)
     return 0; // go on
 }
 
+// Whether a dictionary file holds what the library reads of it: a broken
+// one it reports on its error output and then reads anyway, which ends the
+// program at the first caption. The file starts with the number of its hash
+// chains (1024) and where its rules begin; each chain is a run of entries,
+// each starting with its length, ended by a 0, and all of them lie before
+// the rules.
+bool isWholeDictionary(const QString &path)
+{
+    constexpr qint64 MaxDictionaryBytes = 16 << 20;
+    constexpr quint32 HashChains = 1024;
+    const base::ReadResult file = base::readRegularFile(path, MaxDictionaryBytes);
+    if (file.status != base::ReadStatus::Ok || file.bytes.size() < 8)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(file.bytes.constData());
+    const qint64 rulesAt = qFromLittleEndian<quint32>(bytes + 4);
+    if (qFromLittleEndian<quint32>(bytes) != HashChains || rulesAt <= 8 || rulesAt > file.bytes.size())
+        return false;
+    qint64 at = 8;
+    for (quint32 chain = 0; chain < HashChains; ++chain) {
+        while (at < rulesAt && bytes[at] != 0)
+            at += bytes[at];
+        if (at >= rulesAt)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 // The engine with the Czech voice, set up on first use: its functions and
 // its sample rate, 0 when there is no voice. Call with engineMutex() held.
 struct Engine
@@ -103,8 +135,14 @@ const Engine &engine()
 #endif
             const int rate = e.functions.espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, path,
                                                             espeakINITIALIZE_DONT_EXIT);
-            if (rate <= 0) {
+            const char *dataPath = nullptr;
+            if (rate > 0)
+                e.functions.espeak_Info(&dataPath);
+            if (rate <= 0 || !dataPath) {
                 problem = QStringLiteral("data hlasů (espeak-ng-data) chybí nebo jsou poškozená");
+            } else if (!isWholeDictionary(QString::fromLocal8Bit(dataPath) + QStringLiteral("/cs_dict"))) {
+                problem = QStringLiteral("český slovník %1 chybí nebo je poškozený")
+                              .arg(QDir::toNativeSeparators(QString::fromLocal8Bit(dataPath) + QStringLiteral("/cs_dict")));
             } else if (e.functions.espeak_SetVoiceByName("cs") != EE_OK) {
                 problem = QStringLiteral("český hlas (cs) chybí nebo je poškozený");
             } else {
@@ -139,6 +177,17 @@ QByteArray SpeechEngine::synthesise(const QString &text)
     if (samples.isEmpty())
         return {};
     return formats::monoWavBytes(samples, e.rate);
+}
+
+QString SpeechEngine::voiceLanguage()
+{
+    QMutexLocker lock(&engineMutex());
+    const Engine &e = engine();
+    if (e.rate == 0)
+        return {};
+    const espeak_VOICE *voice = e.functions.espeak_GetCurrentVoice();
+    // The languages are a priority byte, then the name, for each language.
+    return voice && voice->languages ? QString::fromLatin1(voice->languages + 1) : QString();
 }
 
 int SpeechEngine::sampleRate()

@@ -24,6 +24,12 @@ QByteArray SpeechEngine::synthesise(const QString &)
     return {};
 }
 
+QString SpeechEngine::voiceLanguage()
+{
+    sayOnceThereIsNoVoice();
+    return {};
+}
+
 int SpeechEngine::sampleRate()
 {
     sayOnceThereIsNoVoice();
