@@ -370,8 +370,11 @@ private:
 
         auto deck = std::make_unique<Deck>();
         parseDeck(bytes, *deck);
-        for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
+        const int count = int(std::min<qsizetype>(DeckSize, lines.size()));
+        for (int k = 1; k <= count; ++k) {
             checkDeckLine(k, lines[k - 1], (*deck)[k]);
+            m_problems.append(duplicateProblems(*deck, count, k));
+        }
         // A game deals only complete quartets and needs a game's worth.
         if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
             report({deckName}, problem);
@@ -467,6 +470,23 @@ QList<Problem> ContentChecker::checkFolder()
 {
     m_checker->run();
     return m_checker->take();
+}
+
+QList<Problem> duplicateProblems(const Deck &deck, int count, int k)
+{
+    QList<Problem> problems;
+    const auto key = [](const QString &caption) { return caption.simplified().toCaseFolded(); };
+    const QString mine = key(deck[k].Captions[0]);
+    if (mine.isEmpty())
+        return problems;
+    for (int other = 1; other <= count; ++other)
+        if (other != k && key(deck[other].Captions[0]) == mine)
+            problems.append({content::DeckFile, k, 2,
+                             QStringLiteral("velký obrázek má stejný popisek „%1“ jako kvarteto %2; hráč nepozná, "
+                                            "které z nich hra myslí – popisky rozlište")
+                                 .arg(deck[k].Captions[0].simplified())
+                                 .arg(other)});
+    return problems;
 }
 
 QList<Problem> ContentChecker::checkDeckFile()

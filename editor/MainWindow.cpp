@@ -293,6 +293,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, [this](int step) {
+        if (m_importNoteStep >= 0 && step != m_importNoteStep) {
+            m_importNoteStep = -1;
+            showMessage(QString(), false);
+        }
+    });
 
     // Thumbnails come in a few at a time once the list is shown.
     m_thumbnailTimer = new QTimer(this);
@@ -700,10 +706,16 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();
     const int done = m_document->completeCount();
-    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
-                    QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(base::quartetCount(done))
-                        .arg(result.problems.size()),
+    // What the deck lacks is told for the deck as it now is, the quartets
+    // it had before included.
+    QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
+                          .arg(base::quartetCount(done))
+                          .arg(result.problems.size());
+    if (const QString small = deckTooSmallProblem(done); !small.isEmpty())
+        summary += u' ' + small;
+    for (const QString &note : result.notes)
+        summary += u'\n' + note;
+    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
         box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
@@ -713,6 +725,9 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     showMessage(lines.isEmpty() ? QStringLiteral("Tabulka načtena bez problémů. Nezapomeňte balíček uložit.")
                                 : QStringLiteral("Problémy tabulky:\n") + lines.join(u'\n'),
                 !lines.isEmpty());
+    // The note is about the import: the next change of the deck (rows
+    // deleted, pictures chosen) makes it old.
+    m_importNoteStep = m_document->undoStack()->index();
     return true;
 }
 
@@ -769,9 +784,16 @@ bool MainWindow::play()
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
     if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        error(QStringLiteral("Balíček zatím není hratelný. %1 "
-                             "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
-                  .arg(problem));
+        // Told what to do: complete the quartets listed, or add more.
+        const int missing = QuartetsPerGame - m_document->completeCount();
+        const int unfinished = m_document->count() - m_document->completeCount();
+        QString todo;
+        if (unfinished > 0)
+            todo = QStringLiteral("Doplňte chybějící obrázky a popisky (viz seznam problémů)");
+        if (unfinished < missing)
+            todo += (todo.isEmpty() ? QStringLiteral("Přidejte") : QStringLiteral(" a přidejte"))
+                + QStringLiteral(" ještě %1 (Přidat, nebo Importovat tabulku…)").arg(base::quartetCount(missing - unfinished));
+        error(QStringLiteral("Balíček zatím není hratelný. %1 %2.").arg(problem, todo));
         return false;
     }
     if (m_document->isModified() && !save())
@@ -967,6 +989,12 @@ void MainWindow::loadSomeThumbnails()
 
 void MainWindow::updateItem(int k, bool withThumbnail)
 {
+    updateItemText(k);
+    updateItemIcon(k, withThumbnail);
+}
+
+void MainWindow::updateItemText(int k)
+{
     QListWidgetItem *item = m_list->item(k - 1);
     const Quartet &q = m_document->quartet(k);
     m_quartetProblems[k] = quartetProblems(*m_document, k);
@@ -986,6 +1014,11 @@ void MainWindow::updateItem(int k, bool withThumbnail)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+void MainWindow::updateItemIcon(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
     if (!withThumbnail) {
         static const QIcon blank = [] {
             QPixmap empty(80, 60);
@@ -1011,6 +1044,15 @@ void MainWindow::refreshQuartet(int k)
     if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
+    // A caption changed may make another quartet ask the same, or no more.
+    for (int other = 1; other <= m_document->count(); ++other) {
+        if (other == k)
+            continue;
+        const bool had = std::any_of(m_quartetProblems[other].cbegin(), m_quartetProblems[other].cend(),
+                                     [](const QuartetProblem &p) { return p.duplicate; });
+        if (had || !check::duplicateProblems(m_document->deck(), m_document->count(), other).isEmpty())
+            updateItemText(other);
+    }
     if (k == currentQuartet())
         m_preview->showQuartet(k);
     refreshProblems();

@@ -127,6 +127,9 @@ private:
     void setPicture(int slot, const QString &path);
     void refreshAll();
     void updateItem(int k, bool withThumbnail = true);
+    // Its text and problems; its picture.
+    void updateItemText(int k);
+    void updateItemIcon(int k, bool withThumbnail);
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
@@ -171,6 +174,8 @@ private:
     EditLock m_lock;
     EditLock m_fileLock;
     bool m_readOnly = false;
+    // The step of the history the import's note is about; -1 for none.
+    int m_importNoteStep = -1;
     QString m_diskFile;
     std::pair<qint64, qint64> m_diskStamp{-1, -1};
 };

@@ -47,6 +47,8 @@ int importWithoutWindow(const QString &table, const QString &folder)
         else
             document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
+        for (const QString &note : result.notes)
+            std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), note.toUtf8().constData());
         for (const ImportProblem &problem : result.problems)
             std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
         document.replaceDeck(result.deck, QStringLiteral("import"));
@@ -59,7 +61,10 @@ int importWithoutWindow(const QString &table, const QString &folder)
                                 .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
-        return result.problems.isEmpty() ? 0 : 1;
+        const QString small = mapovnik::deckTooSmallProblem(document.completeCount());
+        if (!small.isEmpty())
+            std::printf("%s\n", small.toUtf8().constData());
+        return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;
     } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;

@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include "content/ContentFiles.h"
+#include "base/Error.h"
 #include "content/GameLayout.h"
 #include "platform/Sound.h"
 #include "widgets/ErrorGuard.h"
@@ -338,12 +339,39 @@ void GameScreen::play(const std::function<void()> &step)
     m_drawFailure = nullptr;
     try {
         step();
+        replaceUnshownDeal();
     } catch (...) {
         m_drawFailure = nullptr;
         throw;
     }
     if (m_drawFailure)
         std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
+}
+
+void GameScreen::replaceUnshownDeal()
+{
+    // A quartet is on show whole or not at all, so the player is only ever
+    // asked about what the screen shows: one whose pictures do not all load
+    // is set aside, unanswered and uncounted, and another dealt in its place
+    // until one loads whole. The first time in a game the player is told;
+    // each one is logged for the teacher.
+    QString first;
+    while (!m_unshownDeal.isEmpty()) {
+        const QString problem = std::exchange(m_unshownDeal, QString());
+        qWarning("%s", qUtf8Printable(problem));
+        if (first.isEmpty())
+            first = problem;
+        try {
+            m_game.setAside();
+        } catch (const base::Error &) {
+            drawNoQuartet();
+            throw base::Error(problem
+                        + QStringLiteral(" V balíčku už není jiné kvarteto, které by šlo ukázat celé, "
+                                         "a tak hra nemůže pokračovat."));
+        }
+    }
+    if (!first.isEmpty() && !std::exchange(m_toldSetAside, true))
+        throw base::Error(first + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné."));
 }
 
 void GameScreen::drawOnChange()
@@ -401,8 +429,9 @@ void GameScreen::drawWaiting(bool newDeal)
     }
 
     m_drawnDeal = m_game.dealNumber();
+    if (!drawDeal())
+        return;
     const bool firstDeal = std::exchange(m_firstDeal, false);
-    drawDeal();
     fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
     if (firstDeal) {
         drawScore();
@@ -414,8 +443,22 @@ void GameScreen::drawWaiting(bool newDeal)
     }
 }
 
-void GameScreen::drawDeal()
+bool GameScreen::drawDeal()
 {
+    // Every picture is read before any is shown: a picture that fails leaves
+    // the screen as it was, and the quartet is replaced (play()).
+    std::array<ImageControl::LoadedPicture, CandidateSlots + 1> loaded;
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        if (content::isTextCard(shown.picture))
+            continue;
+        try {
+            loaded[std::size_t(slot)] = slotPicture(slot)->readPicture(m_content, content::pictureFile(shown.picture));
+        } catch (const base::Error &error) {
+            m_unshownDeal = error.message();
+            return false;
+        }
+    }
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         const Slot &shown = m_game.slot(slot);
         // A card of words shows its caption in the picture's place, and not
@@ -423,13 +466,14 @@ void GameScreen::drawDeal()
         if (content::isTextCard(shown.picture))
             slotPicture(slot)->showText(shown.caption);
         else
-            slotPicture(slot)->loadPicture(m_content, content::pictureFile(shown.picture));
+            slotPicture(slot)->showPicture(std::move(loaded[std::size_t(slot)]));
         slotCaption(slot)->setText(shown.caption);
     }
     bigCaption->setVisible(isCaptionShown(0));
     bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
     nameCandidates();
     readBigCaption();
+    return true;
 }
 
 bool GameScreen::isCaptionShown(int slot) const
@@ -451,6 +495,18 @@ void GameScreen::nameCandidates()
                                                  ? shown.caption
                                                  : QStringLiteral("Možnost %1").arg(slot));
     }
+}
+
+void GameScreen::drawNoQuartet()
+{
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        slotPicture(slot)->clearPicture();
+        slotCaption(slot)->setText(QString());
+        slotPicture(slot)->setAccessibleName(QString());
+        if (slot != 0)
+            slotPicture(slot)->setEnabled(false);
+    }
+    fiftyFiftyButton->hide();
 }
 
 void GameScreen::drawScore()

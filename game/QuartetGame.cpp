@@ -34,6 +34,7 @@ void QuartetGame::reset()
     m_fiftyFiftyUsed = false;
     m_score = 0;
     m_answeredCount = 0;
+    m_setAsideCount = 0;
     m_onShow = 0;
     m_answers.clear();
     Q_EMIT changed();
@@ -97,6 +98,15 @@ void QuartetGame::next()
         return;
     }
     dealQuartet();
+    Q_EMIT changed();
+}
+
+void QuartetGame::setAside()
+{
+    if (isAnswered() || m_correctSlot == 0)
+        return;
+    dealQuartet();
+    ++m_setAsideCount;
     Q_EMIT changed();
 }
 

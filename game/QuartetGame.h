@@ -73,6 +73,13 @@ public:
     // the game emits finished(score) and changes nothing. Ignored before the
     // answer. Throws Error when every quartet of the deck is dealt.
     void next();
+    // The quartet on show cannot be shown whole (a picture of it does not
+    // load): it is set aside, not dealt again in this game, and another
+    // quartet is dealt in its place. Nothing is counted: the score and the
+    // quartets to go stay. Ignored once the quartet is answered and before
+    // any deal. Throws Error when the deck has no quartet left to deal; the
+    // quartet set aside stays on show then, unanswered.
+    void setAside();
 
     // The state, for the screens.
     const Slot &slot(int slot) const { return m_slots[std::size_t(slot)]; }
@@ -99,6 +106,8 @@ public:
     // the deal it drew last to see that a new quartet is on show.
     quint64 dealNumber() const { return m_dealNumber; }
     bool isDealt(int deckIndex) const { return m_dealt[std::size_t(deckIndex)]; }
+    // The quartets of this game set aside so far.
+    int setAsideCount() const { return m_setAsideCount; }
     const Deck &deck() const { return m_deck; }
     // The quartets answered in this game, in the order they were dealt.
     const QList<AnsweredQuartet> &answers() const { return m_answers; }
@@ -135,6 +144,7 @@ private:
     bool m_captionsAfterAnswer = false;
     int m_score = 0;
     int m_answeredCount = 0;
+    int m_setAsideCount = 0;
     quint64 m_dealNumber = 0;
 };
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace mapovnik {
 
@@ -131,15 +132,20 @@ ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
 
 void ImageControl::loadPicture(const QString &path)
 {
-    loadPictureFile(path, path);
+    showPicture(readPictureFile(path, path));
 }
 
 void ImageControl::loadPicture(const content::ContentRoot &content, const QString &name)
 {
-    loadPictureFile(content.filePath(name), name);
+    showPicture(readPicture(content, name));
 }
 
-void ImageControl::loadPictureFile(const QString &file, const QString &path)
+ImageControl::LoadedPicture ImageControl::readPicture(const content::ContentRoot &content, const QString &name) const
+{
+    return readPictureFile(content.filePath(name), name);
+}
+
+ImageControl::LoadedPicture ImageControl::readPictureFile(const QString &file, const QString &path) const
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
@@ -147,20 +153,30 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
     const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
     if (read.status != base::ReadStatus::Ok)
         throw base::Error(content::pictureLoadMessage(path));
-    m_picture = decodePicture(path, read.bytes, format, size());
-    m_file = path;
-    m_cardText.clear();
+    LoadedPicture picture{decodePicture(path, read.bytes, format, size()), {}, {}, path};
     // Worth keeping to decode again only where the file is much smaller than
     // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
-    const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
+    const qint64 pixelBytes = qint64(picture.pixmap.width()) * picture.pixmap.height() * 4;
     if (read.bytes.size() * 4 <= pixelBytes) {
-        m_bytes = read.bytes;
-        m_format = format;
-    } else {
-        m_bytes.clear();
-        m_format.clear();
+        picture.bytes = read.bytes;
+        picture.format = format;
     }
+    return picture;
+}
+
+void ImageControl::showPicture(LoadedPicture picture)
+{
+    m_picture = std::move(picture.pixmap);
+    m_bytes = std::move(picture.bytes);
+    m_format = std::move(picture.format);
+    m_file = std::move(picture.file);
+    m_cardText.clear();
     update();
+}
+
+void ImageControl::clearPicture()
+{
+    showPicture({});
 }
 
 void ImageControl::showText(const QString &text)

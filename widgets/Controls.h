@@ -37,6 +37,24 @@ public:
     // as it fits (content::textCardLayout()). An empty text shows nothing.
     void showText(const QString &text);
     const QString &cardText() const { return m_cardText; }
+
+    // A picture read and decoded for a control, not yet shown: a screen
+    // that must show several pictures together or none reads them all first.
+    struct LoadedPicture
+    {
+        QPixmap pixmap;
+        QByteArray bytes;  // kept to decode again, else empty
+        QByteArray format;
+        QString file;
+    };
+    // Reads content file `name` of `content` as loadPicture() does, decoded
+    // for this control's size, and changes nothing on show. Throws Error as
+    // loadPicture() does.
+    LoadedPicture readPicture(const content::ContentRoot &content, const QString &name) const;
+    // Shows a picture that readPicture() of this control gave.
+    void showPicture(LoadedPicture picture);
+    // Shows no picture.
+    void clearPicture();
     const QPixmap &picture() const;
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
@@ -72,8 +90,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    // Loads the picture in `file`, named `path` (which gives its format).
-    void loadPictureFile(const QString &file, const QString &path);
+    // Reads the picture in `file`, named `path` (which gives its format).
+    LoadedPicture readPictureFile(const QString &file, const QString &path) const;
     bool onTopScreen() const;
     void updateToolTip();
 

@@ -267,6 +267,26 @@ private Q_SLOTS:
         QCOMPARE(m_window->quartetList()->item(0)->text().contains("⚠"), tooWide);
     }
 
+    // A big caption typed the same as another quartet's warns at both in the
+    // problem list; made different again, both warnings go.
+    void sameBigCaptionWarnsAtBoth()
+    {
+        const QString other = m_window->document()->quartet(7).Captions[0];
+        typeCaption(0, other);
+        const auto at = [this](int k) {
+            QStringList found;
+            for (QListWidgetItem *item : m_window->problemList()->findItems(QStringLiteral("Kvarteto %1:").arg(k), Qt::MatchStartsWith))
+                found << item->text();
+            return found.join('\n');
+        };
+        QVERIFY2(at(1).contains(QStringLiteral("stejný popisek „%1“ jako kvarteto 7").arg(other)), qPrintable(at(1)));
+        QVERIFY2(at(7).contains("jako kvarteto 1"), qPrintable(at(7)));
+        QVERIFY(m_window->quartetList()->item(6)->text().contains("⚠"));
+        typeCaption(0, other + " – jinak");
+        QCOMPARE(at(1), QString());
+        QCOMPARE(at(7), QString());
+    }
+
     // A character windows-1250 cannot hold is refused as it is typed, and
     // the message names it.
     void refusedCharacter()
@@ -772,8 +792,11 @@ private Q_SLOTS:
             QCOMPARE(m_window->document()->count(), 10);
             QCOMPARE(m_window->document()->quartet(6).Captions[0], m_window->document()->quartet(1).Captions[0]);
             QCOMPARE(m_window->currentQuartet(), 6);
+            QVERIFY(m_window->messageLabel()->text().startsWith("Tabulka načtena"));
             m_window->undoAction()->trigger();
             QCOMPARE(m_window->document()->count(), 5);
+            // The import's note goes with the next change.
+            QCOMPARE(m_window->messageLabel()->text(), QString());
         }
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 5 kvartet, ke hře aspoň 20"));
 
@@ -782,7 +805,8 @@ private Q_SLOTS:
         QVERIFY(!m_window->play());
         QTRY_COMPARE(watcher.boxes.size(), 1);
         QVERIFY2(watcher.boxes[0].text.contains(
-                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."),
+                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20. "
+                     "Přidejte ještě 15 kvartet"),
                  qPrintable(watcher.boxes[0].text));
         QVERIFY(!started);
         QCOMPARE(fingerprint(m_folder), before);

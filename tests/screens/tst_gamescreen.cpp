@@ -158,6 +158,8 @@ private Q_SLOTS:
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
+    void quartetsThatCannotBeShownAreSetAside();
+    void noQuartetLeftToShow();
     void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
     void marksSurviveColourBlindness_data();
@@ -174,6 +176,7 @@ private Q_SLOTS:
 private:
     // Creates the game screen as the intro's start button does.
     GameScreen *startGame();
+    GameScreen *startGame(const QString &contentFolder);
     void checkDealt(GameScreen &screen, int quartet, int correct);
 
     QTemporaryDir m_content;
@@ -210,7 +213,12 @@ void TestGameScreen::cleanup()
 
 GameScreen *TestGameScreen::startGame()
 {
-    return createGameScreen(m_owner.get(), content::ContentRoot::folder(m_content.path()));
+    return startGame(m_content.path());
+}
+
+GameScreen *TestGameScreen::startGame(const QString &contentFolder)
+{
+    return createGameScreen(m_owner.get(), content::ContentRoot::folder(contentFolder));
 }
 
 void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
@@ -524,6 +532,104 @@ void TestGameScreen::closingMidGame()
     checkDealt(*second, 6, 2);
     QCOMPARE(second->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
     QCOMPARE(programGame().answeredCount(), 0);
+}
+
+void TestGameScreen::quartetsThatCannotBeShownAreSetAside()
+{
+    // The third quartet's big picture is no picture and the fifth one's candidate is gone: neither is ever
+    // shown, in part or over the quartet before, nor answered. Each is replaced by the next quartet, shown
+    // whole; the player is told once; the score and the quartets to go count only what was shown.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile broken(folder.filePath("obj/q03_0.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no picture at all");
+    broken.close();
+    QVERIFY(QFile::remove(folder.filePath("obj/q05_2.jpg")));
+
+    ModalWatcher boxes;
+    script->deal(1, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+
+    const auto shownWhole = [&](int quartet, int correct) {
+        checkDealt(*screen, quartet, correct);
+        const QImage shot = screen->page()->grab().toImage();
+        int wrong = 2;
+        for (int slot = 0; slot <= 4; ++slot) {
+            const int candidate = slot == 0 ? 0 : slot == correct ? 1 : wrong++;
+            const QPoint centre = screen->slotPicture(slot)->geometry().center();
+            QVERIFY2(near(shot.pixelColor(centre), testcontent::pictureColor(quartet, candidate)),
+                     qPrintable(QStringLiteral("slot %1 of quartet %2").arg(slot).arg(quartet)));
+        }
+    };
+
+    script->deal(3, 2);
+    script->deal(4, 3);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q03_0.jpg“ nelze načíst. "
+                                                       "Hra toto kvarteto vynechá a rozdá místo něj jiné.")});
+    shownWhole(4, 3);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+    QCOMPARE(pipFiles(*screen), expectedPips(2));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 19"));
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton); // wrong
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 18"));
+
+    script->deal(5, 1);
+    script->deal(6, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1); // told once in a game
+    shownWhole(6, 4);
+    QCOMPARE(programGame().setAsideCount(), 2);
+    QVERIFY(programGame().isDealt(3) && programGame().isDealt(5));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("4"));
+    QCOMPARE(pipFiles(*screen), expectedPips(4));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 17"));
+    QCOMPARE(programGame().answeredCount(), 3);
+}
+
+void TestGameScreen::noQuartetLeftToShow()
+{
+    // A deck of 20 quartets none of whose big pictures load: no quartet is shown or can be answered, by click
+    // or key, and the player is told once that the game cannot go on; the close button ends it.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile deck(folder.filePath("obj/data.csv"));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = deck.readAll().split('\n');
+    deck.close();
+    QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int k = 1; k <= QuartetsPerGame; ++k) {
+        deck.write(lines[k - 1] + '\n');
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(k, 0)))));
+    }
+    deck.close();
+
+    ModalWatcher boxes;
+    for (int k = 1; k <= QuartetsPerGame; ++k)
+        script->deal(k, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q20_0.jpg“ nelze načíst. V balíčku už není "
+                                                       "jiné kvarteto, které by šlo ukázat celé, a tak hra "
+                                                       "nemůže pokračovat.")});
+    for (int slot = 0; slot <= 4; ++slot) {
+        QVERIFY(screen->slotPicture(slot)->picture().isNull());
+        QVERIFY(screen->slotCaption(slot)->text().isEmpty());
+    }
+    QVERIFY(!screen->fiftyFiftyButton->isVisible());
+    for (ImageControl *candidate : screen->candidates)
+        QTest::mouseClick(candidate, Qt::LeftButton);
+    pressKey(screen, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    pressKey(screen, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCOMPARE(programGame().answeredCount(), 0);
+    QVERIFY(!programGame().isFiftyFiftyUsed());
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QVERIFY(!currentGameScreen);
 }
 
 void TestGameScreen::captionsRenderInBundledFaces()
