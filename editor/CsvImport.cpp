@@ -346,7 +346,8 @@ bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &go
                 return;
             ImportPlan::Picture &picture = plan.pictures[i];
             try {
-                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
+                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop,
+                                               [&] { return stopped || (goOn && !goOn(done, total)); });
             } catch (const base::Error &error) {
                 picture.problem = error.message();
             }

@@ -633,8 +633,9 @@ void MainWindow::setPicture(int slot, const QString &path)
     try {
         // A large photo takes a moment to fit: the window stays alive.
         FittedPicture fitted;
-        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
-                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit);
+        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &progress) {
+                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit,
+                                       [&progress] { return progress.isCanceled(); });
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);

@@ -886,6 +886,39 @@ private Q_SLOTS:
         }
     }
 
+    // An SVG of thousands of large overlapping transparent shapes, small
+    // in bytes, would take minutes to draw: it is drawn off the window's
+    // thread, and "Zrušit" stops it at the next shape, the quartet as it was.
+    void heavySvgCancelled()
+    {
+        QString svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"3000\">\n";
+        QRandomGenerator random(7);
+        for (int i = 0; i < 19000; ++i) {
+            svg += "<polygon fill-opacity=\"0.3\" fill=\"#" + QString::number(random.bounded(0x1000000), 16) + "\" points=\"";
+            for (int p = 0; p < 36; ++p)
+                svg += QStringLiteral("%1,%2 ").arg(random.bounded(4000)).arg(random.bounded(3000));
+            svg += "\"/>\n";
+        }
+        svg += "</svg>\n";
+        QFile file(m_dir.filePath("tezky.svg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg.toUtf8());
+        file.close();
+
+        m_window->showQuartet(3);
+        const Quartet before = m_window->document()->quartet(3);
+        m_window->setProgressDelay(0);
+        CancelWhenShown cancel(m_window.get(), 0);
+        m_chooser->pictures << file.fileName();
+        ModalWatcher none;
+        QTest::mouseClick(m_window->preview()->pictureSlot(0), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(cancel.clicked);
+        QCOMPARE(m_window->document()->quartet(3), before);
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(none.boxes.isEmpty());
+        QVERIFY(m_window->findChild<QProgressDialog *>() == nullptr);
+    }
+
     // Saving a deck file to share, cancelled, leaves the deck file there
     // byte for byte and the deck's folder as it was.
     void shareCancelled()
