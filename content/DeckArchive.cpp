@@ -181,6 +181,8 @@ namespace {
 // other than the default "always".
 const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
 const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
+// deck.ini's key for the game's length in quartets; left out at the default.
+const QString GameLengthKey = QStringLiteral("quartets");
 
 } // namespace
 
@@ -216,6 +218,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
                                  .contains(value.toLower());
         else if (key == CandidateCaptionsKey)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
+        else if (key == GameLengthKey)
+            info.quartets = value.toInt();
     }
     return info;
 }
@@ -239,6 +243,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
         add("candidatecaptions", CaptionsAfterAnswer);
     if (info.readAloud)
         add("readaloud", QStringLiteral("yes"));
+    if (info.quartets != rules::DefaultQuartets)
+        add("quartets", QString::number(info.quartets));
     return bytes;
 }
 

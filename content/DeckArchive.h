@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Rules.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -49,6 +51,10 @@ struct DeckInfo
     // The deck asks for its captions to be read aloud ("readaloud=yes"); the
     // player's and the machine's setting speech/enabled win over it.
     bool readAloud = false;
+    // How many quartets a game of this deck deals ("quartets=10"): one of
+    // rules::GameLengths for a sound deck; a value the file gives that is
+    // none of them (or no number, 0) is kept as read, for the checks to name.
+    int quartets = rules::DefaultQuartets;
 
     bool operator==(const DeckInfo &) const = default;
 };

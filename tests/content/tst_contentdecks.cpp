@@ -96,7 +96,7 @@ void TestContentDecks::decksKeepTheWorldDecksQuartets()
         mapovnik::Deck own;
         mapovnik::loadDeck(root, own);
         const QList<int> complete = mapovnik::completeQuartets(own);
-        QVERIFY2(complete.size() >= mapovnik::QuartetsPerGame, qPrintable(deck.name));
+        QVERIFY2(complete.size() >= mapovnik::rules::DefaultQuartets, qPrintable(deck.name));
         int expected = 0;
         for (qsizetype q = 0; q < plan.quartets.size(); ++q) {
             const QuartetPlan &quartet = plan.quartets[q];

@@ -327,8 +327,8 @@ int colour(const QStringList &args)
 
 int page(const QStringList &args)
 {
-    if (args.size() != 4)
-        die(QStringLiteral("page <file> <name> <score> <program folder>"));
+    if (args.size() != 4 && args.size() != 5)
+        die(QStringLiteral("page <file> <name> <score> <program folder> [<best score>]"));
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly))
         die(QStringLiteral("cannot read ") + args[0]);
@@ -337,14 +337,17 @@ int page(const QStringList &args)
     const int score = args[2].toInt(&ok);
     if (!ok)
         die(QStringLiteral("bad score ") + args[2]);
+    const int best = args.size() == 5 ? args[4].toInt(&ok) : mapovnik::rules::bestScore(mapovnik::rules::DefaultQuartets);
+    if (!ok)
+        die(QStringLiteral("bad best score ") + args[4]);
     for (int picture = 1; picture <= 10; ++picture) {
-        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3])) {
+        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3], best)) {
             std::printf("%d\n", picture);
             return 0;
         }
     }
     std::fprintf(stderr, "page differs from every expected page; expected (picture 1):\n%s\nactual:\n%s\n",
-                 mapovnik::resultsPageBytes(args[1], score, 1, args[3]).toHex(' ').constData(),
+                 mapovnik::resultsPageBytes(args[1], score, 1, args[3], best).toHex(' ').constData(),
                  actual.toHex(' ').constData());
     return 1;
 }
@@ -631,9 +634,10 @@ QString point(int x, int y)
     return QStringLiteral("%1,%2").arg(x).arg(y);
 }
 
-// Points inside the pictures and on the left edge of the frames of the
-// slots, on the buttons, inside each verdict label where the other does not
-// reach, on the pips, and the explanation line's rectangle.
+// The numbers of the shipped game (content/Rules.h); then points inside the
+// pictures and on the left edge of the frames of the slots, on the buttons,
+// inside each verdict label where the other does not reach, on the pips, and
+// the explanation line's rectangle.
 int layoutPoints()
 {
     namespace layout = mapovnik::layout;
@@ -649,6 +653,10 @@ int layoutPoints()
         pips << middle(layout::pip(k));
     const QRect explanation = layout::Explanation;
     QStringList lines;
+    namespace rules = mapovnik::rules;
+    lines << QStringLiteral("QUARTETS_PER_GAME=%1").arg(rules::DefaultQuartets);
+    lines << QStringLiteral("BEST_SCORE=%1").arg(rules::bestScore(rules::DefaultQuartets));
+    lines << QStringLiteral("PIP_COUNT=%1").arg(layout::PipCount);
     lines << QString(QStringLiteral("BIG_POINT=") + middle(layout::SlotPicture[0]));
     lines << QString(QStringLiteral("CANDIDATE_POINT=(") + candidates.join(u' ') + u')');
     lines << QString(QStringLiteral("FRAME_POINT=(") + frames.join(u' ') + u')');

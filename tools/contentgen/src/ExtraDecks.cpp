@@ -4,6 +4,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/DeckArchive.h"
+#include "content/Rules.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -109,8 +110,8 @@ QStringList checkExtraDeck(const DeckPlan &plan, const ExtraDeckPlan &deck)
         problems.append(QStringLiteral("decks.txt:%1: %2: %3").arg(deck.sourceLine).arg(deck.name, why));
     };
     const QList<QuartetPlan> quartets = extraDeckQuartets(plan, deck);
-    if (quartets.size() < mapovnik::QuartetsPerGame)
-        report(QStringLiteral("%1 quartets, a game needs %2").arg(quartets.size()).arg(mapovnik::QuartetsPerGame));
+    if (quartets.size() < mapovnik::rules::DefaultQuartets)
+        report(QStringLiteral("%1 quartets, a game needs %2").arg(quartets.size()).arg(mapovnik::rules::DefaultQuartets));
     return problems;
 }
 
