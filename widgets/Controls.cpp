@@ -259,9 +259,7 @@ void ImageControl::paintEvent(QPaintEvent *)
 {
     if (!m_cardText.isEmpty()) {
         QPainter painter(this);
-        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
-        painter.setPen(Qt::black);
-        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        content::drawTextCard(painter, size(), m_cardText, m_cardLayout);
         return;
     }
     const QPixmap &shown = picture();
