@@ -11,6 +11,7 @@
 #include "results/Outbox.h"
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/ReadAloud.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -126,6 +127,8 @@ void ResultsScreen::onCreated()
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
+    // A deck read aloud says what the player is asked here.
+    (new ReadAloud(this, m_content))->say(nameTitle->text());
 }
 
 void ResultsScreen::setRecord(const GameRecord &draft)
