@@ -30,7 +30,7 @@ namespace mapovnik::editor {
 
 namespace {
 
-const QStringList PictureExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+const QStringList PictureExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jfif"),
                                     QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp"),
                                     QStringLiteral("svg")};
 
