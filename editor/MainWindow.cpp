@@ -155,6 +155,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_openAction->setShortcut(QKeySequence::Open);
     m_saveAction = toolbar->addAction(QStringLiteral("Uložit"), this, [this] { save(); });
     m_saveAction->setShortcut(QKeySequence::Save);
+    m_saveAsAction = toolbar->addAction(QStringLiteral("Uložit jako…"), this, [this] { saveAsFolder(); });
+    m_saveAsAction->setToolTip(QStringLiteral("Uloží celý balíček do nové složky a dál upravuje tam; "
+                                              "původní zůstane, jak byl uložen"));
+    m_saveAsAction->setShortcut(QKeySequence::SaveAs);
     toolbar->addSeparator();
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
     m_undoAction->setShortcut(QKeySequence::Undo);
@@ -189,6 +193,11 @@ MainWindow::MainWindow(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.2);
     m_done->setFont(big);
     leftLayout->addWidget(m_done);
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Hledat v popiscích…"));
+    m_filter->setClearButtonEnabled(true);
+    leftLayout->addWidget(m_filter);
     m_list = new QListWidget;
     m_list->setIconSize(QSize(80, 60));
     m_list->setUniformItemSizes(true);
@@ -221,7 +230,16 @@ MainWindow::MainWindow(QWidget *parent)
         m_document->moveQuartet(k, 1);
         showQuartet(std::min(m_document->count(), k + 1));
     });
-    for (QAction *action : {m_addAction, m_removeAction, m_upAction, m_downAction}) {
+    m_duplicateAction = new QAction(QStringLiteral("Kopie"), this);
+    m_duplicateAction->setToolTip(QStringLiteral("Přidá kopii vybraného kvarteta hned za něj"));
+    connect(m_duplicateAction, &QAction::triggered, this, [this] {
+        try {
+            showQuartet(m_document->duplicateQuartet(currentQuartet()));
+        } catch (const base::Error &e) {
+            error(e.message());
+        }
+    });
+    for (QAction *action : {m_addAction, m_duplicateAction, m_removeAction, m_upAction, m_downAction}) {
         auto *button = new QToolButton;
         button->setDefaultAction(action);
         quartetButtons->addWidget(button);
@@ -292,6 +310,7 @@ MainWindow::MainWindow(QWidget *parent)
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 
+    connect(m_filter, &QLineEdit::textChanged, this, &MainWindow::applyFilter);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_preview->showQuartet(row + 1);
@@ -531,7 +550,8 @@ bool MainWindow::newDeck()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
         return false;
     if (QFileInfo::exists(folder) && !QDir(folder).isEmpty()) {
@@ -539,9 +559,6 @@ bool MainWindow::newDeck()
                   .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
-        return false;
     m_document->create(folder);
     adoptLock(std::move(lock));
     // The new deck has a folder of its own: the deck file opened before is
@@ -561,11 +578,9 @@ bool MainWindow::openSample()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
-        return false;
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
         return false;
     try {
         BusyCursor busy;
@@ -641,6 +656,49 @@ content::DeckInfo MainWindow::folderInfo() const
 QString MainWindow::playProblem() const
 {
     return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
+}
+
+QString MainWindow::newLockedFolder(EditLock &lock)
+{
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return {};
+    lock = lockOf(folder);
+    return refuseBusy(lock, folder) ? QString() : folder;
+}
+
+bool MainWindow::saveAsFolder()
+{
+    if (!m_document->isOpen())
+        return false;
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
+    if (folder.isEmpty())
+        return false;
+    QString warning;
+    try {
+        BusyCursor busy;
+        // The copy holds everything of the deck (its sounds, pages and
+        // logo too); the document then writes its changes into it.
+        copyContentFolder(m_document->folder(), folder);
+        const QString info = QDir(m_document->folder()).filePath(content::DeckInfoFile);
+        if (QFileInfo(info).isFile())
+            base::copyFileSafely(info, QDir(folder).filePath(content::DeckInfoFile));
+        warning = m_document->saveAs(folder);
+    } catch (const base::Error &e) {
+        error(e.message() + QStringLiteral("\nBalíček zůstal, kde byl."));
+        return false;
+    }
+    forgetDeckFile();
+    m_lock = std::move(lock);
+    m_readOnly = false;
+    rememberDisk();
+    refreshTitle();
+    showMessage(warning.isEmpty() ? QStringLiteral("Balíček je uložený ve složce %1 a dál se upravuje tam.")
+                                        .arg(QDir::toNativeSeparators(folder))
+                                  : warning,
+                !warning.isEmpty());
+    return true;
 }
 
 QString MainWindow::editedDeckFile() const
@@ -976,36 +1034,25 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         if (info) {
             // What the folder will hold once the deck file is written: the
             // folder itself changes only then.
-            const auto put = [&members](const QString &name, const QByteArray &bytes, bool first) {
-                for (content::DeckMember &member : members)
-                    if (member.name == name) {
-                        member = {name, {}, bytes};
-                        return;
-                    }
-                qsizetype at = first ? 0 : 2;
-                while (!first && at < members.size() && members[at].name < name)
-                    ++at;
-                members.insert(at, {name, {}, bytes});
+            const auto put = [&members](const QString &name, const QByteArray &bytes) {
+                members.removeIf([&name](const content::DeckMember &member) { return member.name == name; });
+                members.append({name, {}, bytes});
             };
-            put(content::DeckInfoFile, infoBytes, true);
+            put(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                put(content::LogoPicture, logoBytes, false);
+                put(content::LogoPicture, logoBytes);
             else if (!QFileInfo(QDir(folder).filePath(content::LogoPicture)).isFile())
                 members.removeIf([](const content::DeckMember &member) { return member.name == content::LogoPicture; });
             if (!helpBytes.isEmpty())
-                put(content::HelpPage, helpBytes, false);
+                put(content::HelpPage, helpBytes);
             // A deck without result pictures of its own shows its own big
             // pictures on the results page, not the game's globes.
             const bool ownResults = std::any_of(members.begin(), members.end(), [](const content::DeckMember &member) {
                 return member.name == content::resultPictureFile(1);
             });
             if (!ownResults)
-                for (const content::DeckMember &picture : content::deckResultPictures(folder, quartets)) {
-                    qsizetype at = 2;
-                    while (at < members.size() && members[at].name < picture.name)
-                        ++at;
-                    members.insert(at, picture);
-                }
+                members.append(content::deckResultPictures(folder, quartets));
+            content::orderDeckMembers(members);
         }
         if (progress.isCanceled())
             return;
@@ -1079,9 +1126,12 @@ void MainWindow::refreshTitle()
     const bool editable = open && !m_readOnly;
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
         action->setEnabled(editable);
+    // A deck another editor has open can still be saved as a copy.
+    m_saveAsAction->setEnabled(open);
     const int count = m_document->count();
     const int k = currentQuartet();
     m_addAction->setEnabled(editable && count < DeckSize);
+    m_duplicateAction->setEnabled(editable && count < DeckSize && k >= 1 && k <= count);
     m_removeAction->setEnabled(editable && count > 0);
     m_upAction->setEnabled(editable && k > 1 && k <= count);
     m_downAction->setEnabled(editable && k >= 1 && k < count);
@@ -1126,6 +1176,38 @@ void MainWindow::updateItemText(int k)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+    m_list->setRowHidden(k - 1, !matchesFilter(k));
+}
+
+namespace {
+
+// A text as the filter compares it: small letters without accents.
+QString plainText(const QString &text)
+{
+    QString plain;
+    for (const QChar c : text.toCaseFolded().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    return plain;
+}
+
+} // namespace
+
+bool MainWindow::matchesFilter(int k) const
+{
+    const QString wanted = plainText(m_filter->text().trimmed());
+    if (wanted.isEmpty())
+        return true;
+    for (const QString &caption : m_document->ownQuartet(k).Captions)
+        if (plainText(caption).contains(wanted))
+            return true;
+    return false;
+}
+
+void MainWindow::applyFilter()
+{
+    for (int k = 1; k <= m_list->count(); ++k)
+        m_list->setRowHidden(k - 1, !matchesFilter(k));
 }
 
 void MainWindow::updateItemIcon(int k, bool withThumbnail)

@@ -212,9 +212,7 @@ void IntroScreen::keyPressEvent(QKeyEvent *event)
 
 bool IntroScreen::mayClose()
 {
-    const int answer = AskDialog(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
-                                 DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
-    return answer == mrYes;
+    return askYesNo(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?")) == Answer::Yes;
 }
 
 void IntroScreen::onClosed()

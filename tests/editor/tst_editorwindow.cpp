@@ -602,6 +602,55 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith(";C;"));
         QVERIFY(lines[1].startsWith(";B;"));
+
+        // A copy comes right after its quartet, one step undo takes back.
+        m_window->showQuartet(1);
+        click(m_window->duplicateQuartetAction());
+        QCOMPARE(order(), QString("C C B"));
+        QCOMPARE(m_window->currentQuartet(), 2);
+        m_window->undoAction()->trigger();
+        QCOMPARE(order(), QString("C B"));
+    }
+
+    // "Uložit jako…" saves the whole deck, its unsaved changes and new
+    // pictures with it, into a new folder and edits it there; the folder it
+    // came from stays as it was saved.
+    void saveAsANewFolder()
+    {
+        const auto before = fingerprint(m_folder);
+        typeCaption(0, "Nová Tirana");
+        m_chooser->pictures << fixture("zluta.gif");
+        QTest::mouseClick(m_window->preview()->pictureButton(3), Qt::LeftButton);
+        const QString picture = m_window->document()->quartet(1).Pictures[3];
+        const QString folder = m_dir.filePath("kopie balíčku");
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->saveAsFolder());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY(readAll(folder + "/obj/data.csv").startsWith("mapa_al;Nov\xe1 Tirana;"));
+        QVERIFY(QFileInfo(folder + "/obj/" + picture + ".jpg").isFile());
+        QVERIFY(QFileInfo(folder + "/snd/spravne.wav").isFile());
+        typeCaption(0, "Ještě jinak");
+        QVERIFY(m_window->save());
+        QCOMPARE(fingerprint(m_folder), before);
+    }
+
+    // The field above the list shows only the quartets one of whose
+    // captions holds what is typed, in any case and with or without accents.
+    void filterOverTheList()
+    {
+        QTest::keyClicks(m_window->filterField(), "cerna HORA");
+        QListWidget *list = m_window->quartetList();
+        QVERIFY(!list->isRowHidden(0)); // Tirana: Albánie, Černá Hora, …
+        QVERIFY(list->isRowHidden(1));  // Bagdád
+        int shown = 0;
+        for (int row = 0; row < list->count(); ++row)
+            shown += !list->isRowHidden(row);
+        QVERIFY2(shown >= 1 && shown < 10, qPrintable(QString::number(shown)));
+        m_window->filterField()->clear();
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY(!list->isRowHidden(row));
     }
 
     // "Nový balíček…" after a deck file was opened starts a deck of its own:
