@@ -44,26 +44,22 @@ void SoundPlayer::stop()
 
 void SoundPlayer::play(const QString &path) noexcept
 {
-    // A sound never breaks off the handler that asked for it: whatever goes
-    // wrong (even running out of memory) is silence.
-    try {
-        stop();
-        m_requested = path;
-        start(path, formats::openWavFile(path));
-    } catch (...) {
-        try {
-            stop();
-        } catch (...) {
-        }
-    }
+    startGuarded(path, [&path] { return formats::openWavFile(path); });
 }
 
 void SoundPlayer::playBytes(const QByteArray &wav, const QString &name) noexcept
 {
+    startGuarded(name, [&wav] { return formats::openWavBytes(wav); });
+}
+
+void SoundPlayer::startGuarded(const QString &name, const std::function<formats::WavStream()> &open) noexcept
+{
+    // A sound never breaks off the handler that asked for it: whatever goes
+    // wrong (even running out of memory) is silence.
     try {
         stop();
         m_requested = name;
-        start(name, formats::openWavBytes(wav));
+        start(name, open());
     } catch (...) {
         try {
             stop();

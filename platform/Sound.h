@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace mapovnik {
@@ -49,6 +50,7 @@ public:
 private:
     explicit SoundPlayer(QObject *parent);
     ~SoundPlayer() override;
+    void startGuarded(const QString &name, const std::function<formats::WavStream()> &open) noexcept;
     void start(const QString &name, formats::WavStream wav);
 
     // The connection to the sound server, served on a thread of its own.
