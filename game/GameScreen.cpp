@@ -8,6 +8,7 @@
 #include "widgets/ErrorGuard.h"
 #include "widgets/PageWindow.h"
 #include "widgets/ReadAloud.h"
+#include "widgets/WindowRoles.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -118,7 +119,7 @@ int readingKey(const QKeyEvent &event)
 } // namespace
 
 GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::ContentRoot &content)
-    : Screen(owner, QStringLiteral("FKvarteto"))
+    : Screen(owner, roles::Game)
     , m_game(game)
     , m_content(content)
 {

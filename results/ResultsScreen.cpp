@@ -12,6 +12,7 @@
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/ReadAloud.h"
+#include "widgets/WindowRoles.h"
 
 #include <QDate>
 #include <QAbstractItemView>
@@ -40,7 +41,7 @@ const QString WaitingText = QStringLiteral("Výsledek zatím nedošel učiteli; 
 } // namespace
 
 ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content, int bestScore)
-    : Screen(owner, QStringLiteral("FHra"))
+    : Screen(owner, roles::Results)
     , m_owner(owner)
     , m_score(score)
     , m_bestScore(bestScore)

@@ -12,6 +12,7 @@
 #include "widgets/ReadAloud.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
+#include "widgets/WindowRoles.h"
 
 #include <QKeyEvent>
 
@@ -22,7 +23,7 @@ namespace mapovnik {
 QPointer<IntroScreen> currentIntroScreen;
 
 IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Show when)
-    : Screen(owner, QStringLiteral("FUvod"))
+    : Screen(owner, roles::Intro)
     , m_content(content)
 {
     // No text of its own: the intro is up before the fonts are installed.
