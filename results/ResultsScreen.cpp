@@ -252,6 +252,7 @@ void ResultsScreen::printButtonClicked()
         QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
                             QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
                             QMessageBox::Ok, this);
+        message.setTextFormat(Qt::PlainText);
         message.exec();
         return;
     }

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -97,7 +98,9 @@ void ShelfCard::showDeck(const content::ShelfDeck &deck, int index, bool current
         m_logo = deck.isPlayable() ? logo : greyed(logo);
     }
     setCursor(deck.isPlayable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(QDir::toNativeSeparators(deck.path));
+    // A tooltip that looks like markup is read as markup: the path is given
+    // as rich text that shows it as it is.
+    setToolTip(Qt::convertFromPlainText(QDir::toNativeSeparators(deck.path), Qt::WhiteSpaceNoWrap));
     setAccessibleName(deck.shownTitle());
     setAccessibleDescription(deck.isPlayable() ? base::quartetCount(deck.quartets) : deck.problem);
     show();

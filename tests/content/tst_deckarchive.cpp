@@ -3,10 +3,10 @@
 // unpacked, and a deck's files found over the shipped content file by file.
 
 #include <QtGlobal>
-#include "TestFiles.h"
 #ifndef Q_OS_WIN
 #include "FullDisk.h"
 #endif
+#include "TestFiles.h"
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"

@@ -12,6 +12,7 @@
 #include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
+#include "formats/Zip.h"
 #include "ModalWatcher.h"
 #include "content/Fonts.h"
 
@@ -1167,6 +1168,24 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_folder + "/obj/" + m_window->document()->quartet(2).Pictures[0] + ".jpg", picture));
         QVERIFY(m_window->play());
         QCOMPARE(deck, deckFile);
+    }
+    // A member name of a deck file that reads as markup is quoted as it is in the error box, which keeps a
+    // size that fits the screen.
+    void markupInAMemberNameIsShownAsText()
+    {
+        const QString deckFile = m_dir.filePath("Značky.kvarteto");
+        QFile file(deckFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formats::zipArchiveBytes({{QStringLiteral("obj/data.csv"), QByteArray("a;A;b;B;c;C;d;D;e;E\r\n")},
+                                              {QStringLiteral("../<img src=x width=4000 height=4000><b>x</b>"), "x"}}));
+        file.close();
+        ModalWatcher watcher;
+        QVERIFY(!m_window->openFolder(deckFile));
+        QCOMPARE(watcher.boxes.size(), 1);
+        QVERIFY2(watcher.boxes[0].text.contains("nebezpečným jménem „../<img src=x width=4000 height=4000><b>x</b>“"),
+                 qPrintable(watcher.boxes[0].text));
+        QCOMPARE(watcher.boxes[0].format, Qt::PlainText);
+        QVERIFY(watcher.boxes[0].size.width() < 1024 && watcher.boxes[0].size.height() < 400);
     }
 };
 
