@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Random.h"
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "base/Settings.h"
@@ -50,7 +51,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     page()->setFont(screenFont(Georgia, 13));
 
     // Created in stacking order: the edit and the viewer lie above the rest.
-    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Zavřít"));
     nameFrame = new Frame(page(), {342, 367, 340, 34}, Qt::black, Qt::white);
     nameTitle = new Label(page(), {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
                        QStringLiteral("Zadej své jméno:"));

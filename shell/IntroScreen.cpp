@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/GameLayout.h"
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
@@ -31,7 +32,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Sh
     teaserFrames[2] = new Frame(page(), {26, 438, 404, 304});
     teaserFrames[3] = new Frame(page(), {594, 430, 404, 304});
     logo = new ImageControl(page(), {0, 0, 630, 100});
-    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Ukončit program"));
     infoButton = imageButton(page(), {791, 8, 65, 65}, QStringLiteral("Informace"));
     teasers[3] = new ImageControl(page(), {596, 432, 400, 300});
     teasers[2] = new ImageControl(page(), {28, 440, 400, 300});
