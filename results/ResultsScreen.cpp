@@ -211,10 +211,11 @@ void ResultsScreen::nextButtonClicked()
     try {
         written = writeResultsPageBytes(page);
     } catch (const base::Error &error) {
-        // No page file could be written anywhere: the player is told, and
-        // still gets the same page, shown from memory, with the print
-        // button and the music; the result is not lost.
-        showErrorBox(this, error.message());
+        // No page file could be written anywhere: the player gets the same
+        // page, shown from memory, with the print button and the music; the
+        // result is not lost. A box about folders is nothing a child can act
+        // on: the reason goes to the log.
+        qWarning("%s", qUtf8Printable(error.message()));
     }
     if (written.isEmpty())
         pageViewer->showPage(page, pictureFolder);

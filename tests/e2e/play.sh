@@ -243,4 +243,7 @@ wait_window Dotaz
 xdotool key Return
 wait_program_exit 10
 [ "$PROGRAM_STATUS" = 0 ] || fail "the program ended with status $PROGRAM_STATUS"
+# No pupil's name outlives the program: its page and the page's folder are gone.
+[ ! -e "$RESULTS_PAGE" ] || fail "the results page is left at $RESULTS_PAGE"
+[ ! -e "${RESULTS_PAGE%/*}" ] || fail "the results page's folder is left: $(ls -A "${RESULTS_PAGE%/*}")"
 log "passed"
