@@ -72,6 +72,8 @@ inline constexpr QRect CloseButton(952, 8, 65, 65);
 inline constexpr QRect HelpButton(871, 8, 65, 65);
 inline constexpr QRect NextButton(648, 445, 65, 65);
 inline constexpr QRect FiftyFiftyButton(480, 445, 65, 65);
+// Shown only while captions are read aloud: reads the big caption again.
+inline constexpr QRect SpeakerButton(790, 8, 65, 65);
 
 // After an answer: "Správně" or "Špatně", and the line with the right pair.
 inline constexpr QRect RightLabel(428, 552, 167, 41);

@@ -12,6 +12,7 @@
 #include "results/Outbox.h"
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/WindowRoles.h"
 
 #include <QDate>
@@ -129,6 +130,8 @@ void ResultsScreen::onCreated()
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
+    // A deck read aloud says what the player is asked here.
+    (new ReadAloud(this, m_content))->say(nameTitle->text());
 }
 
 void ResultsScreen::setRecord(const GameRecord &draft)

@@ -10,6 +10,7 @@
 #include "shell/Screens.h"
 #include "shell/ShelfScreen.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
 #include "widgets/WindowRoles.h"
@@ -63,6 +64,8 @@ void IntroScreen::onCreated()
     infoButton->loadPicture(m_content, content::InfoButton);
     helpButton->loadPicture(m_content, content::HelpButton);
     startButton->loadPicture(m_content, content::StartButton);
+    // A deck read aloud says its title first.
+    (new ReadAloud(this, m_content))->say(m_content.info().title);
     if (m_content.hasOwnTeasers())
         loadTeasers();
     else
