@@ -184,7 +184,7 @@ fi
 stage "libzip for Windows: $libzip"
 
 # --- the programs ---------------------------------------------------------
-version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(cmake -DCHANGELOG=debian/changelog -P cmake/ChangelogVersion.cmake)
 out=$top/build-win
 mkdir -p "$out"
 
