@@ -40,6 +40,19 @@ upstream_date=$(dpkg-parsechangelog -l debian/changelog --all --format rfc822 |
          /^Timestamp:/ && v == up { t = $2 } END { print t }' up="$upstream")
 [ -n "$upstream_date" ] || { echo "no date for version $upstream in debian/changelog" >&2; exit 1; }
 
+# The files of the source tree, NUL-separated: in a Git work tree those Git
+# tracks or would (nothing it ignores), elsewhere (an unpacked source
+# package) all but build folders and node_modules.
+source_files() {
+    if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$repo" ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$repo/$file" ] && printf '%s\0' "$file"; done
+    else
+        (cd "$repo" && find . \( -name node_modules -o -name .git -o -path ./debian/build -o -path './build' \
+            -o -path './build-*' -o -path ./.pc \) -prune -o \( -type f -o -type l \) -printf '%P\0')
+    fi
+}
+
 # Copies the files of the source tree (tracked or new, nothing ignored) into
 # $1/mapovnik-$upstream, makes the upstream tarball of all but debian/ beside
 # it, the same bytes wherever and whenever it is made, and builds there, as
@@ -49,9 +62,7 @@ build_in() {
     tree=$dir/mapovnik-$upstream
     rm -rf "$dir"
     mkdir -p "$tree"
-    git -C "$repo" ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [ -e "$repo/$file" ] && printf '%s\0' "$file"; done |
-        (cd "$repo" && cpio --null --quiet -pdm "$tree")
+    source_files | (cd "$repo" && cpio --null --quiet -pdm "$tree")
     (cd "$dir" && tar --sort=name --format=posix \
         --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
         --mtime="@$upstream_date" --owner=0 --group=0 --numeric-owner \
