@@ -2,11 +2,11 @@
 
 #include "content/ContentRoot.h"
 
-#include "content/Codepage.h"
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
+#include "base/Plural.h"
 #include "content/Fonts.h"
-#include "content/Plural.h"
-#include "content/Wav.h"
+#include "formats/Codepage.h"
+#include "formats/Wav.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ QString sizeText(QSize s)
 // one windows-1250 leaves undefined, or a control character other than tab.
 qsizetype firstBadByte(QByteArrayView line)
 {
-    const qsizetype undefined = codepage::firstUndefinedByte(line);
+    const qsizetype undefined = formats::codepage::firstUndefinedByte(line);
     const auto control = std::find_if(line.begin(), line.end(), [](char c) { return uchar(c) < 0x20 && c != '\t'; });
     const qsizetype controlAt = control == line.end() ? -1 : control - line.begin();
     if (undefined < 0)
@@ -128,7 +128,7 @@ public:
         if (const qsizetype i = firstBadByte(raw); i >= 0)
             report({content::DeckFile, k, columnOf(raw, i)},
                    QStringLiteral("je tu znak, který hra nezná (kód 0x%1)").arg(uchar(raw[i]), 2, 16, QLatin1Char('0')));
-        checkDeckLine(k, raw, splitDeckLine(codepage::decode(raw)));
+        checkDeckLine(k, raw, splitDeckLine(formats::codepage::decode(raw)));
     }
 
     // One quartet as an editor holds it: the rules of a deck line, plus the
@@ -144,8 +144,8 @@ public:
             if (!why.isEmpty())
                 report(at, QStringLiteral("text „%1“ %2").arg(text, why));
             QStringList missing;
-            for (char32_t character : codepage::unencodable(text))
-                missing << codepage::describeCharacter(character);
+            for (char32_t character : formats::codepage::unencodable(text))
+                missing << formats::codepage::describeCharacter(character);
             if (!missing.isEmpty())
                 report(at, (missing.size() == 1 ? QStringLiteral("znak %1 hra neumí zobrazit")
                                                 : QStringLiteral("znaky %1 hra neumí zobrazit"))
@@ -160,12 +160,12 @@ public:
         if (given) {
             bytes = *given;
         } else {
-            content::ReadResult deck = content::readRegularFile(path(deckName), content::MaxDeckBytes);
-            if (deck.status == content::ReadStatus::Missing) {
+            base::ReadResult deck = base::readRegularFile(path(deckName), base::MaxDeckBytes);
+            if (deck.status == base::ReadStatus::Missing) {
                 report({deckName}, QStringLiteral("soubor kvartet chybí"));
                 return;
             }
-            if (deck.status != content::ReadStatus::Ok) {
+            if (deck.status != base::ReadStatus::Ok) {
                 report({deckName}, QStringLiteral("soubor kvartet nejde přečíst: ") + deck.reason);
                 return;
             }
@@ -198,18 +198,18 @@ private:
         const QFileInfo fi(path(relative));
         // Read as the game reads it: only a regular file of sane size, never
         // more than MaxPictureSide a side decoded.
-        const content::ReadResult file = content::readRegularFile(fi.filePath(), content::MaxPictureBytes);
-        info.exists = file.status != content::ReadStatus::Missing;
-        if (file.status == content::ReadStatus::Ok) {
+        const base::ReadResult file = base::readRegularFile(fi.filePath(), base::MaxPictureBytes);
+        info.exists = file.status != base::ReadStatus::Missing;
+        if (file.status == base::ReadStatus::Ok) {
             QBuffer buffer;
             buffer.setData(file.bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             info.format = reader.format();
             const QSize claimed = reader.size();
-            if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
+            if (claimed.width() > base::MaxPictureSide || claimed.height() > base::MaxPictureSide) {
                 info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 bodů na stranu)")
-                                    .arg(sizeText(claimed)).arg(content::MaxPictureSide);
+                                    .arg(sizeText(claimed)).arg(base::MaxPictureSide);
             } else {
                 const QImage image = reader.read();
                 info.decodes = !image.isNull();
@@ -267,7 +267,7 @@ private:
         // The game's own reader: a FIFO, a device or a file over the size the
         // game plays is reported with what is wrong.
         // Only the chunks before the samples are read.
-        const content::WavStream wav = content::openWavFile(path(relative));
+        const formats::WavStream wav = formats::openWavFile(path(relative));
         if (wav.missing)
             report({relative}, QStringLiteral("zvuk chybí"));
         else if (!wav.playable())
@@ -276,12 +276,12 @@ private:
 
     void checkHelpPage(const QString &relative)
     {
-        const content::ReadResult page = content::readRegularFile(path(relative), content::MaxHelpPageBytes);
-        if (page.status == content::ReadStatus::Missing) {
+        const base::ReadResult page = base::readRegularFile(path(relative), base::MaxHelpPageBytes);
+        if (page.status == base::ReadStatus::Missing) {
             report({relative}, QStringLiteral("stránka chybí"));
             return;
         }
-        if (page.status != content::ReadStatus::Ok) {
+        if (page.status != base::ReadStatus::Ok) {
             report({relative}, QStringLiteral("stránka nejde přečíst: ") + page.reason);
             return;
         }
@@ -298,7 +298,7 @@ private:
         }
         if (ascii)
             return;
-        const bool utf8 = codepage::looksLikeUtf8(bytes);
+        const bool utf8 = formats::codepage::looksLikeUtf8(bytes);
         if ((charset == u"utf-8" || charset == u"utf8") && !utf8)
             report({relative}, QStringLiteral("uvádí kódování %1, ale není v něm uložená").arg(charset));
         else if ((charset == u"windows-1250" || charset == u"cp1250") && utf8)
@@ -336,7 +336,7 @@ private:
         // Encoding: the game reads windows-1250. A deck saved as UTF-8 shows
         // its Czech letters garbled.
         const bool bom = bytes.startsWith("\xef\xbb\xbf");
-        if (bom || codepage::looksLikeUtf8(bytes)) {
+        if (bom || formats::codepage::looksLikeUtf8(bytes)) {
             Where at{deckName, 1, 1};
             for (int k = 0; k < lines.size(); ++k) {
                 const QByteArrayView line = lines[k];
@@ -387,7 +387,7 @@ private:
         if (fields != DeckColumns) {
             report({deckName, k, std::min(fields, DeckColumns)},
                    QStringLiteral("řádek má %1, kvarteto jich potřebuje %2 oddělených „;“")
-                       .arg(czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                       .arg(base::czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
                                        QStringLiteral("sloupců")))
                        .arg(DeckColumns));
             return;

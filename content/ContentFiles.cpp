@@ -1,6 +1,6 @@
 #include "content/ContentFiles.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 
 namespace mapovnik::content {
 
@@ -23,7 +23,7 @@ QString pictureFile(const QString &name)
 {
     const QString path = QStringLiteral("obj/") + name + QStringLiteral(".jpg");
     if (!isSafePictureName(name))
-        throw Error(pictureLoadMessage(path));
+        throw base::Error(pictureLoadMessage(path));
     return path;
 }
 

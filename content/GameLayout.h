@@ -45,6 +45,17 @@ inline constexpr std::array<QRect, Slots> SlotCaption{
     QRect(67, 552, 198, 16), QRect(755, 552, 198, 16)};
 inline constexpr std::array<Font, Slots> SlotCaptionFont{Arial16, Georgia13, Georgia13, Georgia13, Georgia13};
 
+// After an answer the chosen candidate, and the right one after a wrong
+// choice, carry a mark in their picture's top right corner: a disc with a
+// tick or a cross, big enough to be told apart from the back of a classroom
+// without telling red from green.
+inline constexpr int AnswerMarkSide = 64;
+constexpr QRect answerMark(int slot)
+{
+    const QRect picture = SlotPicture[std::size_t(slot)];
+    return {picture.right() - 3 - AnswerMarkSide, picture.top() + 4, AnswerMarkSide, AnswerMarkSide};
+}
+
 // The line above the pictures, "K velkému obrázku vyber další do dvojice:".
 inline constexpr QRect Instruction(120, 32, 785, 24);
 inline constexpr Font InstructionFont = Arial21;

@@ -1,11 +1,11 @@
 #include "editor/CsvImport.h"
 
-#include "content/ContentRead.h"
-#include "content/CsvTable.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/Plural.h"
 #include "content/Spreadsheet.h"
-#include "content/Error.h"
-#include "content/Plural.h"
 #include "editor/DeckDocument.h"
+#include "formats/CsvTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,25 +114,25 @@ ImportPlan readImport(const QString &csvPath)
 {
     const QString shown = QDir::toNativeSeparators(csvPath);
     const bool spreadsheet = content::isSpreadsheetFile(csvPath);
-    content::ReadResult read =
-        content::readRegularFile(csvPath, spreadsheet ? content::MaxSpreadsheetBytes : content::MaxTableBytes);
+    base::ReadResult read =
+        base::readRegularFile(csvPath, spreadsheet ? content::MaxSpreadsheetBytes : formats::MaxTableBytes);
     const QString kept = QStringLiteral("\nBalíček zůstal beze změny.");
     switch (read.status) {
-    case content::ReadStatus::Ok:
+    case base::ReadStatus::Ok:
         break;
-    case content::ReadStatus::Missing:
-    case content::ReadStatus::NotRegular:
-        throw Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(shown) + kept);
-    case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Tabulka %1 je příliš velká: %2.").arg(shown, read.reason) + kept);
-    case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Tabulku %1 nejde otevřít: %2.").arg(shown, read.reason) + kept);
+    case base::ReadStatus::Missing:
+    case base::ReadStatus::NotRegular:
+        throw base::Error(QStringLiteral("Tabulka %1 neexistuje nebo není soubor.").arg(shown) + kept);
+    case base::ReadStatus::TooLarge:
+        throw base::Error(QStringLiteral("Tabulka %1 je příliš velká: %2.").arg(shown, read.reason) + kept);
+    case base::ReadStatus::Failed:
+        throw base::Error(QStringLiteral("Tabulku %1 nejde otevřít: %2.").arg(shown, read.reason) + kept);
     }
-    content::Table table;
+    formats::Table table;
     try {
-        table = spreadsheet ? content::readSpreadsheet(read.bytes) : content::readTable(read.bytes);
-    } catch (const Error &error) {
-        throw Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
+        table = spreadsheet ? content::readSpreadsheet(read.bytes) : formats::readTable(read.bytes);
+    } catch (const base::Error &error) {
+        throw base::Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
     }
 
     ImportPlan plan;
@@ -145,7 +145,7 @@ ImportPlan readImport(const QString &csvPath)
                                      "že se písmena s háčky a čárkami načetla správně"));
 
     const QDir beside = QFileInfo(csvPath).dir();
-    QList<content::TableRow> &rows = table.rows;
+    QList<formats::TableRow> &rows = table.rows;
     // A header is told by its words; a first row of data stays, even when
     // its pictures are not found.
     if (!rows.isEmpty() && isHeaderRow(rows[0].cells))
@@ -161,7 +161,7 @@ ImportPlan readImport(const QString &csvPath)
         const QStringList &cells = rows[r].cells;
         if (r >= DeckSize) {
             problem(rowNumber, 0,
-                    QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí").arg(quartetCount(DeckSize)));
+                    QStringLiteral("balíček pojme nejvýš %1, řádky od tohoto dál se nepoužijí").arg(base::quartetCount(DeckSize)));
             break;
         }
         const int k = int(r) + 1;
@@ -171,7 +171,7 @@ ImportPlan readImport(const QString &csvPath)
         if (cells.size() != 10 && !pair)
             problem(rowNumber, 0,
                     QStringLiteral("řádek má %1, kvarteto jich má 10 (nebo 4 pro dvojici)")
-                        .arg(czechCount(cells.size(), QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                        .arg(base::czechCount(cells.size(), QStringLiteral("sloupec"), QStringLiteral("sloupce"),
                                         QStringLiteral("sloupců"))));
         for (int c = 0; c < (pair ? 2 : 5); ++c) {
             const int pictureColumn = 2 * c + 1;
@@ -204,7 +204,7 @@ ImportPlan readImport(const QString &csvPath)
     if (rows.size() < QuartetsPerGame)
         problem(0, 0,
                 QStringLiteral("tabulka má jen %1, hra jich potřebuje aspoň %2")
-                    .arg(quartetCount(rows.size()))
+                    .arg(base::quartetCount(rows.size()))
                     .arg(QuartetsPerGame));
     plan.count = int(std::min<qsizetype>(rows.size(), DeckSize));
     return plan;
@@ -232,7 +232,7 @@ bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &go
             ImportPlan::Picture &picture = plan.pictures[i];
             try {
                 picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 picture.problem = error.message();
             }
             ++done;
@@ -274,7 +274,7 @@ ImportResult finishImport(const ImportPlan &plan, DeckDocument &document)
         QStringList first;
         for (const ImportProblem &problem : std::as_const(result.problems).first(std::min<qsizetype>(result.problems.size(), 5)))
             first << problem.toString();
-        throw Error(QStringLiteral("Z tabulky %1 nevzniklo ani jedno celé kvarteto, balíček zůstal beze změny.%2")
+        throw base::Error(QStringLiteral("Z tabulky %1 nevzniklo ani jedno celé kvarteto, balíček zůstal beze změny.%2")
                         .arg(plan.shown, first.isEmpty() ? QString() : QStringLiteral("\n") + first.join(u'\n')));
     }
     return result;

@@ -1,12 +1,12 @@
 #include "editor/MainWindow.h"
 
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
 #include "content/DeckArchive.h"
 #include "content/DeckLogo.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,64 @@ QIcon editorIcon()
     }();
     return QIcon::fromTheme(QStringLiteral("mapovnik-editor"), fallback);
 }
+
+// Files written into a deck's folder that go back to what they were (or
+// away, with the folders made for them) unless the whole change is kept.
+class FolderUpdate
+{
+public:
+    explicit FolderUpdate(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+    ~FolderUpdate()
+    {
+        if (m_kept)
+            return;
+        for (auto it = m_before.crbegin(); it != m_before.crend(); ++it) {
+            const QString path = QDir(m_folder).filePath(it->name);
+            try {
+                if (it->existed)
+                    base::writeFileSafely(path, it->bytes);
+                else
+                    QFile::remove(path);
+            } catch (const base::Error &) {
+                // The deck file was not written either; what failed is said.
+            }
+        }
+        for (auto it = m_madeFolders.crbegin(); it != m_madeFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+    FolderUpdate(const FolderUpdate &) = delete;
+    FolderUpdate &operator=(const FolderUpdate &) = delete;
+
+    // Writes content file name (throws Error, leaving it as it was).
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(m_folder).filePath(name);
+        const base::ReadResult old = base::readRegularFile(path, qint64(64) << 20);
+        const QString parent = QFileInfo(path).path();
+        if (!QFileInfo(parent).isDir()) {
+            base::createFolders(parent);
+            m_madeFolders << parent;
+        }
+        m_before.append({name, old.status == base::ReadStatus::Ok, old.bytes});
+        base::writeFileSafely(path, bytes);
+    }
+    void keep() { m_kept = true; }
+
+private:
+    struct Before
+    {
+        QString name;
+        bool existed = false;
+        QByteArray bytes;
+    };
+    QString m_folder;
+    QList<Before> m_before;
+    QStringList m_madeFolders;
+    bool m_kept = false;
+};
 
 class BusyCursor
 {
@@ -137,7 +196,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_addAction, &QAction::triggered, this, [this] {
         try {
             showQuartet(m_document->addQuartet());
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
     });
@@ -311,12 +370,12 @@ bool MainWindow::openFolder(const QString &folder)
             m_document->open(unpacked.deckFolder());
             m_unpacked = unpacked;
             m_deckFile = QFileInfo(folder).absoluteFilePath();
+            m_deckFileFolder = m_document->folder();
         } else {
             m_document->open(folder);
-            m_unpacked = content::ContentRoot();
-            m_deckFile.clear();
+            forgetDeckFile();
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -349,6 +408,10 @@ bool MainWindow::newDeck()
         return false;
     }
     m_document->create(folder);
+    // The new deck has a folder of its own: the deck file opened before is
+    // never written again.
+    forgetDeckFile();
+    refreshTitle();
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
@@ -368,10 +431,9 @@ bool MainWindow::openSample()
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
         m_document->open(folder);
-        m_unpacked = content::ContentRoot();
-        m_deckFile.clear();
+        forgetDeckFile();
         refreshTitle();
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -386,29 +448,30 @@ bool MainWindow::save()
 {
     if (!m_document->isOpen())
         return false;
+    const QString deckFile = editedDeckFile();
+    const bool wasModified = m_document->isModified();
     QString warning;
     try {
         BusyCursor busy;
         warning = m_document->save();
         // A deck file holds the whole deck or is left as it was.
-        if (!m_deckFile.isEmpty() && !warning.isEmpty())
-            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
-    } catch (const Error &e) {
+        if (!deckFile.isEmpty() && !warning.isEmpty())
+            throw base::Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(deckFile)));
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     try {
-        if (!m_deckFile.isEmpty() && !writeDeckFile(m_deckFile, nullptr)) {
-            // The deck file still holds the deck as it was: the changes are
-            // not saved in it yet.
-            m_document->undoStack()->resetClean();
+        if (!deckFile.isEmpty() && !writeDeckFile(deckFile, nullptr)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání je zrušené, soubor %1 zůstal beze změny.")
-                            .arg(QDir::toNativeSeparators(m_deckFile)),
+                            .arg(QDir::toNativeSeparators(deckFile)),
                         false);
             return false;
         }
-    } catch (const Error &e) {
-        m_document->undoStack()->resetClean();
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
@@ -421,6 +484,29 @@ bool MainWindow::save()
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+QString MainWindow::editedDeckFile() const
+{
+    // Only while the document is the folder the deck file was written from.
+    if (m_deckFile.isEmpty() || m_deckFileFolder.isEmpty() || m_document->folder() != m_deckFileFolder)
+        return {};
+    return m_deckFile;
+}
+
+void MainWindow::forgetDeckFile()
+{
+    m_deckFile.clear();
+    m_deckFileFolder.clear();
+    m_unpacked = content::ContentRoot();
+}
+
+void MainWindow::keepUnsaved(bool wasModified)
+{
+    // The unpacked folder of a deck file may hold the changes by now, the
+    // deck file does not: they are still to be saved.
+    if (wasModified && !editedDeckFile().isEmpty())
+        m_document->undoStack()->resetClean();
 }
 
 void MainWindow::choosePicture(int slot)
@@ -446,7 +532,7 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
     }
@@ -467,7 +553,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         QMessageBox ask(QMessageBox::Question, Title,
                         QStringLiteral("Balíček už má %1. Přidat kvarteta z tabulky na jeho konec, "
                                        "nebo jimi celý balíček nahradit?")
-                            .arg(quartetCount(m_document->count())),
+                            .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
@@ -496,7 +582,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             return false;
         }
         result = finishImport(plan, *m_document);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -505,7 +591,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             m_document->appendDeck(result.deck, QStringLiteral("přidání tabulky"));
         else
             m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -516,7 +602,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     const int done = m_document->completeCount();
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
                     QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(quartetCount(done))
+                        .arg(base::quartetCount(done))
                         .arg(result.problems.size()),
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
@@ -567,7 +653,7 @@ void MainWindow::showUnusedPictures()
             return;
         try {
             m_document->removePictures(chosen);
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
         dialog.accept();
@@ -595,11 +681,12 @@ bool MainWindow::play()
         // The installed game plays the deck where it is; nothing is copied.
         const QString program = gameProgram();
         if (!QFileInfo(program).isExecutable())
-            throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+            throw base::Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
-        if (!m_startGame(program, m_deckFile.isEmpty() ? m_document->folder() : m_deckFile))
-            throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
-    } catch (const Error &e) {
+        const QString deckFile = editedDeckFile();
+        if (!m_startGame(program, deckFile.isEmpty() ? m_document->folder() : deckFile))
+            throw base::Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -612,31 +699,34 @@ bool MainWindow::saveAsDeckFile()
         return false;
     const QString folder = m_document->folder();
     const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const content::ReadResult current = content::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
     const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == content::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
+        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
                                                                              : content::DeckInfo{});
     if (!info)
         return false;
-    const QString suggested = m_deckFile.isEmpty()
+    const QString deckFile = editedDeckFile();
+    const QString suggested = deckFile.isEmpty()
                                   ? QDir(QFileInfo(folder).path())
                                         .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
                                                                                    : info->title.trimmed())
                                                   + QStringLiteral(".kvarteto"))
-                                  : m_deckFile;
+                                  : deckFile;
     const QString target = m_chooser->deckFileToSave(this, suggested);
     if (target.isEmpty())
         return false;
+    const bool wasModified = m_document->isModified();
     try {
         BusyCursor busy;
-        if (m_document->isModified()) {
+        if (wasModified) {
             const QString warning = m_document->save();
             if (!warning.isEmpty()) {
+                keepUnsaved(wasModified);
                 showMessage(warning, true);
                 return false;
             }
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -644,16 +734,19 @@ bool MainWindow::saveAsDeckFile()
         content::DeckInfo stamped = *info;
         stamped.date = QDate::currentDate().toString(Qt::ISODate);
         if (!writeDeckFile(target, &stamped)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání balíčku pro sdílení je zrušené, soubor %1 se nezměnil.")
                             .arg(QDir::toNativeSeparators(target)),
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     m_deckFile = QFileInfo(target).absoluteFilePath();
+    m_deckFileFolder = folder;
     refreshTitle();
     showMessage(QStringLiteral("Balíček je uložený v jednom souboru %1. Pošlete ho kolegům: otevře ho hra i editor.")
                     .arg(QDir::toNativeSeparators(m_deckFile)),
@@ -700,12 +793,16 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         // Past this point the save goes through whole.
         if (!progress.commit())
             return;
+        // The folder gets deck.ini and the logo too, so that its next save
+        // packs them again; should anything fail, it gets its own back.
+        FolderUpdate update(folder);
         if (info) {
-            content::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
+            update.write(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                content::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
+                update.write(content::LogoPicture, logoBytes);
         }
-        content::writeFileSafely(target, archive);
+        base::writeFileSafely(target, archive);
+        update.keep();
     }, m_progressDelay);
 }
 
@@ -720,14 +817,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::refreshTitle()
 {
     const bool open = m_document->isOpen();
-    const QString shown = m_deckFile.isEmpty() ? m_document->folder() : m_deckFile;
+    const QString deckFile = editedDeckFile();
+    const QString shown = deckFile.isEmpty() ? m_document->folder() : deckFile;
     setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
     const bool playable = done >= QuartetsPerGame;
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
-                        : playable ? QStringLiteral("Hotovo %1").arg(quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(quartetCount(done)).arg(QuartetsPerGame));
+                        : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
     m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})

@@ -38,8 +38,8 @@ public:
     // unpacked in a private folder, and every save writes the deck file
     // again. False when nothing was opened.
     bool openFolder(const QString &folder);
-    // The deck file being edited, or empty for a content folder.
-    QString deckFile() const { return m_deckFile; }
+    // The deck file every save writes, or empty for a content folder.
+    QString deckFile() const { return editedDeckFile(); }
     void showQuartet(int k);
     int currentQuartet() const;
 
@@ -98,6 +98,13 @@ private:
     // deck.ini (and the logo drawn from its title) from info when given;
     // false when the teacher cancelled, and then nothing was written.
     bool writeDeckFile(const QString &target, const content::DeckInfo *info);
+    // The deck file the document is the unpacked folder of; empty for a
+    // deck edited in its own folder.
+    QString editedDeckFile() const;
+    void forgetDeckFile();
+    // After a failed save of a deck file: its changes are not saved yet,
+    // even where its unpacked folder holds them already.
+    void keepUnsaved(bool wasModified);
     void choosePicture(int slot);
     void setPicture(int slot, const QString &path);
     void refreshAll();
@@ -135,9 +142,11 @@ private:
     QAction *m_unusedAction = nullptr;
     QAction *m_playAction = nullptr;
     QAction *m_shareAction = nullptr;
-    // The deck file being edited and, keeping its unpacked folder alive,
-    // its content.
+    // The deck file being edited, the folder whose saves write it (its
+    // unpacked folder, or the folder it was shared from) and, keeping an
+    // unpacked folder alive, its content.
     QString m_deckFile;
+    QString m_deckFileFolder;
     content::ContentRoot m_unpacked;
     int m_progressDelay = ProgressDelayMs;
 };

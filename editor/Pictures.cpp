@@ -1,8 +1,8 @@
 #include "editor/Pictures.h"
 
-#include "content/ContentRead.h"
-#include "content/Error.h"
-#include "content/SvgClean.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "formats/SvgClean.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -42,18 +42,18 @@ QString unreadableReason(QImageReader::ImageReaderError error)
 
 QByteArray readSourceBytes(const QString &path)
 {
-    content::ReadResult read = content::readRegularFile(path, MaxSourcePictureBytes);
+    base::ReadResult read = base::readRegularFile(path, MaxSourcePictureBytes);
     switch (read.status) {
-    case content::ReadStatus::Ok:
+    case base::ReadStatus::Ok:
         break;
-    case content::ReadStatus::Missing:
-        throw Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
-    case content::ReadStatus::NotRegular:
-        throw Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
-    case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
-    case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), read.reason));
+    case base::ReadStatus::Missing:
+        throw base::Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
+    case base::ReadStatus::NotRegular:
+        throw base::Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
+    case base::ReadStatus::TooLarge:
+        throw base::Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
+    case base::ReadStatus::Failed:
+        throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), read.reason));
     }
     return std::move(read.bytes);
 }
@@ -97,11 +97,11 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
                                         .arg(kind == "svg" ? QStringLiteral("libqt6svg6")
                                                            : QStringLiteral("qt6-image-formats-plugins"));
 #endif
-            throw Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2).%3 "
+            throw base::Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2).%3 "
                                        "Uložte obrázek prosím jako PNG nebo JPEG.")
                             .arg(QString::fromLatin1(kind.toUpper()), quoted(path), missing));
         }
-        throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
+        throw base::Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
     }
     const bool vector = reader.format() == "svg" || reader.format() == "svgz";
@@ -110,10 +110,10 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // names: the renderer gets only a copy that names none.
         try {
             buffer.close();
-            buffer.setData(content::cleanSvg(bytes));
+            buffer.setData(formats::cleanSvg(bytes));
             buffer.open(QIODevice::ReadOnly);
-        } catch (const Error &error) {
-            throw Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
+        } catch (const base::Error &error) {
+            throw base::Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
         }
         reader.setDevice(&buffer);
         reader.setFormat("svg");
@@ -130,7 +130,7 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // Four bytes a pixel: refuse before decoding what would not fit.
         const qint64 bytes = qint64(size.width()) * size.height() * 4;
         if (bytes > qint64(DecodeLimitMB) * 1024 * 1024)
-            throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
+            throw base::Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
                                        "pod 8000 × 8000 bodů.")
                             .arg(quoted(path)).arg(size.width()).arg(size.height()));
         // A photo of a camera is decoded straight at the size the slot
@@ -146,7 +146,7 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     }
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), unreadableReason(reader.error())));
+        throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), unreadableReason(reader.error())));
     return image;
 }
 
@@ -188,7 +188,7 @@ QByteArray jpegBytes(const QImage &picture)
     // Only a picture too large for memory fails here: a buffer never
     // refuses bytes.
     if (!writer.write(picture))
-        throw Error(QStringLiteral("Obrázek nejde převést do formátu JPEG: nedostatek paměti."));
+        throw base::Error(QStringLiteral("Obrázek nejde převést do formátu JPEG: nedostatek paměti."));
     return bytes;
 }
 

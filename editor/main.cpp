@@ -5,15 +5,15 @@
 //   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
 //                                            deck file to share, no window
 
-#include "content/Error.h"
-#include "content/Plural.h"
-#include "editor/CsvImport.h"
+#include "base/Error.h"
+#include "base/Plural.h"
+#include "base/Translations.h"
 #include "content/DeckArchive.h"
+#include "content/Fonts.h"
+#include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
-#include "content/Fonts.h"
-#include "content/Translations.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -45,11 +45,11 @@ int importWithoutWindow(const QString &table, const QString &folder)
             return 1;
         }
         std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
-                                .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount()))
+                                .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
         return result.problems.isEmpty() ? 0 : 1;
-    } catch (const mapovnik::Error &error) {
+    } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;
     }
@@ -59,7 +59,7 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 {
     try {
         mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
-    } catch (const mapovnik::Error &error) {
+    } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;
     }
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("Editor kvartet"));
-        mapovnik::content::installQtTranslations();
+        mapovnik::base::installQtTranslations();
         mapovnik::content::installBundledFonts();
         if (args.value(0) == u"--pack")
             return packWithoutWindow(args[1], args[2]);
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
-    mapovnik::content::installQtTranslations();
+    mapovnik::base::installQtTranslations();
     mapovnik::content::installBundledFonts();
 
     mapovnik::editor::MainWindow window;

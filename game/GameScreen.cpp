@@ -143,6 +143,10 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     fiftyFiftyButton = imageButton(page(), layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
         pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        marks[std::size_t(slot - 1)] = new AnswerMark(page(), layout::answerMark(slot));
+        marks[std::size_t(slot - 1)]->hide();
+    }
 
     helpButton->setKeyName(QStringLiteral("F1"));
     nextButton->setKeyName(QStringLiteral("Enter"));
@@ -293,13 +297,16 @@ void GameScreen::drawWaiting(bool newDeal)
     remainingLabel->setText(remainingText(m_game.remainingCount()));
     for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
         answerOnly->hide();
+    for (AnswerMark *mark : marks)
+        mark->hide();
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
         slotPicture(slot)->setVisible(shown);
-        slotCaption(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(shown && m_game.areCandidateCaptionsShown());
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
+        slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
     }
     if (!newDeal) {
         fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
@@ -326,6 +333,18 @@ void GameScreen::drawDeal()
         slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
         slotCaption(slot)->setText(m_game.slot(slot).caption);
     }
+    bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
+    nameCandidates();
+}
+
+void GameScreen::nameCandidates()
+{
+    // A screen reader names each candidate by its caption, once the caption
+    // is on show.
+    const bool captions = m_game.areCandidateCaptionsShown();
+    for (int slot = 1; slot <= CandidateSlots; ++slot)
+        slotPicture(slot)->setAccessibleName(captions ? m_game.slot(slot).caption
+                                                      : QStringLiteral("Možnost %1").arg(slot));
 }
 
 void GameScreen::drawScore()
@@ -340,11 +359,27 @@ void GameScreen::drawScore()
     }
 }
 
+void GameScreen::showMark(int slot, AnswerMark::Kind kind)
+{
+    AnswerMark *mark = marks[std::size_t(slot - 1)];
+    mark->setKind(kind);
+    mark->show();
+    const bool right = kind == AnswerMark::Kind::Right;
+    slotPicture(slot)->setAccessibleDescription(slot != m_game.chosenSlot() ? QStringLiteral("Správná odpověď")
+                                                : right                     ? QStringLiteral("Tvoje volba, správně")
+                                                                            : QStringLiteral("Tvoje volba, špatně"));
+}
+
 void GameScreen::drawAnswer()
 {
     m_answerShown = true;
-    for (int slot = 1; slot <= CandidateSlots; ++slot)
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->setEnabled(false);
+        // Captions kept until the answer show now, for the candidates still
+        // on the table.
+        slotCaption(slot)->setVisible(!m_game.isRemoved(slot));
+    }
+    nameCandidates();
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();
@@ -356,14 +391,17 @@ void GameScreen::drawAnswer()
     QString pair;
     if (!right) {
         // Before any deal there is no right slot to mark.
-        if (correct != 0)
+        if (correct != 0) {
             slotFrame(correct)->setPenColor(Lime);
+            showMark(correct, AnswerMark::Kind::Right);
+        }
         pair = QStringLiteral("Správná odpověď: ");
     }
     pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
             + (correct != 0 ? m_game.slot(correct).caption : QString());
     explanation->setText(pair);
     slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
+    showMark(m_game.chosenSlot(), right ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
     explanation->show();
     if (m_game.isLastAnswerGiven())
         nextButton->setHint(QStringLiteral("Hodnocení"));

@@ -49,6 +49,8 @@ public:
     ImageControl *fiftyFiftyButton;
     // pips[k - 1] is score pip k, 1 leftmost.
     std::array<ImageControl *, layout::PipCount> pips{};
+    // marks[n - 1] marks candidate n after an answer; stacked over all else.
+    std::array<AnswerMark *, 4> marks{};
 
     // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
     // that never changes).
@@ -96,6 +98,8 @@ private:
     void drawScore();
     void drawWaiting(bool newDeal);
     void drawAnswer();
+    void showMark(int slot, AnswerMark::Kind kind);
+    void nameCandidates();
     void loadButtons();
 
     QuartetGame &m_game;

@@ -32,7 +32,7 @@ struct Slot
 // it, and what a start that stops half-way leaves (the deck of the game
 // before) stays usable, as it did in the original game.
 //
-// The draws come from the program's random generator (content/Random.h), which
+// The draws come from the program's random generator (base/Random.h), which
 // tests script.
 class QuartetGame : public QObject
 {
@@ -72,6 +72,10 @@ public:
     bool isAnswerRight() const { return isAnswered() && m_chosenSlot == m_correctSlot; }
     bool isFiftyFiftyUsed() const { return m_fiftyFiftyUsed; }
     bool isRemoved(int slot) const { return m_removed[std::size_t(slot)]; }
+    // Whether the candidates' captions are on show: always, or for a deck
+    // that keeps them until the answer (DeckInfo::captionsAfterAnswer) once
+    // the quartet is answered. The big picture's caption always shows.
+    bool areCandidateCaptionsShown() const { return !m_captionsAfterAnswer || isAnswered(); }
     int score() const { return m_score; }
     // What a right answer to the quartet on show earns: 2, or 1 after the
     // 50:50 help.
@@ -106,6 +110,9 @@ private:
     int m_correctSlot = 0;
     int m_chosenSlot = 0;
     bool m_fiftyFiftyUsed = false;
+    // The deck of this game shows its candidates' captions only after the
+    // answer.
+    bool m_captionsAfterAnswer = false;
     int m_score = 0;
     int m_answeredCount = 0;
     quint64 m_dealNumber = 0;

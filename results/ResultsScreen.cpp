@@ -1,8 +1,8 @@
 #include "results/ResultsScreen.h"
 
+#include "base/Error.h"
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/Random.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "results/ResultsPage.h"
@@ -54,6 +54,8 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     nameEdit = new QLineEdit(page());
     nameEdit->setGeometry(351, 374, 321, 24);
     nameEdit->setFrame(false);
+    // A screen reader names the field by the line above it.
+    nameEdit->setAccessibleName(nameTitle->text());
     // At most 30 characters; the field's own limit counts UTF-16 units, so
     // it only stops a paste of absurd length, and cleanPlayerName() keeps
     // whole characters (an emoji counts once) without controls.
@@ -88,7 +90,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
 
 void ResultsScreen::onCreated()
 {
-    randomize();
+    base::randomize();
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
@@ -112,13 +114,13 @@ void ResultsScreen::nextButtonClicked()
     nextButton->hide();
 
     const int score = m_score;
-    const int picture = random(content::ResultPictureCount) + 1;
+    const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
     const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score, picture, pictureFolder);
     QString written;
     try {
         written = writeResultsPageBytes(page);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         // No page file could be written anywhere: the player is told, and
         // still gets the same page, shown from memory, with the print
         // button and the music; the result is not lost.

@@ -1,13 +1,15 @@
 #include "widgets/Controls.h"
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/Screen.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 #include "content/Fonts.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -91,15 +93,15 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > content::MaxPictureSide
-        || full.height() > content::MaxPictureSide)
-        throw Error(content::pictureLoadMessage(path));
+    if (!full.isValid() || full.width() > base::MaxPictureSide
+        || full.height() > base::MaxPictureSide)
+        throw base::Error(content::pictureLoadMessage(path));
     const QRect visible = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), shown));
     if (!visible.isEmpty() && visible.size() != full)
         reader.setClipRect(visible);
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
 
     if (shareable) {
@@ -131,6 +133,7 @@ QFont screenFont(const QString &face, int pixelHeight)
 ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
 }
 
@@ -148,10 +151,10 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
-        throw Error(content::pictureLoadMessage(path));
-    const content::ReadResult read = content::readRegularFile(file, content::MaxPictureBytes);
-    if (read.status != content::ReadStatus::Ok)
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
+    const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
+    if (read.status != base::ReadStatus::Ok)
+        throw base::Error(content::pictureLoadMessage(path));
     m_picture = decodePicture(path, read.bytes, format, size());
     m_file = path;
     // Worth keeping to decode again only where the file is much smaller than
@@ -189,6 +192,7 @@ void ImageControl::releaseDecodedPicture()
 
 void ImageControl::setHandPointer(bool hand)
 {
+    m_clickable = hand;
     if (hand)
         setCursor(Qt::PointingHandCursor);
     else
@@ -300,6 +304,7 @@ Label::Label(QWidget *parent, const QRect &geometry, const QString &face, int pi
     setGeometry(geometry);
     setFont(screenFont(face, pixelHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleControls();
 }
 
 void Label::setText(const QString &text)
@@ -310,6 +315,9 @@ void Label::setText(const QString &text)
     if (m_autoSize)
         fitToText();
     update();
+    // A screen reader hears the new text as the label's new name.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Label::setBackground(const QColor &color)
@@ -374,6 +382,56 @@ void Frame::paintEvent(QPaintEvent *)
     painter.fillRect(0, h - PenWidth, w, PenWidth, m_pen);
     painter.fillRect(0, 0, PenWidth, h, m_pen);
     painter.fillRect(w - PenWidth, 0, PenWidth, h, m_pen);
+}
+
+// --- AnswerMark -----------------------------------------------------------
+
+AnswerMark::AnswerMark(QWidget *parent, const QRect &geometry)
+    : QWidget(parent)
+{
+    installAccessibleControls();
+    setGeometry(geometry);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AnswerMark::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    update();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void AnswerMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Sizes in hundredths of the side, so the mark keeps its proportions
+    // at any side the layout gives it.
+    const qreal side = std::min(width(), height());
+    const auto at = [side](qreal x, qreal y) { return QPointF(x * side / 100, y * side / 100); };
+
+    // A white ring with a thin dark edge keeps the disc apart from any
+    // picture beneath it.
+    painter.setPen(QPen(QColor(40, 40, 40), side * 0.03));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(at(1.5, 1.5), at(98.5, 98.5)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_kind == Kind::Right ? RightDisc : WrongDisc);
+    painter.drawEllipse(QRectF(at(9, 9), at(91, 91)));
+
+    QPen sign(Qt::white, side * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(sign);
+    painter.setBrush(Qt::NoBrush);
+    if (m_kind == Kind::Right) {
+        const QPointF tick[] = {at(28, 52), at(44, 68), at(73, 34)};
+        painter.drawPolyline(tick, 3);
+    } else {
+        painter.drawLine(at(33, 33), at(67, 67));
+        painter.drawLine(at(67, 33), at(33, 67));
+    }
 }
 
 } // namespace mapovnik

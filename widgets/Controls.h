@@ -37,6 +37,8 @@ public:
 
     // Hand pointer and tooltip, as the image buttons and candidates have.
     void setHandPointer(bool hand);
+    // Whether the control takes clicks (it has the hand pointer).
+    bool isClickable() const { return m_clickable; }
     void setHint(const QString &hint);
     const QString &hint() const { return m_hint; }
     // The key that clicks this control, named in the tooltip after the hint:
@@ -78,6 +80,7 @@ private:
     QString m_hint;
     QString m_keyName;
     bool m_pressed = false;
+    bool m_clickable = false;
 };
 
 // An image button: a picture control with the hand pointer and a tooltip.
@@ -138,6 +141,32 @@ protected:
 private:
     QColor m_pen;
     QColor m_fill;
+};
+
+// The mark of an answered candidate: a tick on a green disc for the right
+// one, a cross on a red disc for a wrong choice. The two differ in shape,
+// not only in colour, and the white sign stands out on its disc for every
+// kind of colour vision.
+class AnswerMark : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Right, Wrong };
+
+    AnswerMark(QWidget *parent, const QRect &geometry);
+
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+
+    static constexpr QColor RightDisc{0, 128, 0};
+    static constexpr QColor WrongDisc{200, 0, 0};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind m_kind = Kind::Right;
 };
 
 // The bold screen font of the given face and character height in pixels.

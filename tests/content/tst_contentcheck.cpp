@@ -196,12 +196,12 @@ void TestContentCheck::shippedDeckFileIsTheFolder()
     // ships already.
     const mapovnik::content::ContentRoot alone = mapovnik::content::ContentRoot::openDeck(MAPOVNIK_DECK_FILE, {});
     for (const QString &name : std::as_const(names)) {
-        const mapovnik::content::ReadResult a = folder.read(name, mapovnik::content::MaxSoundBytes);
-        QCOMPARE(a.status, mapovnik::content::ReadStatus::Ok);
-        QVERIFY2(deckFile.read(name, mapovnik::content::MaxSoundBytes).bytes == a.bytes, qPrintable(name));
+        const mapovnik::base::ReadResult a = folder.read(name, mapovnik::base::MaxSoundBytes);
+        QCOMPARE(a.status, mapovnik::base::ReadStatus::Ok);
+        QVERIFY2(deckFile.read(name, mapovnik::base::MaxSoundBytes).bytes == a.bytes, qPrintable(name));
         const bool own = name.startsWith(QStringLiteral("obj/"));
-        const mapovnik::content::ReadResult b = alone.read(name, mapovnik::content::MaxSoundBytes);
-        QVERIFY2(own ? b.bytes == a.bytes : b.status == mapovnik::content::ReadStatus::Missing, qPrintable(name));
+        const mapovnik::base::ReadResult b = alone.read(name, mapovnik::base::MaxSoundBytes);
+        QVERIFY2(own ? b.bytes == a.bytes : b.status == mapovnik::base::ReadStatus::Missing, qPrintable(name));
     }
     QVERIFY(deckFile.hasOwnTeasers());
 

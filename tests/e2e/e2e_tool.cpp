@@ -32,9 +32,9 @@
 //       Writes a WAV file of that many bytes whose samples are a hole
 //       (sparse), so it takes no room on the disk.
 //   e2e_tool texts <window title>
-//       Prints the names (the texts) of everything inside the program's
-//       windows of that title, one a line, as the accessibility bus (AT-SPI)
-//       of the session shows them to a screen reader.
+//       Prints the names (the texts) of everything on show inside the
+//       program's windows of that title, one a line, as the accessibility
+//       bus (AT-SPI) of the session shows them to a screen reader.
 //   e2e_tool panel <height> [top|bottom]
 //       Shows a desktop panel on the X display: a pink (255, 128, 192) dock window across
 //       the bottom (or the top) of the first screen that reserves its height
@@ -42,10 +42,10 @@
 //   e2e_tool layout
 //       Prints the shell variables naming the points of the game screen that
 //       the scripts click and read, from the game screen's layout table.
-#include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "content/GameLayout.h"
+#include "formats/Codepage.h"
 #include "results/ResultsPage.h"
 
 #include "TestContent.h"
@@ -246,7 +246,7 @@ int content(const QString &root)
             break;
         case content::FileKind::HelpPage:
             writeFile(path, QByteArray(page).replace(
-                                "%1", mapovnik::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
+                                "%1", mapovnik::formats::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
             break;
         }
     }
@@ -542,9 +542,25 @@ QList<Accessible> accessibleChildren(const QDBusConnection &bus, const Accessibl
     return children;
 }
 
+// Whether the object is on show (AT-SPI's "showing" state): a screen reader
+// passes over hidden ones.
+bool accessibleShowing(const QDBusConnection &bus, const Accessible &object)
+{
+    const QDBusMessage reply = callAccessible(bus, object, QStringLiteral("org.a11y.atspi.Accessible"),
+                                              QStringLiteral("GetState"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return true;
+    QList<uint> words;
+    reply.arguments().constFirst().value<QDBusArgument>() >> words;
+    constexpr int Showing = 25; // ATSPI_STATE_SHOWING
+    return words.isEmpty() || (words[0] & (1u << Showing)) != 0;
+}
+
 void printNames(const QDBusConnection &bus, const Accessible &object, int depth)
 {
     for (const Accessible &child : accessibleChildren(bus, object)) {
+        if (!accessibleShowing(bus, child))
+            continue;
         const QString name = accessibleName(bus, child);
         if (!name.isEmpty())
             std::printf("%s\n", name.toUtf8().constData());

@@ -6,9 +6,9 @@
 #include "EditorFixture.h"
 #include "FullDisk.h"
 
+#include "base/Error.h"
 #include "content/ContentCheck.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
 #include "editor/Pictures.h"
@@ -233,7 +233,7 @@ private Q_SLOTS:
         try {
             document.setPicture(7, 2, path, Fit::Crop);
             QFAIL("the picture was read");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(error.message().contains(QFileInfo(path).fileName()), qPrintable(error.message()));
         }
@@ -321,7 +321,7 @@ private Q_SLOTS:
         std::thread([outcome, path] {
             try {
                 outcome->picture = readSourcePicture(path, BigPictureSize, Fit::Pad);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 outcome->message = error.message();
             }
             outcome->done = true;
@@ -373,7 +373,7 @@ private Q_SLOTS:
             DeckDocument again;
             again.open(folder);
             QCOMPARE(again.quartet(5).Captions[2], text);
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));
             QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
             QCOMPARE(document.quartet(5), before);
@@ -434,7 +434,7 @@ private Q_SLOTS:
         try {
             document.open(folder);
             QFAIL("a FIFO was opened as a deck");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains("není obyčejný soubor"), qPrintable(error.message()));
         }
         QCOMPARE(document.quartet(1).Captions[0], before);
@@ -478,7 +478,7 @@ private Q_SLOTS:
             try {
                 document.save();
                 QFAIL("the save into a read-only folder succeeded");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 // Why, in Czech, naming the picture's file.
                 const QString picture = QDir::toNativeSeparators(folder + "/obj/" + document.quartet(7).Pictures[2]);
                 QVERIFY2(error.message().contains("zůstal beze změny")
@@ -543,7 +543,7 @@ private Q_SLOTS:
             }
             try {
                 document.save();
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 message = error.message();
             }
         }
@@ -656,7 +656,7 @@ private Q_SLOTS:
         try {
             document.save();
             QFAIL("a deck naming a missing picture was saved");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains("neni_tu.jpg (kvarteto 9)"), qPrintable(error.message()));
             QVERIFY2(error.message().contains("nebyl uložen"), qPrintable(error.message()));
         }
@@ -766,7 +766,7 @@ private Q_SLOTS:
             try {
                 importSpreadsheet(table.fileName(), document);
                 QFAIL("the table was taken");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 QVERIFY2(error.message().contains(message), qPrintable(error.message()));
                 QVERIFY2(error.message().contains("zůstal beze změny"), qPrintable(error.message()));
             }
@@ -819,7 +819,7 @@ private Q_SLOTS:
             try {
                 importSpreadsheet(tableDir.filePath(file), document);
                 QFAIL("the file was taken");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 QVERIFY2(error.message().contains(message), qPrintable(error.message()));
             }
             QVERIFY(document.deck() == before);

@@ -5,16 +5,19 @@
 
 #include "EditorFixture.h"
 
+#include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
 #include "ModalWatcher.h"
 #include "content/Fonts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -532,6 +535,107 @@ private Q_SLOTS:
         QVERIFY(lines[1].startsWith(";B;"));
     }
 
+    // "Nový balíček…" after a deck file was opened starts a deck of its own:
+    // whatever is saved then goes into the new folder, and the deck file
+    // stays byte for byte as it was (one quartet added, the empty deck
+    // saved by Ctrl+S, a table imported).
+    void newDeckAfterADeckFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("one quartet") << "add";
+        QTest::newRow("empty, Ctrl+S") << "ctrl+s";
+        QTest::newRow("imported table") << "import";
+    }
+    void newDeckAfterADeckFile()
+    {
+        QFETCH(QString, how);
+        const QString deckFile = m_dir.filePath("Zvířata %1.kvarteto").arg(how);
+        content::saveDeckFile(m_folder, deckFile, QCoreApplication::applicationDirPath());
+        const QByteArray before = readAll(deckFile);
+        QVERIFY(m_window->openFolder(deckFile));
+        QCOMPARE(m_window->deckFile(), deckFile);
+
+        const QString folder = m_dir.filePath("nový %1").arg(how);
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->newDeck());
+        QVERIFY2(!m_window->windowTitle().contains(".kvarteto"), qPrintable(m_window->windowTitle()));
+        QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(m_window->deckFile(), QString());
+        if (how == "add") {
+            m_window->addQuartetAction()->trigger();
+            typeCaption(0, "Kráva");
+            QVERIFY(m_window->save());
+        } else if (how == "ctrl+s") {
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            ModalWatcher watcher;
+            QVERIFY(m_window->importSpreadsheet(fixtureSpreadsheet()));
+            QVERIFY(m_window->save());
+        }
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(readAll(deckFile), before);
+        QVERIFY(QFileInfo(folder + "/obj/data.csv").isFile());
+    }
+
+    // A deck made with "Nový balíček…" shares with a title in one step (its
+    // folder has no img/ of its own yet). A share that fails leaves the
+    // folder as it was, and the changes of a deck file it did not write are
+    // still unsaved.
+    void shareANewDeckWithATitle()
+    {
+        const QString folder = m_dir.filePath("nový sdílený");
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->newDeck());
+        {
+            ModalWatcher watcher;
+            QVERIFY(m_window->importSpreadsheet(fixtureSpreadsheet()));
+        }
+        QVERIFY(m_window->save());
+        const content::DeckInfo info{QStringLiteral("Barvy"), QStringLiteral("Pro prvňáky"), QStringLiteral("Jana"),
+                                     {}, {}};
+
+        // Into a "folder" that is a file: refused, and nothing of the share
+        // stays in the deck's folder.
+        QFile blocker(m_dir.filePath("soubor"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto before = fingerprint(folder);
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {blocker.fileName() + "/Barvy.kvarteto"};
+        {
+            ModalWatcher watcher;
+            QVERIFY(!m_window->saveAsDeckFile());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QCOMPARE(fingerprint(folder), before);
+        QVERIFY(!QFileInfo::exists(folder + "/img"));
+
+        const QString deckFile = m_dir.filePath("Barvy.kvarteto");
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {deckFile};
+        QVERIFY(m_window->saveAsDeckFile());
+        {
+            const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
+            QCOMPARE(shared.info().title, QStringLiteral("Barvy"));
+            QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
+        }
+        QCOMPARE(QImage(folder + "/img/logo.bmp").size(), content::LogoSize);
+
+        // The shared file opened, a caption changed, then shared where it
+        // cannot be: the change is still to be saved.
+        QVERIFY(m_window->openFolder(deckFile));
+        typeCaption(0, "Jiná barva");
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {blocker.fileName() + "/Barvy.kvarteto"};
+        {
+            ModalWatcher watcher;
+            QVERIFY(!m_window->saveAsDeckFile());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY(m_window->isWindowModified());
+        QVERIFY(m_window->document()->isModified());
+    }
+
     // A table that gives fewer quartets than a game deals makes a deck that
     // is not played, and "Hrát" refuses it before saving: the deck on disk
     // stays whole.
@@ -641,6 +745,33 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(m_folder), before);
     }
 
+    // "Údaje o balíčku" offers captions after the answer: the box shows what the deck says, and the
+    // teacher's click on it comes back with every other field as it was.
+    void deckInfoOffersCaptionsAfterAnswer()
+    {
+        for (const bool before : {false, true}) {
+            const content::DeckInfo current{QStringLiteral("Vlajky světa"), {}, QStringLiteral("Jana"), {}, {}, before};
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("captionsAfterAnswer"));
+                QVERIFY(box && box->isVisible());
+                seen = box->isChecked() == before;
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == QStringLiteral("Uložit"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+            const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current);
+            QVERIFY(seen);
+            QVERIFY(info);
+            content::DeckInfo expected = current;
+            expected.captionsAfterAnswer = !before;
+            QCOMPARE(*info, expected);
+        }
+    }
+
     // Saving a deck file to share, cancelled, leaves the deck file there
     // byte for byte and the deck's folder as it was.
     void shareCancelled()
@@ -694,7 +825,7 @@ private Q_SLOTS:
             QCOMPARE(shared.info().title, QStringLiteral("Kraje ČR"));
             QCOMPARE(shared.info().date, QDate::currentDate().toString(Qt::ISODate));
             QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Tirana!"));
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Tirana!"));
             // Only what the deck uses: the shipped buttons and sounds stay with the game.
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/img/bnext.bmp"));
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/snd/spravne.wav"));
@@ -708,7 +839,7 @@ private Q_SLOTS:
         QVERIFY(m_window->save());
         {
             const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
         }
 
         // A picture of the deck gone from under the editor: the save says so, and the deck file stays whole.

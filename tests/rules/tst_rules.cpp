@@ -2,8 +2,8 @@
 // answers and their worth, the 50:50 help, the next quartet, the end of a
 // game, and the fairness of the draws.
 
-#include "content/Error.h"
-#include "content/Random.h"
+#include "base/Error.h"
+#include "base/Random.h"
 #include "game/QuartetGame.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ struct Draws
 
     void install()
     {
-        setRandomScript([this](int n) {
+        base::setRandomScript([this](int n) {
             bounds << n;
             if (!values.isEmpty())
                 return values.takeFirst();
@@ -88,7 +88,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        setRandomScript({});
+        base::setRandomScript({});
     }
     void init()
     {
@@ -395,7 +395,7 @@ private Q_SLOTS:
             game.next();
         }
         QVERIFY(QFile::remove(m_dir.filePath("obj/data.csv")));
-        QVERIFY_THROWS_EXCEPTION(Error, game.start(m_content));
+        QVERIFY_THROWS_EXCEPTION(base::Error, game.start(m_content));
 
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
@@ -481,7 +481,7 @@ private Q_SLOTS:
             QString message;
             try {
                 game.start(m_content);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 message = error.message();
             }
             QCOMPARE(message, refusal);

@@ -4,8 +4,8 @@
 #include "TestContent.h"
 #include "content/ContentRoot.h"
 
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "game/QuartetGame.h"
 #include "platform/Sound.h"
@@ -61,7 +61,7 @@ void TestMissingFiles::cleanup()
     if (!m_hidden.isEmpty())
         QFile::rename(m_hidden + QStringLiteral(".hidden"), m_hidden);
     m_hidden.clear();
-    setRandomScript({});
+    base::setRandomScript({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -120,7 +120,7 @@ void TestMissingFiles::eachFileMissing()
     if (step.startsWith(u"intro") || step == u"info")
         values->insert(values->end(), {0, 1, 2, 3});
     values->insert(values->end(), {0, 0, 1, 2, 3, 1, 0, 1, 2, 3});
-    setRandomScript([values](int n) {
+    base::setRandomScript([values](int n) {
         if (values->empty())
             return 0;
         const int v = values->front();

@@ -2,9 +2,9 @@
 // or a content folder, checked as the game would play it (over the content
 // shipped with the game). Without DECK it checks the shipped content.
 
+#include "base/Error.h"
 #include "content/ContentCheck.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     if (!args.isEmpty()) {
         try {
             content = ContentRoot::openDeck(args[0], content);
-        } catch (const mapovnik::Error &error) {
+        } catch (const mapovnik::base::Error &error) {
             std::fprintf(stderr, "mapovnik-check: %s\n", error.message().toUtf8().constData());
             return 2;
         }
