@@ -229,6 +229,7 @@ int main(int argc, char **argv)
 
         requireClean(checkNamesAgainstPackage(plan, inputs));
         const Atlas atlas(inputs);
+        requireClean(checkCandidatesNearby(plan, atlas));
 
         // Maps of the answers, flags of every country of the deck.
         for (const QuartetPlan &q : plan.quartets) {
