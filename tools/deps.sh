@@ -34,6 +34,8 @@ test_packages=(
     dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
+    autopkgtest                       # the package's own tests, as Debian's CI runs them
+    hunspell hunspell-cs              # the spelling of the Czech texts we ship
     debootstrap                       # a fresh Debian 12 root to install the package into
 )
 

@@ -433,14 +433,17 @@ fresh_root
 log "autopkgtest in a fresh root"
 command -v autopkgtest >/dev/null || fail "autopkgtest is not installed (tools/deps.sh test)"
 autopkgtest_status=0
-autopkgtest --output-dir "$E2E_TMP/autopkgtest" "$changes" -- chroot "$ROOT" >"$E2E_TMP/autopkgtest.log" 2>&1 ||
+# In an environment of its own, as Debian's CI gives it: none of this
+# test's display, sound or Qt settings.
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    autopkgtest --output-dir "$E2E_TMP/autopkgtest" "$changes" -- chroot "$ROOT" >"$E2E_TMP/autopkgtest.log" 2>&1 ||
     autopkgtest_status=$?
 summary=$(cat "$E2E_TMP/autopkgtest/summary" 2>/dev/null || true)
 echo "$summary"
 # 0: every test passed; 2: some were skipped.
 if { [ "$autopkgtest_status" != 0 ] && [ "$autopkgtest_status" != 2 ]; } ||
     ! grep -qE '^smoke +PASS' <<<"$summary" || grep -qE ' (FAIL|FLAKY)' <<<"$summary"; then
-    tail -n 60 "$E2E_TMP/autopkgtest.log" >&2
+    grep -v '^Get:\|^Setting up\|^Selecting\|^Preparing\|^Unpacking' "$E2E_TMP/autopkgtest.log" | tail -n 60 >&2
     fail "autopkgtest fails (status $autopkgtest_status)"
 fi
 log "autopkgtest passes"
