@@ -35,6 +35,10 @@ public:
     // Flushes the new file to the disk and renames it over path. Throws
     // Error (and removes the new file) when that fails.
     void commit();
+    // The same, except that a file already at path is kept: then the new
+    // file is removed and the answer is false. Nothing lists or reads the
+    // folder, so it works in a folder one may only add files to.
+    bool commitAsNew();
 
     QString path() const { return m_path; }
 
@@ -42,6 +46,8 @@ private:
     // Removes the new file and throws Error for the errno value error.
     [[noreturn]] void fail(int error);
     void discard();
+    // Flushes and closes the new file before it is put in place.
+    void finish();
 
     QString m_path;
     QByteArray m_temporary; // the new file's name: the system's encoding, UTF-8 on Windows

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -127,7 +128,7 @@ void FileWriter::write(QByteArrayView bytes)
     }
 }
 
-void FileWriter::commit()
+void FileWriter::finish()
 {
     if (m_handle < 0)
         fail(EBADF);
@@ -138,17 +139,70 @@ void FileWriter::commit()
     m_handle = -1;
     if (::close(fd) != 0)
         fail(errno);
-    const QByteArray target = QFile::encodeName(m_path);
-    if (::rename(m_temporary.constData(), target.constData()) != 0)
-        fail(errno);
-    m_temporary.clear();
-    // The rename itself reaches the disk with its folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+}
+
+namespace {
+
+// The rename itself reaches the disk with its folder.
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// Gives the file from the name `to` unless a file has it already: 0, or
+// the errno value (EEXIST when the name is taken). A file system that can
+// rename without replacing does it at once; one with hard links gets a
+// link and loses the old name; one with neither (a network share through
+// FUSE) is asked whether the name is free just before the rename.
+int renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return errno;
+    struct stat status{};
+    if (::lstat(to.constData(), &status) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+void FileWriter::commit()
+{
+    finish();
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+        fail(errno);
+    m_temporary.clear();
+    syncFolderOf(m_path);
+}
+
+bool FileWriter::commitAsNew()
+{
+    finish();
+    const int error = renameWithoutReplacing(m_temporary, QFile::encodeName(m_path));
+    if (error == EEXIST) {
+        discard();
+        return false;
+    }
+    if (error != 0)
+        fail(error);
+    m_temporary.clear();
+    syncFolderOf(m_path);
+    return true;
 }
 
 } // namespace mapovnik::base

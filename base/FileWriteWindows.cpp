@@ -126,7 +126,7 @@ void FileWriter::write(QByteArrayView bytes)
     }
 }
 
-void FileWriter::commit()
+void FileWriter::finish()
 {
     if (m_handle < 0)
         fail(EBADF);
@@ -136,10 +136,32 @@ void FileWriter::commit()
     m_handle = -1;
     if (!::CloseHandle(handle))
         fail(lastWindowsErrno());
+}
+
+void FileWriter::commit()
+{
+    finish();
     if (!::MoveFileExW(nativeName(m_temporary).c_str(), nativeName(m_path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         fail(lastWindowsErrno());
     m_temporary.clear();
+}
+
+bool FileWriter::commitAsNew()
+{
+    finish();
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is
+    // taken, in one step, on a share too.
+    if (!::MoveFileExW(nativeName(m_temporary).c_str(), nativeName(m_path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+            discard();
+            return false;
+        }
+        fail(errnoFromWindowsError(code));
+    }
+    m_temporary.clear();
+    return true;
 }
 
 } // namespace mapovnik::base

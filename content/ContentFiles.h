@@ -18,6 +18,8 @@ inline const QString HelpButton = QStringLiteral("img/bhelp.bmp");
 inline const QString NextButton = QStringLiteral("img/bnext.bmp");
 inline const QString FiftyFiftyButton = QStringLiteral("img/b50.bmp");
 inline const QString PrintButton = QStringLiteral("img/bprint.bmp");
+// The intro's button to the other decks, shown only when there are any.
+inline const QString DecksButton = QStringLiteral("img/bdecks.bmp");
 inline const QString PipNotEarned = QStringLiteral("img/point0.bmp");
 inline const QString PipEarned = QStringLiteral("img/point1.bmp");
 
@@ -65,6 +67,12 @@ const QList<ContentFile> &contentFiles();
 // holds "/" or is "." or ".." would reach outside obj/, so it is refused with
 // the same error a missing picture gives (Error, naming the file).
 QString pictureFile(const QString &name);
+
+// The picture name of a card of words ("jen text"): "*", which no file can
+// be named on Windows. The card shows its caption in the picture's place
+// (textCardLayout() in content/Fonts.h) and no caption under it.
+inline constexpr char16_t TextCardName[] = u"*";
+bool isTextCard(const QString &pictureName);
 
 // True when pictureFile(name) would accept the name.
 bool isSafePictureName(const QString &name);

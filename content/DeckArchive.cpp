@@ -379,14 +379,22 @@ void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
     }
     // A new file in a fresh private folder: nothing to replace, and nothing
     // worth keeping after a crash, so no detour through a temporary file and
-    // no flush to the disk.
+    // no flush to the disk. A file that cannot be written whole is removed:
+    // a part of a picture must never be shown as the picture.
     QFile out(path);
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-        || out.write(*bytes) != bytes->size() || !out.flush()) {
+    const bool created = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+    if (!created || out.write(*bytes) != bytes->size() || !out.flush()) {
         const int error = errno;
+        const QFileDevice::FileError fileError = out.error();
+        if (created) {
+            // Closed first: QFile::remove() on a file whose last bytes cannot
+            // be written fails with the write and keeps the file.
+            out.close();
+            QFile::remove(path);
+        }
         throw base::Error(QStringLiteral("Balíček %1 nejde rozbalit: soubor %2 nejde zapsat (%3).")
-                        .arg(base::quotedPath(d->archivePath), base::quotedPath(path), base::fileErrorReason(out.error(), error)));
+                        .arg(base::quotedPath(d->archivePath), base::quotedPath(path), base::fileErrorReason(fileError, error)));
     }
 }
 
@@ -518,7 +526,7 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
     QStringList rest;
     for (const Quartet &quartet : deck) {
         for (const QString &name : quartet.Pictures) {
-            if (name.isEmpty())
+            if (name.isEmpty() || isTextCard(name))
                 continue;
             const QString file = pictureFile(name);
             if (!QFileInfo(own.filePath(file)).isFile())

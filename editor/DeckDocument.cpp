@@ -144,7 +144,7 @@ QString DeckDocument::objPath(const QString &name) const
     return QDir(m_folder).filePath(content::pictureFile(name));
 }
 
-void DeckDocument::open(const QString &folder)
+void DeckDocument::open(const QString &folder, bool tidy)
 {
     const QString path = QDir(folder).filePath(content::DeckFile);
     // Only a regular file of deck size is read: a FIFO or a device as
@@ -207,7 +207,8 @@ void DeckDocument::open(const QString &folder)
         notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
                                 "další řádky editor nechá, jak jsou.").arg(DeckSize);
 
-    removeLeftovers(folder);
+    if (tidy)
+        removeLeftovers(folder);
     startOn(folder, deck, lines, tail, notes);
 }
 

@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/FileWrite.h"
 #include "base/Plural.h"
+#include "base/SystemError.h"
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
@@ -292,6 +293,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, [this](int step) {
+        if (m_importNoteStep >= 0 && step != m_importNoteStep) {
+            m_importNoteStep = -1;
+            showMessage(QString(), false);
+        }
+    });
 
     // Thumbnails come in a few at a time once the list is shown.
     m_thumbnailTimer = new QTimer(this);
@@ -362,6 +369,8 @@ bool MainWindow::openFolder(const QString &folder)
                                                 "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
         return openSample();
     }
+    // Taken first: another editor may have the deck open already.
+    EditLock lock = lockOf(folder);
     try {
         BusyCursor busy;
         if (content::isDeckFileName(folder) && !QFileInfo(folder).isDir()) {
@@ -372,19 +381,100 @@ bool MainWindow::openFolder(const QString &folder)
             m_deckFile = QFileInfo(folder).absoluteFilePath();
             m_deckFileFolder = m_document->folder();
         } else {
-            m_document->open(folder);
+            // A save the other editor is making is not a leftover.
+            m_document->open(folder, lock.state() != EditLock::State::Busy);
             forgetDeckFile();
         }
     } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
+    adoptLock(std::move(lock));
+    rememberDisk();
     refreshTitle();
-    showMessage(QString(), false);
+    showMessage(m_readOnly ? readOnlyText() : QString(), false);
+    if (m_readOnly)
+        QMessageBox::information(this, Title, readOnlyText());
     if (!m_document->openNotes().isEmpty())
         QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
     return true;
+}
+
+EditLock MainWindow::lockOf(const QString &deck) const
+{
+    // This window's own lock stays as it is.
+    return m_lock.holds(deck) || m_fileLock.holds(deck) ? EditLock() : EditLock::take(deck);
+}
+
+void MainWindow::adoptLock(EditLock lock)
+{
+    if (lock.state() != EditLock::State::None)
+        m_lock = std::move(lock);
+    m_readOnly = m_lock.state() == EditLock::State::Busy;
+}
+
+QString MainWindow::readOnlyText() const
+{
+    const QString who = m_lock.holder().describe();
+    return QStringLiteral("Tento balíček má právě otevřený jiný Editor kvartet%1. Aby se vaše a jeho změny "
+                          "navzájem nepřepsaly, je tu otevřený jen ke čtení. Až ho tam zavřou, otevřete ho znovu.")
+        .arg(who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who));
+}
+
+bool MainWindow::refuseBusy(const EditLock &lock, const QString &path)
+{
+    if (lock.state() != EditLock::State::Busy)
+        return false;
+    const QString who = lock.holder().describe();
+    error(QStringLiteral("%1 má právě otevřený jiný Editor kvartet%2. Vyberte jiné místo.")
+              .arg(base::quotedPath(path), who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+    return true;
+}
+
+namespace {
+
+// What tells whether a file changed: its size and time, -1 when missing.
+std::pair<qint64, qint64> diskStamp(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {-1, -1};
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+QString MainWindow::savedFile() const
+{
+    const QString deckFile = editedDeckFile();
+    return deckFile.isEmpty() ? QDir(m_document->folder()).filePath(content::DeckFile) : deckFile;
+}
+
+void MainWindow::rememberDisk()
+{
+    m_diskFile = savedFile();
+    m_diskStamp = diskStamp(m_diskFile);
+}
+
+bool MainWindow::overwriteAllowed()
+{
+    const QString file = savedFile();
+    if (file != m_diskFile || diskStamp(file) == m_diskStamp)
+        return true;
+    QMessageBox box(QMessageBox::Warning, Title,
+                    QStringLiteral("Balíček %1 mezitím uložil jiný program (nebo jiný Editor kvartet). "
+                                   "Když ho teď uložíte, jeho změny se ztratí.")
+                        .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
+                    QMessageBox::NoButton, this);
+    QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return true;
+    showMessage(QStringLiteral("Neuloženo: balíček na disku zůstal, jak ho uložil ten druhý program."), true);
+    return false;
 }
 
 bool MainWindow::chooseAndOpen()
@@ -407,10 +497,15 @@ bool MainWindow::newDeck()
                   .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
+    EditLock lock = lockOf(folder);
+    if (refuseBusy(lock, folder))
+        return false;
     m_document->create(folder);
+    adoptLock(std::move(lock));
     // The new deck has a folder of its own: the deck file opened before is
     // never written again.
     forgetDeckFile();
+    rememberDisk();
     refreshTitle();
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
@@ -427,11 +522,16 @@ bool MainWindow::openSample()
     const QString folder = m_chooser->newFolder(this);
     if (folder.isEmpty())
         return false;
+    EditLock lock = lockOf(folder);
+    if (refuseBusy(lock, folder))
+        return false;
     try {
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
         m_document->open(folder);
+        adoptLock(std::move(lock));
         forgetDeckFile();
+        rememberDisk();
         refreshTitle();
     } catch (const base::Error &e) {
         error(e.message());
@@ -447,6 +547,10 @@ bool MainWindow::openSample()
 bool MainWindow::save()
 {
     if (!m_document->isOpen())
+        return false;
+    if (m_readOnly)
+        return false;
+    if (!overwriteAllowed())
         return false;
     const QString deckFile = editedDeckFile();
     const bool wasModified = m_document->isModified();
@@ -475,6 +579,7 @@ bool MainWindow::save()
         error(e.message());
         return false;
     }
+    rememberDisk();
     if (!warning.isEmpty()) {
         showMessage(warning, true);
         return true;
@@ -499,6 +604,7 @@ void MainWindow::forgetDeckFile()
     m_deckFile.clear();
     m_deckFileFolder.clear();
     m_unpacked = content::ContentRoot();
+    m_fileLock = EditLock();
 }
 
 void MainWindow::keepUnsaved(bool wasModified)
@@ -600,10 +706,16 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();
     const int done = m_document->completeCount();
-    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
-                    QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(base::quartetCount(done))
-                        .arg(result.problems.size()),
+    // What the deck lacks is told for the deck as it now is, the quartets
+    // it had before included.
+    QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
+                          .arg(base::quartetCount(done))
+                          .arg(result.problems.size());
+    if (const QString small = deckTooSmallProblem(done); !small.isEmpty())
+        summary += u' ' + small;
+    for (const QString &note : result.notes)
+        summary += u'\n' + note;
+    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
         box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
@@ -613,6 +725,9 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     showMessage(lines.isEmpty() ? QStringLiteral("Tabulka načtena bez problémů. Nezapomeňte balíček uložit.")
                                 : QStringLiteral("Problémy tabulky:\n") + lines.join(u'\n'),
                 !lines.isEmpty());
+    // The note is about the import: the next change of the deck (rows
+    // deleted, pictures chosen) makes it old.
+    m_importNoteStep = m_document->undoStack()->index();
     return true;
 }
 
@@ -669,9 +784,16 @@ bool MainWindow::play()
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
     if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        error(QStringLiteral("Balíček zatím není hratelný. %1 "
-                             "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
-                  .arg(problem));
+        // Told what to do: complete the quartets listed, or add more.
+        const int missing = QuartetsPerGame - m_document->completeCount();
+        const int unfinished = m_document->count() - m_document->completeCount();
+        QString todo;
+        if (unfinished > 0)
+            todo = QStringLiteral("Doplňte chybějící obrázky a popisky (viz seznam problémů)");
+        if (unfinished < missing)
+            todo += (todo.isEmpty() ? QStringLiteral("Přidejte") : QStringLiteral(" a přidejte"))
+                + QStringLiteral(" ještě %1 (Přidat, nebo Importovat tabulku…)").arg(base::quartetCount(missing - unfinished));
+        error(QStringLiteral("Balíček zatím není hratelný. %1 %2.").arg(problem, todo));
         return false;
     }
     if (m_document->isModified() && !save())
@@ -715,7 +837,14 @@ bool MainWindow::saveAsDeckFile()
     const QString target = m_chooser->deckFileToSave(this, suggested);
     if (target.isEmpty())
         return false;
+    // Never over a deck file another editor has open.
+    EditLock targetLock = lockOf(target);
+    if (refuseBusy(targetLock, target))
+        return false;
     const bool wasModified = m_document->isModified();
+    const bool overDeck = !deckFile.isEmpty() && QFileInfo(target).absoluteFilePath() == deckFile;
+    if (((wasModified && deckFile.isEmpty()) || overDeck) && !overwriteAllowed())
+        return false;
     try {
         BusyCursor busy;
         if (wasModified) {
@@ -747,6 +876,9 @@ bool MainWindow::saveAsDeckFile()
     }
     m_deckFile = QFileInfo(target).absoluteFilePath();
     m_deckFileFolder = folder;
+    if (targetLock.state() == EditLock::State::Held)
+        m_fileLock = std::move(targetLock);
+    rememberDisk();
     refreshTitle();
     showMessage(QStringLiteral("Balíček je uložený v jednom souboru %1. Pošlete ho kolegům: otevře ho hra i editor.")
                     .arg(QDir::toNativeSeparators(m_deckFile)),
@@ -819,7 +951,9 @@ void MainWindow::refreshTitle()
     const bool open = m_document->isOpen();
     const QString deckFile = editedDeckFile();
     const QString shown = deckFile.isEmpty() ? m_document->folder() : deckFile;
-    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
+    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown))
+                              + (m_readOnly ? QStringLiteral(" (jen ke čtení)") : QString())
+                        : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
     const bool playable = done >= QuartetsPerGame;
@@ -828,15 +962,18 @@ void MainWindow::refreshTitle()
                                    : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
     m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
-    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
-        action->setEnabled(open);
+    m_playAction->setEnabled(open);
+    // A deck another editor has open is only looked at.
+    const bool editable = open && !m_readOnly;
+    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
+        action->setEnabled(editable);
     const int count = m_document->count();
     const int k = currentQuartet();
-    m_addAction->setEnabled(open && count < DeckSize);
-    m_removeAction->setEnabled(open && count > 0);
-    m_upAction->setEnabled(open && k > 1 && k <= count);
-    m_downAction->setEnabled(open && k >= 1 && k < count);
-    m_preview->setEnabled(open && count > 0);
+    m_addAction->setEnabled(editable && count < DeckSize);
+    m_removeAction->setEnabled(editable && count > 0);
+    m_upAction->setEnabled(editable && k > 1 && k <= count);
+    m_downAction->setEnabled(editable && k >= 1 && k < count);
+    m_preview->setEnabled(editable && count > 0);
 }
 
 void MainWindow::loadSomeThumbnails()
@@ -851,6 +988,12 @@ void MainWindow::loadSomeThumbnails()
 }
 
 void MainWindow::updateItem(int k, bool withThumbnail)
+{
+    updateItemText(k);
+    updateItemIcon(k, withThumbnail);
+}
+
+void MainWindow::updateItemText(int k)
 {
     QListWidgetItem *item = m_list->item(k - 1);
     const Quartet &q = m_document->quartet(k);
@@ -871,6 +1014,11 @@ void MainWindow::updateItem(int k, bool withThumbnail)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+void MainWindow::updateItemIcon(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
     if (!withThumbnail) {
         static const QIcon blank = [] {
             QPixmap empty(80, 60);
@@ -896,6 +1044,15 @@ void MainWindow::refreshQuartet(int k)
     if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
+    // A caption changed may make another quartet ask the same, or no more.
+    for (int other = 1; other <= m_document->count(); ++other) {
+        if (other == k)
+            continue;
+        const bool had = std::any_of(m_quartetProblems[other].cbegin(), m_quartetProblems[other].cend(),
+                                     [](const QuartetProblem &p) { return p.duplicate; });
+        if (had || !check::duplicateProblems(m_document->deck(), m_document->count(), other).isEmpty())
+            updateItemText(other);
+    }
     if (k == currentQuartet())
         m_preview->showQuartet(k);
     refreshProblems();

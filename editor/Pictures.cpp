@@ -101,6 +101,13 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
                                        "Uložte obrázek prosím jako PNG nebo JPEG.")
                             .arg(QString::fromLatin1(kind.toUpper()), quoted(path), missing));
         }
+        // Phones (the iPhone above all) save photos as HEIC.
+        static const QList<QByteArray> heifBrands{"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
+        if (suffix == "heic" || suffix == "heif" || (bytes.mid(4, 4) == "ftyp" && heifBrands.contains(bytes.mid(8, 4))))
+            throw base::Error(QStringLiteral("Fotka %1 je ve formátu HEIC (z telefonu), který editor neumí přečíst. "
+                                             "Uložte ji prosím jako JPEG: v telefonu nebo v prohlížeči fotek "
+                                             "volbou Exportovat / Uložit jako JPEG.")
+                                  .arg(quoted(path)));
         throw base::Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
     }

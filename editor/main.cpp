@@ -12,8 +12,10 @@
 #include "content/Fonts.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
+#include "editor/EditLock.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +31,15 @@ int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
     try {
+        // Never under the hands of an editor that has the deck open.
+        const EditLock lock = EditLock::take(folder);
+        if (lock.state() == EditLock::State::Busy) {
+            const QString who = lock.holder().describe();
+            throw mapovnik::base::Error(QStringLiteral("Balíček ve složce %1 má právě otevřený Editor kvartet%2; "
+                                                 "tabulku importujte, až ho zavře.")
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        }
         DeckDocument document;
         // A folder that is missing or empty gets a new deck.
         if (QDir(folder).isEmpty() || !QFileInfo::exists(folder))
@@ -36,6 +47,8 @@ int importWithoutWindow(const QString &table, const QString &folder)
         else
             document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
+        for (const QString &note : result.notes)
+            std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), note.toUtf8().constData());
         for (const ImportProblem &problem : result.problems)
             std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
         document.replaceDeck(result.deck, QStringLiteral("import"));
@@ -48,7 +61,10 @@ int importWithoutWindow(const QString &table, const QString &folder)
                                 .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
-        return result.problems.isEmpty() ? 0 : 1;
+        const QString small = mapovnik::deckTooSmallProblem(document.completeCount());
+        if (!small.isEmpty())
+            std::printf("%s\n", small.toUtf8().constData());
+        return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;
     } catch (const mapovnik::base::Error &error) {
         std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
         return 2;
@@ -112,6 +128,10 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
     mapovnik::base::installQtTranslations();
     mapovnik::content::installBundledFonts();
+
+    // Asked by the system to end (logging off), the editor leaves as by its
+    // own ending: the unpacked folder of a deck file goes with the window.
+    mapovnik::quitOnTerminationRequest();
 
     mapovnik::editor::MainWindow window;
     window.show();

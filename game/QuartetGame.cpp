@@ -34,6 +34,9 @@ void QuartetGame::reset()
     m_fiftyFiftyUsed = false;
     m_score = 0;
     m_answeredCount = 0;
+    m_setAsideCount = 0;
+    m_onShow = 0;
+    m_answers.clear();
     Q_EMIT changed();
 }
 
@@ -60,6 +63,7 @@ void QuartetGame::answer(int slot)
         return;
     m_chosenSlot = slot;
     ++m_answeredCount;
+    m_answers.append({m_onShow, m_candidateOf[std::size_t(slot)], m_fiftyFiftyUsed, m_sinceDeal.elapsed()});
     if (m_chosenSlot == m_correctSlot)
         m_score += worth();
     Q_EMIT changed();
@@ -97,6 +101,15 @@ void QuartetGame::next()
     Q_EMIT changed();
 }
 
+void QuartetGame::setAside()
+{
+    if (isAnswered() || m_correctSlot == 0)
+        return;
+    dealQuartet();
+    ++m_setAsideCount;
+    Q_EMIT changed();
+}
+
 void QuartetGame::dealQuartet()
 {
     // Draw among the complete quartets until one not dealt in this game
@@ -124,6 +137,7 @@ void QuartetGame::dealQuartet()
             candidate = base::random(CandidateSlots) + 1;
         placed[std::size_t(candidate)] = true;
         m_slots[std::size_t(slot)] = {quartet.Pictures[candidate], quartet.Captions[candidate]};
+        m_candidateOf[std::size_t(slot)] = candidate;
         if (candidate == 1)
             m_correctSlot = slot;
     }
@@ -131,6 +145,8 @@ void QuartetGame::dealQuartet()
     m_removed.fill(false);
     m_chosenSlot = 0;
     m_fiftyFiftyUsed = false;
+    m_onShow = current;
+    m_sinceDeal.start();
     ++m_dealNumber;
 }
 

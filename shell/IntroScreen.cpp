@@ -7,11 +7,14 @@
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
+#include "shell/ShelfScreen.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
 
 #include <QKeyEvent>
+
+#include <utility>
 
 namespace mapovnik {
 
@@ -37,11 +40,15 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Sh
     teaserFrames[1] = new Frame(page(), {594, 110, 404, 304});
     teasers[1] = new ImageControl(page(), {596, 112, 400, 300});
     startButton->setKeyName(QStringLiteral("Enter"));
+    decksButton = imageButton(page(), {711, 8, 65, 65}, QStringLiteral("Jiný balíček"));
+    decksButton->setKeyName(QStringLiteral("B"));
+    decksButton->hide();
 
     connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));
     connect(infoButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::infoButtonClicked));
     connect(helpButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::helpButtonClicked));
     connect(startButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::startButtonClicked));
+    connect(decksButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::decksButtonClicked));
 
     finishCreation([this] { onCreated(); }, when);
 }
@@ -88,13 +95,15 @@ void IntroScreen::loadTeasers()
 void IntroScreen::loadDeckPictures()
 {
     // A deck without teasers of its own (a deck about animals has no use for
-    // world maps) shows four of its own big pictures, as many as it has.
+    // world maps) shows four of its own big pictures, as many as it has;
+    // cards of words have none.
     Deck deck;
     loadDeck(m_content, deck);
     QStringList names;
     for (const Quartet &quartet : deck) {
         const QString &name = quartet.Pictures[0];
-        if (!name.isEmpty() && content::isSafePictureName(name) && !names.contains(name))
+        if (!name.isEmpty() && content::isSafePictureName(name) && !content::isTextCard(name)
+            && !names.contains(name))
             names.append(name);
     }
     for (ImageControl *teaser : teasers) {
@@ -134,6 +143,41 @@ void IntroScreen::infoButtonClicked()
     OpenPage(this, m_content, content::InfoPage);
 }
 
+void IntroScreen::offerShelf(const content::DeckShelf *shelf, const QString &deckOnShelf)
+{
+    m_shelf = shelf;
+    m_deckOnShelf = deckOnShelf;
+    if (shelf)
+        connect(shelf, &content::DeckShelf::changed, this, &IntroScreen::updateDecksButton);
+    updateDecksButton();
+}
+
+void IntroScreen::updateDecksButton()
+{
+    const bool offered = m_shelf && m_shelf->playableCount() > 1;
+    if (offered && !std::exchange(m_decksPictureRead, true)) {
+        // Read once it is first shown: a game with one deck never reads it.
+        // Without its picture it keeps its place, pointer and click.
+        try {
+            decksButton->loadPicture(m_content, content::DecksButton);
+        } catch (const base::Error &error) {
+            qWarning("%s", qUtf8Printable(error.message()));
+        }
+    }
+    decksButton->setVisible(offered);
+}
+
+void IntroScreen::decksButtonClicked()
+{
+    if (!m_shelf || currentShelfScreen)
+        return;
+    auto *shelf = new ShelfScreen(this, *m_shelf, m_content, m_deckOnShelf);
+    connect(shelf, &ShelfScreen::deckChosen, this, [this](const QString &path) {
+        if (path != m_deckOnShelf)
+            Q_EMIT deckChosen(path);
+    });
+}
+
 void IntroScreen::closeButtonClicked()
 {
     close();
@@ -142,6 +186,11 @@ void IntroScreen::closeButtonClicked()
 void IntroScreen::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    case Qt::Key_B:
+        event->accept();
+        if (!event->isAutoRepeat())
+            decksButton->click();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

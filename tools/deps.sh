@@ -37,6 +37,7 @@ test_packages=(
     autopkgtest                       # the package's own tests, as Debian's CI runs them
     hunspell hunspell-cs              # the spelling of the Czech texts we ship
     debootstrap                       # a fresh Debian 12 root to install the package into
+    python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
 
 case "${1:-build}" in

@@ -8,6 +8,7 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/Fonts.h"
+#include "content/GameLayout.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace mapovnik {
 
@@ -116,16 +118,7 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
 
 QFont screenFont(const QString &face, int pixelHeight)
 {
-    // The bundled fonts stand in for the faces from the first text on.
-    content::installBundledFonts();
-    QFont font(face);
-    font.setPixelSize(pixelHeight);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    // Unhinted: the autohinter would lift the accents of capitals above the
-    // line, where a label one line tall cuts them off (a háček read as a dot).
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return content::gameFont(face, pixelHeight);
 }
 
 // --- ImageControl ---------------------------------------------------------
@@ -139,15 +132,20 @@ ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
 
 void ImageControl::loadPicture(const QString &path)
 {
-    loadPictureFile(path, path);
+    showPicture(readPictureFile(path, path));
 }
 
 void ImageControl::loadPicture(const content::ContentRoot &content, const QString &name)
 {
-    loadPictureFile(content.filePath(name), name);
+    showPicture(readPicture(content, name));
 }
 
-void ImageControl::loadPictureFile(const QString &file, const QString &path)
+ImageControl::LoadedPicture ImageControl::readPicture(const content::ContentRoot &content, const QString &name) const
+{
+    return readPictureFile(content.filePath(name), name);
+}
+
+ImageControl::LoadedPicture ImageControl::readPictureFile(const QString &file, const QString &path) const
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
@@ -155,18 +153,40 @@ void ImageControl::loadPictureFile(const QString &file, const QString &path)
     const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
     if (read.status != base::ReadStatus::Ok)
         throw base::Error(content::pictureLoadMessage(path));
-    m_picture = decodePicture(path, read.bytes, format, size());
-    m_file = path;
+    LoadedPicture picture{decodePicture(path, read.bytes, format, size()), {}, {}, path};
     // Worth keeping to decode again only where the file is much smaller than
     // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
-    const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
+    const qint64 pixelBytes = qint64(picture.pixmap.width()) * picture.pixmap.height() * 4;
     if (read.bytes.size() * 4 <= pixelBytes) {
-        m_bytes = read.bytes;
-        m_format = format;
-    } else {
-        m_bytes.clear();
-        m_format.clear();
+        picture.bytes = read.bytes;
+        picture.format = format;
     }
+    return picture;
+}
+
+void ImageControl::showPicture(LoadedPicture picture)
+{
+    m_picture = std::move(picture.pixmap);
+    m_bytes = std::move(picture.bytes);
+    m_format = std::move(picture.format);
+    m_file = std::move(picture.file);
+    m_cardText.clear();
+    update();
+}
+
+void ImageControl::clearPicture()
+{
+    showPicture({});
+}
+
+void ImageControl::showText(const QString &text)
+{
+    m_picture = QPixmap();
+    m_bytes.clear();
+    m_format.clear();
+    m_file.clear();
+    m_cardText = text;
+    m_cardLayout = content::textCardLayout(size(), text);
     update();
 }
 
@@ -237,6 +257,13 @@ ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString 
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    if (!m_cardText.isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
+        painter.setPen(Qt::black);
+        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        return;
+    }
     const QPixmap &shown = picture();
     if (shown.isNull())
         return;

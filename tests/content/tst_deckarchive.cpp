@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #ifndef Q_OS_WIN
+#include "TestFiles.h"
 #include "FullDisk.h"
 #endif
 
@@ -36,13 +37,6 @@ using namespace mapovnik;
 using namespace mapovnik::content;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -493,7 +487,8 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk_data()
 
 void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
 {
-    // A deck file unpacked where nothing can be written says which file and why, in Czech.
+    // A deck file unpacked where nothing can be written says which file and why, in Czech, and leaves no part
+    // of the file behind for anything to read as the whole.
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
 #ifdef Q_OS_WIN
@@ -503,19 +498,21 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
 #else
     QTemporaryDir where;
     const QString file = where.filePath("balíček.kvarteto");
-    QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(200)}})));
+    QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(400)}})));
     const QString target = where.filePath("disk");
     QVERIFY(QDir().mkpath(target));
     fulldisk::SmallDisk disk(target, 64 * 1024);
     if (!disk.ok())
         QSKIP(qPrintable("no tmpfs here: " + disk.why()));
-    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(0));
+    // Room for a part of the deck, not for all of it.
+    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(4096));
     try {
         unpackDeckFile(file, target);
         QFAIL("unpacked");
     } catch (const base::Error &error) {
         QCOMPARE(error.message(), message.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
     }
+    QVERIFY2(!filesUnder(target).contains(QStringLiteral("obj/data.csv")), qPrintable(filesUnder(target).join(u' ')));
 #endif
 }
 

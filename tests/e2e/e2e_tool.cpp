@@ -31,6 +31,10 @@
 //   e2e_tool hostile wav <file> <bytes>
 //       Writes a WAV file of that many bytes whose samples are a hole
 //       (sparse), so it takes no room on the disk.
+//   e2e_tool deckfile <folder> <deck file> [damaged member]...
+//       Packs the deck and pictures of a content folder (obj/data.csv,
+//       obj/*.jpg) as a deck file, the members named after it with one byte
+//       of their data changed, so that they fail their check sums.
 //   e2e_tool texts <window title>
 //       Prints the names (the texts) of everything on show inside the
 //       program's windows of that title, one a line, as the accessibility
@@ -44,6 +48,7 @@
 //       the scripts click and read, from the game screen's layout table.
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
 #include "content/GameLayout.h"
 #include "formats/Codepage.h"
 #include "results/ResultsPage.h"
@@ -102,6 +107,7 @@ constexpr Rgb ButtonStart{0, 100, 0};
 constexpr Rgb ButtonNext{0, 0, 160};
 constexpr Rgb ButtonFifty{255, 0, 255};
 constexpr Rgb ButtonPrint{100, 100, 0};
+constexpr Rgb ButtonDecks{180, 60, 130};
 constexpr Rgb LogoColour{40, 40, 120};
 constexpr Rgb PipOff{200, 200, 200};
 constexpr Rgb PipOn{255, 200, 0};
@@ -193,6 +199,7 @@ int content(const QString &root)
         {content::HelpButton, ButtonHelp},    {content::InfoButton, ButtonInfo},
         {content::StartButton, ButtonStart},  {content::NextButton, ButtonNext},
         {content::FiftyFiftyButton, ButtonFifty}, {content::PrintButton, ButtonPrint},
+        {content::DecksButton, ButtonDecks},
         {content::PipNotEarned, PipOff},      {content::PipEarned, PipOn},
     };
     const QHash<QString, std::pair<int, double>> sounds = {
@@ -270,6 +277,7 @@ int palette()
     printColour("COLOUR_NEXT", ButtonNext);
     printColour("COLOUR_FIFTY", ButtonFifty);
     printColour("COLOUR_PRINT", ButtonPrint);
+    printColour("COLOUR_DECKS", ButtonDecks);
     printColour("COLOUR_LOGO", LogoColour);
     printColour("COLOUR_PIP_OFF", PipOff);
     printColour("COLOUR_PIP_ON", PipOn);
@@ -492,6 +500,45 @@ int hostile(const QStringList &args)
     if (bytes.isEmpty())
         die(QStringLiteral("cannot make ") + path);
     writeFile(path, bytes);
+    return 0;
+}
+
+int deckFile(const QStringList &args)
+{
+    namespace content = mapovnik::content;
+    if (args.size() < 2)
+        die(QStringLiteral("deckfile <folder> <deck file> [damaged member]..."));
+    const QDir folder(args[0]);
+    QList<content::DeckMember> members;
+    members.append({content::DeckFile, folder.filePath(content::DeckFile)});
+    const QDir obj(folder.filePath(QStringLiteral("obj")));
+    for (const QString &name : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        members.append({QStringLiteral("obj/") + name, obj.filePath(name)});
+    QByteArray bytes = content::deckArchiveBytes(members);
+    for (const QString &damaged : args.mid(2)) {
+        // The member's local header: 30 bytes, its name, its extra field,
+        // then its data (pictures are stored as they are).
+        const QByteArray name = damaged.toUtf8();
+        qsizetype header = -1;
+        for (qsizetype i = bytes.indexOf("PK\x03\x04"); i >= 0 && i + 30 <= bytes.size();
+             i = bytes.indexOf("PK\x03\x04", i + 4)) {
+            const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + i + 26);
+            if (bytes.mid(i + 30, nameLength) == name) {
+                header = i;
+                break;
+            }
+        }
+        if (header < 0)
+            die(QStringLiteral("no member ") + damaged);
+        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + header + 26);
+        const int extraLength = qFromLittleEndian<quint16>(bytes.constData() + header + 28);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+        const qsizetype data = header + 30 + nameLength + extraLength;
+        if (size < 2)
+            die(QStringLiteral("member too small: ") + damaged);
+        bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x5a);
+    }
+    writeFile(args[1], bytes);
     return 0;
 }
 
@@ -739,6 +786,8 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return hostile(args);
     }
+    if (command == u"deckfile")
+        return deckFile(args);
     if (command == u"texts") {
         QCoreApplication app(argc, argv);
         return texts(args.value(0));

@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
+#include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
 #include "ModalWatcher.h"
@@ -264,6 +265,26 @@ private Q_SLOTS:
         const auto found = m_window->problemList()->findItems("Kvarteto 1:", Qt::MatchStartsWith);
         QCOMPARE(!found.isEmpty(), tooWide);
         QCOMPARE(m_window->quartetList()->item(0)->text().contains("⚠"), tooWide);
+    }
+
+    // A big caption typed the same as another quartet's warns at both in the
+    // problem list; made different again, both warnings go.
+    void sameBigCaptionWarnsAtBoth()
+    {
+        const QString other = m_window->document()->quartet(7).Captions[0];
+        typeCaption(0, other);
+        const auto at = [this](int k) {
+            QStringList found;
+            for (QListWidgetItem *item : m_window->problemList()->findItems(QStringLiteral("Kvarteto %1:").arg(k), Qt::MatchStartsWith))
+                found << item->text();
+            return found.join('\n');
+        };
+        QVERIFY2(at(1).contains(QStringLiteral("stejný popisek „%1“ jako kvarteto 7").arg(other)), qPrintable(at(1)));
+        QVERIFY2(at(7).contains("jako kvarteto 1"), qPrintable(at(7)));
+        QVERIFY(m_window->quartetList()->item(6)->text().contains("⚠"));
+        typeCaption(0, other + " – jinak");
+        QCOMPARE(at(1), QString());
+        QCOMPARE(at(7), QString());
     }
 
     // A character windows-1250 cannot hold is refused as it is typed, and
@@ -636,6 +657,95 @@ private Q_SLOTS:
         QVERIFY(m_window->document()->isModified());
     }
 
+    // Two editors on one deck (a folder, a deck file): the second opens it
+    // for reading only and says who has it, so it can never save over the
+    // first one's work; once the first lets go, it opens for editing.
+    void twoEditorsOnOneDeck_data()
+    {
+        QTest::addColumn<bool>("asFile");
+        QTest::newRow("folder") << false;
+        QTest::newRow("deck file") << true;
+    }
+    void twoEditorsOnOneDeck()
+    {
+        QFETCH(bool, asFile);
+        QString deck = m_folder;
+        if (asFile) {
+            deck = m_dir.filePath("Dva editory.kvarteto");
+            content::saveDeckFile(m_folder, deck, QCoreApplication::applicationDirPath());
+            QVERIFY(m_window->openFolder(deck));
+        }
+        const QString file = asFile ? deck : m_folder + "/obj/data.csv";
+        QVERIFY(QFileInfo::exists(EditLock::lockFile(deck)));
+
+        MainWindow second;
+        second.setChooser(std::make_unique<ScriptedChooser>());
+        second.show();
+        {
+            ModalWatcher watcher;
+            QVERIFY(second.openFolder(deck));
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("jiný Editor kvartet") && watcher.boxes[0].text.contains("jen ke čtení")
+                         && watcher.boxes[0].text.contains("na tomto počítači od "),
+                     qPrintable(watcher.boxes[0].text));
+        }
+        QVERIFY(second.isReadOnly());
+        QVERIFY(second.windowTitle().contains("(jen ke čtení)"));
+        for (QAction *action : {second.saveAction(), second.importAction(), second.shareAction(),
+                                second.addQuartetAction(), second.removeQuartetAction()})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!second.preview()->isEnabled());
+        QCOMPARE(second.document()->count(), DeckSize);
+
+        typeCaption(0, "Tirana!");
+        QVERIFY(m_window->save());
+        const QByteArray saved = readAll(file);
+        QVERIFY(!second.save());
+        QCOMPARE(readAll(file), saved);
+
+        // The first editor closes; the deck opens again for editing, with
+        // the first one's change.
+        m_window.reset();
+        ModalWatcher none;
+        QVERIFY(second.openFolder(deck));
+        QVERIFY(!second.isReadOnly());
+        QVERIFY(second.saveAction()->isEnabled());
+        QCOMPARE(second.document()->quartet(1).Captions[0], QString("Tirana!"));
+        QVERIFY(none.boxes.isEmpty());
+    }
+
+    // A deck saved by another program meanwhile (where no lock can be
+    // had) is not overwritten without asking; "Zrušit" keeps theirs whole.
+    void savedMeanwhileAsks()
+    {
+        const QString file = m_folder + "/obj/data.csv";
+        typeCaption(0, "Moje");
+        const QByteArray theirs = readAll(file).replace("Tirana", "Jejich Tirana");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(theirs);
+        }
+        {
+            ModalWatcher watcher(clickButton("Zrušit"));
+            QVERIFY(!m_window->save());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("mezitím uložil jiný program"), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(readAll(file), theirs);
+        QVERIFY(m_window->isWindowModified());
+        {
+            ModalWatcher watcher(clickButton("Přesto uložit"));
+            QVERIFY(m_window->save());
+            QCOMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY(readAll(file).startsWith("mapa_al;Moje;"));
+        typeCaption(0, "Moje 2");
+        ModalWatcher none;
+        QVERIFY(m_window->save());
+        QVERIFY(none.boxes.isEmpty());
+    }
+
     // A table that gives fewer quartets than a game deals makes a deck that
     // is not played, and "Hrát" refuses it before saving: the deck on disk
     // stays whole.
@@ -682,8 +792,11 @@ private Q_SLOTS:
             QCOMPARE(m_window->document()->count(), 10);
             QCOMPARE(m_window->document()->quartet(6).Captions[0], m_window->document()->quartet(1).Captions[0]);
             QCOMPARE(m_window->currentQuartet(), 6);
+            QVERIFY(m_window->messageLabel()->text().startsWith("Tabulka načtena"));
             m_window->undoAction()->trigger();
             QCOMPARE(m_window->document()->count(), 5);
+            // The import's note goes with the next change.
+            QCOMPARE(m_window->messageLabel()->text(), QString());
         }
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 5 kvartet, ke hře aspoň 20"));
 
@@ -692,7 +805,8 @@ private Q_SLOTS:
         QVERIFY(!m_window->play());
         QTRY_COMPARE(watcher.boxes.size(), 1);
         QVERIFY2(watcher.boxes[0].text.contains(
-                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."),
+                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20. "
+                     "Přidejte ještě 15 kvartet"),
                  qPrintable(watcher.boxes[0].text));
         QVERIFY(!started);
         QCOMPARE(fingerprint(m_folder), before);

@@ -505,6 +505,72 @@ private Q_SLOTS:
             QVERIFY(bound == CandidateSlots || bound == complete.size());
         QVERIFY(m_draws.bounds.count(int(complete.size())) >= QuartetsPerGame);
     }
+
+    // A quartet that cannot be shown whole is set aside: another is dealt in
+    // its place with nothing counted, and it never comes back in the game.
+    // With no quartet left the one on show stays, unanswered and answerable.
+    // Before any deal and after an answer nothing is set aside.
+    void setAsideDealsAnotherInItsPlace()
+    {
+        QuartetGame fresh;
+        QSignalSpy untouched(&fresh, &QuartetGame::changed);
+        fresh.setAside();
+        QCOMPARE(untouched.count(), 0);
+
+        writeDeck(QuartetsPerGame + 1);
+        QuartetGame game;
+        m_draws.values = {4, 2, 0, 3, 1};
+        game.start(m_content);
+        game.answer(2);
+        game.next();
+        game.useFiftyFifty();
+        const QString setAside = game.slot(0).picture;
+
+        QSignalSpy changed(&game, &QuartetGame::changed);
+        game.setAside();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(game.slot(0).picture != setAside);
+        QCOMPARE(game.setAsideCount(), 1);
+        QCOMPARE(game.score(), 2);
+        QCOMPARE(game.answeredCount(), 1);
+        QVERIFY(!game.isAnswered());
+        QVERIFY(!game.isFiftyFiftyUsed());
+        QCOMPARE(game.worth(), 2);
+        QCOMPARE(candidateIn(game, game.correctSlot()), 1);
+
+        // The other 20 quartets of the deck make the game; the one set aside
+        // is not among them.
+        QSet<QString> shown{QStringLiteral("b5")};
+        QSignalSpy finished(&game, &QuartetGame::finished);
+        while (true) {
+            const QString big = game.slot(0).picture;
+            QVERIFY2(big != setAside && !shown.contains(big), qPrintable(big));
+            shown.insert(big);
+            if (game.answeredCount() == QuartetsPerGame - 1) {
+                // The deck is used up: the last quartet stays on show.
+                changed.clear();
+                QVERIFY_THROWS_EXCEPTION(base::Error, game.setAside());
+                QCOMPARE(changed.count(), 0);
+                QCOMPARE(game.slot(0).picture, big);
+                QVERIFY(!game.isAnswered());
+            }
+            game.answer(game.correctSlot());
+            if (game.isLastAnswerGiven())
+                break;
+            game.next();
+        }
+        changed.clear();
+        game.setAside();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(game.setAsideCount(), 1);
+        game.next();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), 2 * QuartetsPerGame);
+        QCOMPARE(shown.size(), QuartetsPerGame);
+
+        game.start(m_content);
+        QCOMPARE(game.setAsideCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(RulesTest)

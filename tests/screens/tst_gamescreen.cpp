@@ -3,6 +3,8 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 #include "content/ContentRoot.h"
+#include "content/Deck.h"
+#include "content/GameLayout.h"
 
 #include "base/Random.h"
 #include "content/Fonts.h"
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <span>
 
 using namespace mapovnik;
 
@@ -154,11 +157,15 @@ private Q_SLOTS:
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
+    void quartetsThatCannotBeShownAreSetAside();
+    void noQuartetLeftToShow();
     void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
     void marksSurviveColourBlindness_data();
     void marksSurviveColourBlindness();
     void screenReaderPlays();
+    void textCardsDrawInThePicturesPlace_data();
+    void textCardsDrawInThePicturesPlace();
     void keyboardPlay_data();
     void keyboardPlay();
     void hacekReadsAsHacek_data();
@@ -167,6 +174,7 @@ private Q_SLOTS:
 private:
     // Creates the game screen as the intro's start button does.
     GameScreen *startGame();
+    GameScreen *startGame(const QString &contentFolder);
     void checkDealt(GameScreen &screen, int quartet, int correct);
 
     QTemporaryDir m_content;
@@ -198,7 +206,12 @@ void TestGameScreen::cleanup()
 
 GameScreen *TestGameScreen::startGame()
 {
-    return createGameScreen(m_owner.get(), content::ContentRoot::folder(m_content.path()));
+    return startGame(m_content.path());
+}
+
+GameScreen *TestGameScreen::startGame(const QString &contentFolder)
+{
+    return createGameScreen(m_owner.get(), content::ContentRoot::folder(contentFolder));
 }
 
 void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
@@ -512,6 +525,104 @@ void TestGameScreen::closingMidGame()
     QCOMPARE(programGame().answeredCount(), 0);
 }
 
+void TestGameScreen::quartetsThatCannotBeShownAreSetAside()
+{
+    // The third quartet's big picture is no picture and the fifth one's candidate is gone: neither is ever
+    // shown, in part or over the quartet before, nor answered. Each is replaced by the next quartet, shown
+    // whole; the player is told once; the score and the quartets to go count only what was shown.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile broken(folder.filePath("obj/q03_0.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no picture at all");
+    broken.close();
+    QVERIFY(QFile::remove(folder.filePath("obj/q05_2.jpg")));
+
+    ModalWatcher boxes;
+    script->deal(1, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+
+    const auto shownWhole = [&](int quartet, int correct) {
+        checkDealt(*screen, quartet, correct);
+        const QImage shot = screen->page()->grab().toImage();
+        int wrong = 2;
+        for (int slot = 0; slot <= 4; ++slot) {
+            const int candidate = slot == 0 ? 0 : slot == correct ? 1 : wrong++;
+            const QPoint centre = screen->slotPicture(slot)->geometry().center();
+            QVERIFY2(near(shot.pixelColor(centre), testcontent::pictureColor(quartet, candidate)),
+                     qPrintable(QStringLiteral("slot %1 of quartet %2").arg(slot).arg(quartet)));
+        }
+    };
+
+    script->deal(3, 2);
+    script->deal(4, 3);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q03_0.jpg“ nelze načíst. "
+                                                       "Hra toto kvarteto vynechá a rozdá místo něj jiné.")});
+    shownWhole(4, 3);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+    QCOMPARE(pipFiles(*screen), expectedPips(2));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 19"));
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton); // wrong
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 18"));
+
+    script->deal(5, 1);
+    script->deal(6, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1); // told once in a game
+    shownWhole(6, 4);
+    QCOMPARE(programGame().setAsideCount(), 2);
+    QVERIFY(programGame().isDealt(3) && programGame().isDealt(5));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("4"));
+    QCOMPARE(pipFiles(*screen), expectedPips(4));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 17"));
+    QCOMPARE(programGame().answeredCount(), 3);
+}
+
+void TestGameScreen::noQuartetLeftToShow()
+{
+    // A deck of 20 quartets none of whose big pictures load: no quartet is shown or can be answered, by click
+    // or key, and the player is told once that the game cannot go on; the close button ends it.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile deck(folder.filePath("obj/data.csv"));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = deck.readAll().split('\n');
+    deck.close();
+    QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int k = 1; k <= QuartetsPerGame; ++k) {
+        deck.write(lines[k - 1] + '\n');
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(k, 0)))));
+    }
+    deck.close();
+
+    ModalWatcher boxes;
+    for (int k = 1; k <= QuartetsPerGame; ++k)
+        script->deal(k, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q20_0.jpg“ nelze načíst. V balíčku už není "
+                                                       "jiné kvarteto, které by šlo ukázat celé, a tak hra "
+                                                       "nemůže pokračovat.")});
+    for (int slot = 0; slot <= 4; ++slot) {
+        QVERIFY(screen->slotPicture(slot)->picture().isNull());
+        QVERIFY(screen->slotCaption(slot)->text().isEmpty());
+    }
+    QVERIFY(!screen->fiftyFiftyButton->isVisible());
+    for (ImageControl *candidate : screen->candidates)
+        QTest::mouseClick(candidate, Qt::LeftButton);
+    pressKey(screen, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    pressKey(screen, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCOMPARE(programGame().answeredCount(), 0);
+    QVERIFY(!programGame().isFiftyFiftyUsed());
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QVERIFY(!currentGameScreen);
+}
+
 void TestGameScreen::captionsRenderInBundledFaces()
 {
     // Georgia and Arial captions come from the bundled stand-ins, every Czech letter included.
@@ -713,6 +824,76 @@ void TestGameScreen::screenReaderPlays()
     iface(screen->nextButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(iface(screen->candidates[1])->text(QAccessible::Description), QStringLiteral("Možnost 2 (klávesa 2)"));
     QCOMPARE(iface(screen->candidates[0])->text(QAccessible::Name), testcontent::caption(10, 1));
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("largest");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a word") << QStringLiteral("Býk") << true << true;
+    QTest::newRow("a sentence") << QStringLiteral("Samec krávy, má rohy a bučí na pastvě") << false << true;
+    QTest::newRow("one very long word") << QStringLiteral("Nejneobhospodařovávatelnějšími") << false << false;
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace()
+{
+    // A card of words (picture "*") shows its caption in the picture's place, large, wrapped and centred within
+    // the picture, and no caption under it; the explanation names it as any caption. A word too long for a
+    // candidate's card is broken inside it rather than cut off or run over the frame.
+    QFETCH(QString, text);
+    QFETCH(bool, largest);
+    QFETCH(bool, fits);
+    QTemporaryDir deckFolder;
+    QVERIFY(QDir().mkpath(deckFolder.filePath(QStringLiteral("obj"))));
+    Deck deck;
+    loadDeck(m_content.filePath(QStringLiteral("obj/data.csv")), deck);
+    deck[1].Pictures[0] = deck[1].Pictures[1] = QStringLiteral("*");
+    deck[1].Captions[0] = text;
+    deck[1].Captions[1] = text + QStringLiteral(" 2");
+    saveDeck(deckFolder.filePath(QStringLiteral("obj/data.csv")), std::span(deck).subspan(1));
+    const content::ContentRoot words =
+        content::ContentRoot::openDeck(deckFolder.path(), content::ContentRoot::folder(m_content.path()));
+
+    script->deal(1, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), words);
+    QVERIFY(screen);
+    QVERIFY(!screen->bigCaption->isVisible());
+    QVERIFY(!screen->captions[1]->isVisible());
+    QVERIFY(screen->captions[0]->isVisible() && screen->captions[2]->isVisible() && screen->captions[3]->isVisible());
+    QCOMPARE(screen->bigPicture->cardText(), text);
+    QCOMPARE(screen->candidates[1]->cardText(), text + QStringLiteral(" 2"));
+    QVERIFY(screen->candidates[0]->cardText().isEmpty());
+
+    const QImage shot = screen->page()->grab().toImage();
+    for (int slot : {0, 2}) {
+        const QRect picture = layout::SlotPicture[std::size_t(slot)];
+        const QRect area = content::textCardArea(picture.size()).translated(picture.topLeft());
+        const content::TextCardLayout fit = content::textCardLayout(picture.size(), screen->slotPicture(slot)->cardText());
+        // The big card has room for all three; the table is the candidate's.
+        QCOMPARE(fit.fits, slot == 0 || fits);
+        if (slot == 2)
+            QCOMPARE(fit.pixelHeight == picture.height() / 5, largest);
+        // The ink: all of it inside the card's area, centred there, none where the caption would be.
+        QRect ink;
+        for (int y = picture.top(); y <= layout::SlotCaption[std::size_t(slot)].bottom(); ++y)
+            for (int x = picture.left() - 1; x <= picture.right() + 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 128 && layout::slotFrame(slot).adjusted(2, 2, -2, -2).contains(x, y))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), "the card shows no text");
+        QVERIFY2(area.contains(ink), qPrintable(QStringLiteral("ink at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY(std::abs((ink.left() - area.left()) - (area.right() - ink.right())) <= 4);
+        if (fits)
+            QVERIFY(std::abs((ink.top() - area.top()) - (area.bottom() - ink.bottom())) <= fit.pixelHeight / 2);
+        const QRect captionPlace = layout::SlotCaption[std::size_t(slot)];
+        for (int x = captionPlace.left(); x <= captionPlace.right(); ++x)
+            for (int y = captionPlace.top(); y <= captionPlace.bottom(); ++y)
+                QVERIFY(qGray(shot.pixel(x, y)) >= 128);
+    }
+
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: %1 – %1 2").arg(text));
+    QVERIFY(!screen->bigCaption->isVisible() && !screen->captions[1]->isVisible());
 }
 
 void TestGameScreen::keyboardPlay_data()

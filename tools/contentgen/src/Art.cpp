@@ -86,6 +86,8 @@ QImage buttonPicture(const QString &kind)
         base = QColor(0x7b, 0x4a, 0xb8);
     else if (kind == u"bprint")
         base = QColor(0x55, 0x65, 0x78);
+    else if (kind == u"bdecks")
+        base = QColor(0xb5, 0x3a, 0x7e);
     else
         throw std::runtime_error("unknown button " + kind.toStdString());
 
@@ -150,6 +152,16 @@ QImage buttonPicture(const QString &kind)
         p.setPen(Qt::NoPen);
         p.setBrush(base.lighter(130));
         p.drawEllipse(QPointF(45, 30), 1.8, 1.8);
+    } else if (kind == u"bdecks") {
+        // Three cards fanned out: other decks to choose from.
+        p.setPen(QPen(base.darker(150), 1.5));
+        for (const double angle : {-20.0, 20.0, 0.0}) {
+            p.save();
+            p.translate(32.5, 49);
+            p.rotate(angle);
+            p.drawRoundedRect(QRectF(-9, -31, 18, 26), 2.5, 2.5);
+            p.restore();
+        }
     }
     return image;
 }

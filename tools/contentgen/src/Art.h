@@ -12,7 +12,7 @@ QImage logoPicture(const Atlas &atlas);
 
 // Round 65 x 65 buttons; kind is the file's base name ("bstart", "b50" ...).
 QImage buttonPicture(const QString &kind);
-inline const char *const ButtonKinds[] = {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint"};
+inline const char *const ButtonKinds[] = {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint", "bdecks"};
 
 // Score pips, 20 x 40: not earned / earned.
 QImage pipPicture(bool earned);
