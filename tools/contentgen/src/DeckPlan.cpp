@@ -145,6 +145,25 @@ bool captionsShareOpening(const QString &a, const QString &b)
     return opening(a) == opening(b);
 }
 
+QString bindOneLetterWords(const QString &text)
+{
+    // A tag (or the style sheet) is kept as it is; the word may stand just
+    // before a tag ("v <i>Editoru</i>").
+    static const QRegularExpression tagOrWord(
+        QStringLiteral("(<style.*?</style>|<[^>]*>)|(?<![\\w&;])([KkSsVvZzOoUuAaIi])\\s+(?=\\S)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption);
+    QString out;
+    qsizetype at = 0;
+    for (auto m = tagOrWord.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        out += text.mid(at, match.capturedStart() - at);
+        out += match.hasCaptured(1) ? match.captured(1) : match.captured(2) + QChar(0xa0);
+        at = match.capturedEnd();
+    }
+    out += text.mid(at);
+    return out;
+}
+
 QString mapPictureName(const CountryRow &c)
 {
     return QStringLiteral("mapa_") + c.alpha2;
@@ -378,13 +397,13 @@ QList<mapovnik::Quartet> deckQuartets(const DeckPlan &plan)
         const CountryRow &a = plan.countries[q.answer];
         mapovnik::Quartet quartet;
         quartet.Pictures[0] = mapPictureName(a);
-        quartet.Captions[0] = a.mapCaption;
+        quartet.Captions[0] = bindOneLetterWords(a.mapCaption);
         quartet.Pictures[1] = flagPictureName(a);
-        quartet.Captions[1] = a.name;
+        quartet.Captions[1] = bindOneLetterWords(a.name);
         for (std::size_t i = 0; i < q.wrong.size(); ++i) {
             const CountryRow &c = plan.countries[q.wrong[i]];
             quartet.Pictures[i + 2] = flagPictureName(c);
-            quartet.Captions[i + 2] = c.name;
+            quartet.Captions[i + 2] = bindOneLetterWords(c.name);
         }
         quartets.append(quartet);
     }

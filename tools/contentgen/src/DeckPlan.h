@@ -57,6 +57,12 @@ DeckPlan loadDeckPlan(const QString &dir);
 // gives the answer away.
 bool captionsShareOpening(const QString &a, const QString &b);
 
+// Czech typesetting keeps a one-letter preposition or conjunction (k, s, v,
+// z, o, u, a, i) on the line of the word after it: the space after such a
+// word becomes a non-breaking one (U+00A0). Tags of an HTML text and its
+// style sheet are left as they are.
+QString bindOneLetterWords(const QString &text);
+
 // Whether the code names a territory that is no state (Puerto Rico,
 // Greenland, Hong Kong …): the deck offers states only.
 bool isTerritory(const QString &alpha3);

@@ -142,32 +142,6 @@ QStringList checkNamesAgainstPackage(const DeckPlan &plan, const Inputs &inputs)
     return problems;
 }
 
-// Czech typesetting keeps a one-letter preposition or conjunction (k, s, v,
-// z, o, u, a, i) on the line of the word after it: the space after it in the
-// page's text (not in its tags or style) becomes a non-breaking one.
-QString bindOneLetterWords(const QString &html)
-{
-    static const QRegularExpression tagOrStyle(QStringLiteral("<style.*?</style>|<[^>]*>"),
-                                               QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression oneLetter(QStringLiteral("(?<![\\w&;])([KkSsVvZzOoUuAaIi])\\s+(?=\\S)"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
-    QString out;
-    qsizetype at = 0;
-    auto text = [&](qsizetype end) {
-        QString part = html.mid(at, end - at);
-        part.replace(oneLetter, QStringLiteral("\\1&nbsp;"));
-        out += part;
-    };
-    for (auto m = tagOrStyle.globalMatch(html); m.hasNext();) {
-        const auto tag = m.next();
-        text(tag.capturedStart());
-        out += tag.captured();
-        at = tag.capturedEnd();
-    }
-    text(html.size());
-    return out;
-}
-
 // A help page: the UTF-8 template with the package versions filled in and
 // one-letter words bound to the next, saved in windows-1250 as its meta tag
 // declares.
