@@ -98,7 +98,7 @@ ShelfDeck describeDeck(const QString &path, ShelfPlace place)
         const auto quartets = std::make_unique<Deck>();
         loadDeck(root, *quartets);
         deck.quartets = int(completeQuartets(*quartets).size());
-        deck.problem = deckTooSmallProblem(deck.quartets);
+        deck.problem = gamePlayProblem(deck.quartets, deck.info.quartets);
         if (root.filePath(LogoPicture).startsWith(root.deckFolder() + u'/'))
             deck.logo = ownLogo(root);
     } catch (const base::Error &error) {

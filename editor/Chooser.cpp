@@ -1,17 +1,23 @@
 #include "editor/Chooser.h"
 
+#include "base/Plural.h"
 #include "content/ContentFiles.h"
+#include "content/Deck.h"
+#include "content/Rules.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace mapovnik::editor {
 
@@ -26,13 +32,37 @@ QString remember(QString &last, const QString &path, bool isFolder)
 
 } // namespace
 
+QString pictureFilter()
+{
+    // Only what this build reads: the Windows build has no SVG and WebP.
+    // Browsers save JPEG photos as .jfif.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char *format : {"png", "jpeg", "bmp", "gif", "webp", "svg"}) {
+        if (!readable.contains(format))
+            continue;
+        const QStringList extensions = QByteArrayView(format) == "jpeg"
+                                           ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jfif")}
+                                           : QStringList{QString::fromLatin1(format)};
+        for (const QString &extension : extensions)
+            patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    }
+    return QStringLiteral("Obrázky (%1);;Všechny soubory (*)").arg(patterns.join(u' '));
+}
+
+DialogChooser::DialogChooser()
+    // Where a teacher keeps her files, not the folder the program was
+    // started in.
+    : m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+    if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
+        m_lastFolder = QDir::homePath();
+}
+
 QString DialogChooser::pictureFile(QWidget *parent)
 {
     return remember(m_lastFolder,
-                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder,
-                                                 QStringLiteral("Obrázky (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.svg "
-                                                                "*.PNG *.JPG *.JPEG *.BMP *.GIF *.WEBP *.SVG);;"
-                                                                "Všechny soubory (*)")),
+                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder, pictureFilter()),
                     false);
 }
 
@@ -75,7 +105,8 @@ QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
     return remember(m_lastFolder, chosen, false);
 }
 
-std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const content::DeckInfo &current)
+std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const content::DeckInfo &current,
+                                                          int complete)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Údaje o balíčku"));
@@ -84,9 +115,12 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                             "Vše je nepovinné."));
     intro->setWordWrap(true);
     form->addRow(intro);
+    // Wide enough for a title such as "Zvířata a jejich mláďata".
+    dialog.setMinimumWidth(560);
     const auto field = [&](const QString &label, const QString &value) {
         auto *edit = new QLineEdit(value);
         edit->setMaxLength(120);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 48);
         form->addRow(label, edit);
         return edit;
     };
@@ -101,6 +135,26 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                                    "podle vlajky, ne podle jména pod ní."));
     captionsAfterAnswer->setChecked(current.captionsAfterAnswer);
     form->addRow(captionsAfterAnswer);
+    // The game's length, checked against the deck as the teacher picks it.
+    auto *length = new QComboBox;
+    length->setObjectName(QStringLiteral("gameLength"));
+    for (int quartets : rules::GameLengths)
+        length->addItem(base::quartetCount(quartets), quartets);
+    const int currentLength = rules::isGameLength(current.quartets) ? current.quartets : rules::DefaultQuartets;
+    length->setCurrentIndex(length->findData(currentLength));
+    form->addRow(QStringLiteral("&Délka hry:"), length);
+    auto *lengthProblem = new QLabel;
+    lengthProblem->setObjectName(QStringLiteral("gameLengthProblem"));
+    lengthProblem->setWordWrap(true);
+    lengthProblem->setStyleSheet(QStringLiteral("color: #9a5a00"));
+    form->addRow(lengthProblem);
+    const auto checkLength = [=] {
+        const QString problem = deckTooSmallProblem(complete, length->currentData().toInt());
+        lengthProblem->setText(problem);
+        lengthProblem->setVisible(!problem.isEmpty());
+    };
+    QObject::connect(length, &QComboBox::currentIndexChanged, &dialog, checkLength);
+    checkLength();
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -115,6 +169,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.author = author->text();
     info.licence = licence->text();
     info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
+    info.quartets = length->currentData().toInt();
     return info;
 }
 

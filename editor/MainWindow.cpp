@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
 #include "base/FileWrite.h"
@@ -235,7 +236,12 @@ MainWindow::MainWindow(QWidget *parent)
     scroll->setAlignment(Qt::AlignCenter);
     // The preview keeps the game's pixels; on a small screen it scrolls.
     scroll->setMinimumSize(320, 240);
-    rightLayout->addWidget(scroll, 3);
+    // The preview first: on a laptop's screen it keeps its whole height and
+    // the notes and problems below it make do with what is left (the
+    // teacher can move the line between them).
+    auto *below = new QWidget;
+    auto *belowLayout = new QVBoxLayout(below);
+    belowLayout->setContentsMargins(0, 0, 0, 0);
     // Messages may be long (an import's problems): they scroll in a few
     // lines instead of growing the window.
     auto *notes = new QWidget;
@@ -261,11 +267,22 @@ MainWindow::MainWindow(QWidget *parent)
     notesLayout->addWidget(m_warnings);
     notesLayout->addStretch();
     notesScroll->setWidget(notes);
-    rightLayout->addWidget(notesScroll);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    m_notes = notesScroll;
+    belowLayout->addWidget(notesScroll);
+    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
-    rightLayout->addWidget(m_problems, 1);
+    m_problems->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 8);
+    belowLayout->addWidget(m_problems, 1);
+    auto *rightSplitter = new QSplitter(Qt::Vertical);
+    rightSplitter->setObjectName(QStringLiteral("previewSplitter"));
+    rightSplitter->setChildrenCollapsible(false);
+    rightSplitter->addWidget(scroll);
+    rightSplitter->addWidget(below);
+    rightSplitter->setStretchFactor(0, 0);
+    rightSplitter->setStretchFactor(1, 1);
+    rightLayout->addWidget(rightSplitter);
+    m_previewSplitter = rightSplitter;
 
     auto *splitter = new QSplitter;
     splitter->addWidget(left);
@@ -289,7 +306,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_preview, &QuartetPreview::pictureDropped, this, &MainWindow::setPicture);
     connect(m_preview, &QuartetPreview::captionRefused, this, [this](const QString &why) { showMessage(why, true); });
     connect(m_preview, &QuartetPreview::warningsChanged, this,
-            [this] { m_warnings->setText(m_preview->warnings().join(u'\n')); });
+            [this] {
+                m_warnings->setText(m_preview->warnings().join(u'\n'));
+                refreshNotes();
+            });
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
@@ -313,10 +333,17 @@ MainWindow::MainWindow(QWidget *parent)
     // As large as fits: never larger than the screen's free area, with room
     // left for the window manager's frame and title bar.
     const QSize wanted(1300, 900);
-    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 60)) : wanted);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 40)) : wanted);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document and the preview go after the window's own parts: what
+    // they still signal is not the window's any more.
+    disconnect(m_document->undoStack(), nullptr, this, nullptr);
+    disconnect(m_document, nullptr, this, nullptr);
+    disconnect(m_preview, nullptr, this, nullptr);
+}
 
 int MainWindow::currentQuartet() const
 {
@@ -336,9 +363,22 @@ void MainWindow::error(const QString &text)
     QMessageBox::critical(this, Title, text);
 }
 
+void MainWindow::refreshNotes()
+{
+    // Without a message the preview gets the room.
+    const bool shown = !m_message->text().isEmpty() || !m_warnings->text().isEmpty();
+    if (shown == m_notes->isVisibleTo(this))
+        return;
+    m_notes->setVisible(shown);
+    if (m_previewPlaced)
+        placePreview();
+}
+
 void MainWindow::showMessage(const QString &text, bool isError)
 {
+    m_messageIsError = isError && !text.isEmpty();
     m_message->setText(text);
+    refreshNotes();
     m_message->setStyleSheet(isError ? QStringLiteral("color: #b00000; font-weight: bold")
                                      : QStringLiteral("color: #9a5a00"));
 }
@@ -510,7 +550,7 @@ bool MainWindow::newDeck()
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
-                    .arg(QuartetsPerGame),
+                    .arg(rules::GameLengths.front()),
                 false);
     return true;
 }
@@ -584,11 +624,21 @@ bool MainWindow::save()
         showMessage(warning, true);
         return true;
     }
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty())
+    if (const QString problem = playProblem(); !problem.isEmpty())
         showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný. ") + problem, false);
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+content::DeckInfo MainWindow::folderInfo() const
+{
+    return folderDeckInfo(m_document->folder());
+}
+
+QString MainWindow::playProblem() const
+{
+    return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
 QString MainWindow::editedDeckFile() const
@@ -633,11 +683,15 @@ void MainWindow::setPicture(int slot, const QString &path)
     try {
         // A large photo takes a moment to fit: the window stays alive.
         FittedPicture fitted;
-        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
-                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit);
+        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &progress) {
+                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit,
+                                       [&progress] { return progress.isCanceled(); });
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
+        // An error of an earlier picture is over.
+        if (m_messageIsError)
+            showMessage(QString(), false);
     } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
@@ -707,12 +761,19 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         lines << problem.toString();
     const int done = m_document->completeCount();
     // What the deck lacks is told for the deck as it now is, the quartets
-    // it had before included.
+    // it had before included; the game's length is the teacher's to change
+    // with the deck's other details, so a shorter game that would do is only
+    // named.
     QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
                           .arg(base::quartetCount(done))
                           .arg(result.problems.size());
-    if (const QString small = deckTooSmallProblem(done); !small.isEmpty())
+    if (const QString small = playProblem(); !small.isEmpty()) {
         summary += u' ' + small;
+        if (const int shorter = shorterGameLength(done, folderInfo().quartets); shorter != 0)
+            summary += QStringLiteral(" Na hru dlouhou %1 ale stačí: délku hry vyberete v údajích o balíčku "
+                                      "(Uložit jako balíček pro sdílení).")
+                           .arg(base::quartetCount(shorter));
+    }
     for (const QString &note : result.notes)
         summary += u'\n' + note;
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
@@ -783,9 +844,15 @@ bool MainWindow::play()
         return false;
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        // Told what to do: complete the quartets listed, or add more.
-        const int missing = QuartetsPerGame - m_document->completeCount();
+    if (const QString problem = playProblem(); !problem.isEmpty()) {
+        // Told what to do: complete the quartets listed, or add more; or,
+        // for a length no game has, choose another.
+        const int quartets = folderInfo().quartets;
+        if (!gameLengthProblem(quartets).isEmpty()) {
+            error(QStringLiteral("Balíček zatím není hratelný. %1").arg(problem));
+            return false;
+        }
+        const int missing = quartets - m_document->completeCount();
         const int unfinished = m_document->count() - m_document->completeCount();
         QString todo;
         if (unfinished > 0)
@@ -820,11 +887,7 @@ bool MainWindow::saveAsDeckFile()
     if (!m_document->isOpen())
         return false;
     const QString folder = m_document->folder();
-    const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
-    const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
-                                                                             : content::DeckInfo{});
+    const std::optional<content::DeckInfo> info = m_chooser->deckInfo(this, folderInfo(), m_document->completeCount());
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
@@ -938,6 +1001,26 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
     }, m_progressDelay);
 }
 
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_previewPlaced)
+        return;
+    m_previewPlaced = true;
+    placePreview();
+}
+
+void MainWindow::placePreview()
+{
+    // The preview as much of its height as it needs, the rest below it.
+    layout()->activate();
+    const int total = m_previewSplitter->height();
+    const auto *scroll = static_cast<QScrollArea *>(m_previewSplitter->widget(0));
+    const int whole = m_preview->height() + 2 * scroll->frameWidth();
+    const int below = std::max(m_previewSplitter->widget(1)->minimumSizeHint().height(), total - whole);
+    m_previewSplitter->setSizes({total - below, below});
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (keepOrDropChanges())
@@ -956,11 +1039,13 @@ void MainWindow::refreshTitle()
                         : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
-    const bool playable = done >= QuartetsPerGame;
+    const int quartets = open ? folderInfo().quartets : rules::DefaultQuartets;
+    const QString problem = open ? playProblem() : QString();
+    const bool playable = problem.isEmpty();
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
                         : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
-    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(quartets));
+    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(quartets) : problem);
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     m_playAction->setEnabled(open);
     // A deck another editor has open is only looked at.

@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QTimer;
 
 namespace mapovnik::editor {
@@ -94,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool keepOrDropChanges();
@@ -104,6 +106,11 @@ private:
     // The deck file the document is the unpacked folder of; empty for a
     // deck edited in its own folder.
     QString editedDeckFile() const;
+    // What the open folder's deck.ini says (the defaults when it has none),
+    // and why its deck cannot be played yet: a game's length it cannot have,
+    // or too few complete quartets for it; empty when it can.
+    content::DeckInfo folderInfo() const;
+    QString playProblem() const;
     void forgetDeckFile();
     // After a failed save of a deck file: its changes are not saved yet,
     // even where its unpacked folder holds them already.
@@ -135,6 +142,8 @@ private:
     void refreshProblems();
     void refreshTitle();
     void showMessage(const QString &text, bool error);
+    void refreshNotes();
+    void placePreview();
     void error(const QString &text);
 
     DeckDocument *m_document;
@@ -143,6 +152,10 @@ private:
     QListWidget *m_list = nullptr;
     QLabel *m_done = nullptr;
     QuartetPreview *m_preview = nullptr;
+    QSplitter *m_previewSplitter = nullptr;
+    QWidget *m_notes = nullptr;
+    bool m_messageIsError = false;
+    bool m_previewPlaced = false;
     QLabel *m_message = nullptr;
     QLabel *m_warnings = nullptr;
     QListWidget *m_problems = nullptr;

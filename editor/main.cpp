@@ -57,11 +57,14 @@ int importWithoutWindow(const QString &table, const QString &folder)
             std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
             return 1;
         }
+        const QString fitted = fitGameLength(folder, document.completeCount());
         std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
                                 .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
                                 .toUtf8()
                                 .constData());
-        const QString small = mapovnik::deckTooSmallProblem(document.completeCount());
+        if (!fitted.isEmpty())
+            std::printf("%s\n", fitted.toUtf8().constData());
+        const QString small = mapovnik::deckTooSmallProblem(document.completeCount(), folderDeckInfo(folder).quartets);
         if (!small.isEmpty())
             std::printf("%s\n", small.toUtf8().constData());
         return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;

@@ -116,9 +116,10 @@ void IntroScreen::loadDeckPictures()
 
 void IntroScreen::startButtonClicked()
 {
-    // A deck too small for a game is said so here, and no game screen opens
-    // on it. A deck that cannot be read at all is the game screen's to
-    // report, as any file it cannot load.
+    // A deck too small for its game, or asking for a game of a length there
+    // is none of, is said so here, and no game screen opens on it. A deck
+    // that cannot be read at all is the game screen's to report, as any file
+    // it cannot load.
     Deck deck;
     bool readable = true;
     try {
@@ -127,7 +128,8 @@ void IntroScreen::startButtonClicked()
         readable = false;
     }
     if (readable) {
-        if (const QString problem = deckTooSmallProblem(int(completeQuartets(deck).size())); !problem.isEmpty())
+        const QString problem = gamePlayProblem(int(completeQuartets(deck).size()), m_content.info().quartets);
+        if (!problem.isEmpty())
             throw base::Error(problem);
     }
     createGameScreen(this, m_content);

@@ -226,7 +226,7 @@ portable=$out/$name
 rm -rf "$portable" && mkdir -p "$portable"
 built=$out/build
 cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-check.exe "$portable"/
-cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/zemepis.kvarteto "$portable"/
+cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
 cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
 cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qgif.dll" "$qt/plugins/imageformats/qico.dll" \

@@ -347,6 +347,23 @@ void TestContentCheck::brokenFolderIsReported_data()
                           deckBytes(cleanDeckLines().mid(0, 19) << "big;Praha;c1;Česko;c2;;c3;Polsko;c4;Maďarsko"));
            })
         << QList<Expected>{{deck, 20, 6, "chybí popisek"}, {deck, 0, 0, "jen 19 kvartet"}};
+    // A deck of 14 plays games of 10 when deck.ini says so, and not of 15;
+    // a length no game has is the fault of deck.ini.
+    QTest::newRow("deck of 14 quartets for games of 10")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 14)));
+               writeBytes(root + "/deck.ini", "[deck]\nquartets=10\n");
+           })
+        << QList<Expected>{};
+    QTest::newRow("deck of 14 quartets for games of 15")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 14)));
+               writeBytes(root + "/deck.ini", "[deck]\nquartets=15\n");
+           })
+        << QList<Expected>{{deck, 0, 0, "jen 14 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 15."}};
+    QTest::newRow("game of a length there is none of")
+        << Mutation([](const QString &root) { writeBytes(root + "/deck.ini", "[deck]\nquartets=12\n"); })
+        << QList<Expected>{{"deck.ini", 0, 0, "Hra balíčku nemůže mít 12 kvartet (deck.ini, quartets), jen 10, 15 nebo 20 kvartet."}};
     QTest::newRow("empty deck file")
         << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", ""); })
         << QList<Expected>{{deck, 0, 0, "jen 0 kvartet"}};
@@ -429,6 +446,12 @@ void TestContentCheck::brokenFolderIsReported_data()
                                          "charset=windows-1250\"></head><body>Nápověda</body></html>").toUtf8());
            })
         << QList<Expected>{{"help/help.htm", 0, 0, "uložená v UTF-8"}};
+    QTest::newRow("help page of 20 nested tables")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/help/info.htm", QByteArray("<table><tr><td>").repeated(20) + "x"
+                                                       + QByteArray("</td></tr></table>").repeated(20));
+           })
+        << QList<Expected>{{"help/info.htm", 0, 0, "tabulky vnořené do sebe ve více než 4 úrovních; hra ji ve vlastním okně neukáže"}};
 }
 
 void TestContentCheck::brokenFolderIsReported()

@@ -350,8 +350,8 @@ int colour(const QStringList &args)
 
 int page(const QStringList &args)
 {
-    if (args.size() != 4)
-        die(QStringLiteral("page <file> <name> <score> <program folder>"));
+    if (args.size() != 4 && args.size() != 5)
+        die(QStringLiteral("page <file> <name> <score> <program folder> [<best score>]"));
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly))
         die(QStringLiteral("cannot read ") + args[0]);
@@ -360,14 +360,17 @@ int page(const QStringList &args)
     const int score = args[2].toInt(&ok);
     if (!ok)
         die(QStringLiteral("bad score ") + args[2]);
+    const int best = args.size() == 5 ? args[4].toInt(&ok) : mapovnik::rules::bestScore(mapovnik::rules::DefaultQuartets);
+    if (!ok)
+        die(QStringLiteral("bad best score ") + args[4]);
     for (int picture = 1; picture <= 10; ++picture) {
-        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3])) {
+        if (actual == mapovnik::resultsPageBytes(args[1], score, picture, args[3], best)) {
             std::printf("%d\n", picture);
             return 0;
         }
     }
     std::fprintf(stderr, "page differs from every expected page; expected (picture 1):\n%s\nactual:\n%s\n",
-                 mapovnik::resultsPageBytes(args[1], score, 1, args[3]).toHex(' ').constData(),
+                 mapovnik::resultsPageBytes(args[1], score, 1, args[3], best).toHex(' ').constData(),
                  actual.toHex(' ').constData());
     return 1;
 }
@@ -515,6 +518,13 @@ int deckFile(const QStringList &args)
     for (const QString &name : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
         members.append({QStringLiteral("obj/") + name, obj.filePath(name)});
     QByteArray bytes = content::deckArchiveBytes(members);
+    // Little-endian fields of the archive, read byte by byte within its bounds.
+    const auto field = [&bytes](qsizetype at, int width) {
+        quint32 value = 0;
+        for (int k = width - 1; k >= 0; --k)
+            value = value << 8 | quint8(bytes.at(at + k));
+        return value;
+    };
     for (const QString &damaged : args.mid(2)) {
         // The member's local header: 30 bytes, its name, its extra field,
         // then its data (pictures are stored as they are).
@@ -522,7 +532,7 @@ int deckFile(const QStringList &args)
         qsizetype header = -1;
         for (qsizetype i = bytes.indexOf("PK\x03\x04"); i >= 0 && i + 30 <= bytes.size();
              i = bytes.indexOf("PK\x03\x04", i + 4)) {
-            const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + i + 26);
+            const int nameLength = int(field(i + 26, 2));
             if (bytes.mid(i + 30, nameLength) == name) {
                 header = i;
                 break;
@@ -530,12 +540,12 @@ int deckFile(const QStringList &args)
         }
         if (header < 0)
             die(QStringLiteral("no member ") + damaged);
-        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + header + 26);
-        const int extraLength = qFromLittleEndian<quint16>(bytes.constData() + header + 28);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+        const int nameLength = int(field(header + 26, 2));
+        const int extraLength = int(field(header + 28, 2));
+        const quint32 size = field(header + 18, 4);
         const qsizetype data = header + 30 + nameLength + extraLength;
-        if (size < 2)
-            die(QStringLiteral("member too small: ") + damaged);
+        if (size < 2 || data + size > bytes.size())
+            die(QStringLiteral("member too small or cut: ") + damaged);
         bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x5a);
     }
     writeFile(args[1], bytes);
@@ -654,9 +664,10 @@ QString point(int x, int y)
     return QStringLiteral("%1,%2").arg(x).arg(y);
 }
 
-// Points inside the pictures and on the left edge of the frames of the
-// slots, on the buttons, inside each verdict label where the other does not
-// reach, on the pips, and the explanation line's rectangle.
+// The numbers of the shipped game (content/Rules.h); then points inside the
+// pictures and on the left edge of the frames of the slots, on the buttons,
+// inside each verdict label where the other does not reach, on the pips, and
+// the explanation line's rectangle.
 int layoutPoints()
 {
     namespace layout = mapovnik::layout;
@@ -672,6 +683,10 @@ int layoutPoints()
         pips << middle(layout::pip(k));
     const QRect explanation = layout::Explanation;
     QStringList lines;
+    namespace rules = mapovnik::rules;
+    lines << QStringLiteral("QUARTETS_PER_GAME=%1").arg(rules::DefaultQuartets);
+    lines << QStringLiteral("BEST_SCORE=%1").arg(rules::bestScore(rules::DefaultQuartets));
+    lines << QStringLiteral("PIP_COUNT=%1").arg(layout::PipCount);
     lines << QString(QStringLiteral("BIG_POINT=") + middle(layout::SlotPicture[0]));
     lines << QString(QStringLiteral("CANDIDATE_POINT=(") + candidates.join(u' ') + u')');
     lines << QString(QStringLiteral("FRAME_POINT=(") + frames.join(u' ') + u')');

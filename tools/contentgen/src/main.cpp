@@ -7,6 +7,7 @@
 #include "Art.h"
 #include "Atlas.h"
 #include "DeckPlan.h"
+#include "ExtraDecks.h"
 #include "FlagTile.h"
 #include "Icon.h"
 #include "Inputs.h"
@@ -15,6 +16,7 @@
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"
+#include "content/DeckArchive.h"
 #include "formats/Codepage.h"
 
 #include <QCommandLineParser>
@@ -164,6 +166,15 @@ QByteArray helpPage(const QString &templatePath, const Inputs &inputs)
     }
 }
 
+// The decks beside the content: decks/NAME.kvarteto in the content folder.
+void writeExtraDecks(const QString &contentFolder, const DeckPlan &plan, const QList<ExtraDeckPlan> &decks,
+                     const Atlas &atlas)
+{
+    for (const ExtraDeckPlan &deck : decks)
+        writeFile(contentFolder + QStringLiteral("/decks/") + deck.name + u'.' + content::DeckFileSuffix,
+                  extraDeckFile(plan, deck, atlas));
+}
+
 void requireClean(const QStringList &problems)
 {
     if (problems.isEmpty())
@@ -193,10 +204,12 @@ int main(int argc, char **argv)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Content folder to write."), QStringLiteral("dir"));
     const QCommandLineOption deckOnly(QStringLiteral("deck-only"),
                                       QStringLiteral("Write only obj/data.csv (needs no inputs)."));
+    const QCommandLineOption decksOnly(QStringLiteral("decks-only"),
+                                       QStringLiteral("Write only the decks beside the content, decks/*.kvarteto."));
     const QCommandLineOption icons(QStringLiteral("icons"),
                               QStringLiteral("Folder to write the application icon to (mapovnik.svg, mapovnik-SIZE.png)."),
                               QStringLiteral("dir"));
-    parser.addOptions({source, inputsOption, listInputs, out, deckOnly, icons});
+    parser.addOptions({source, inputsOption, listInputs, out, deckOnly, decksOnly, icons});
     parser.process(app);
     if (!parser.isSet(source) || (!parser.isSet(out) && !parser.isSet(icons))) {
         std::fprintf(stderr, "usage: mapovnik-contentgen --source DIR [--out DIR [--deck-only]] [--icons DIR]\n");
@@ -225,6 +238,13 @@ int main(int argc, char **argv)
         const DeckPlan plan = loadDeckPlan(src);
         requireClean(checkDeckPlan(plan));
         requireClean(checkCaptionWidths(plan));
+        const QList<ExtraDeckPlan> extraDecks = loadExtraDecks(src);
+        for (const ExtraDeckPlan &deck : extraDecks)
+            requireClean(checkExtraDeck(plan, deck));
+        if (parser.isSet(decksOnly)) {
+            writeExtraDecks(dst, plan, extraDecks, Atlas(inputs));
+            return 0;
+        }
         ContentWriter folder(dst);
         folder.file(content::DeckFile, deckFileBytes(plan));
         if (parser.isSet(deckOnly))
@@ -275,6 +295,7 @@ int main(int argc, char **argv)
         for (const QString &page : {content::HelpPage, content::InfoPage})
             folder.file(page, helpPage(src + u'/' + page, inputs));
         folder.finish();
+        writeExtraDecks(dst, plan, extraDecks, atlas);
         if (parser.isSet(listInputs))
             writeFile(parser.value(listInputs), inputs.used().join(u'\n').toUtf8() + '\n');
     } catch (const std::exception &e) {
