@@ -183,6 +183,38 @@ const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
 const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
 // deck.ini's key for the game's length in quartets; left out at the default.
 const QString GameLengthKey = QStringLiteral("quartets");
+// The pupils' description, its line breaks written "\n" (and a backslash
+// "\\") so that it stays one line of deck.ini.
+const QString DescriptionKey = QStringLiteral("description");
+
+QString escapeLines(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c != u'\r')
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeLines(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'n' || text[i + 1] == u'\\')) {
+            out += text[i + 1] == u'n' ? u'\n' : u'\\';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -217,6 +249,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
         else if (key == GameLengthKey)
             info.quartets = value.toInt();
+        else if (key == DescriptionKey)
+            info.description = unescapeLines(value);
     }
     return info;
 }
@@ -240,6 +274,7 @@ QByteArray deckInfoBytes(const DeckInfo &info)
         add("candidatecaptions", CaptionsAfterAnswer);
     if (info.quartets != rules::DefaultQuartets)
         add("quartets", QString::number(info.quartets));
+    add("description", escapeLines(info.description.trimmed()));
     return bytes;
 }
 

@@ -14,8 +14,8 @@
 // one file. Inside, the content folder's own layout:
 //
 //   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
-//                   author, licence, date and candidatecaptions, every key
-//                   optional
+//                   author, licence, date, candidatecaptions and
+//                   description, every key optional
 //   obj/data.csv    the deck
 //   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
 //   img/ snd/ help/ any other content file the deck brings itself
@@ -51,6 +51,10 @@ struct DeckInfo
     // rules::GameLengths for a sound deck; a value the file gives that is
     // none of them (or no number, 0) is kept as read, for the checks to name.
     int quartets = rules::DefaultQuartets;
+    // What the deck is about, for the pupils ("Popis pro žáky"): the text of
+    // the deck's own help page. Paragraphs are separated by line breaks,
+    // written "\n" in deck.ini.
+    QString description = {};
 
     bool operator==(const DeckInfo &) const = default;
 };

@@ -4,6 +4,7 @@
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "content/Rules.h"
+#include "content/DeckShelf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -98,6 +100,10 @@ QString DialogChooser::deckToOpen(QWidget *parent)
 
 QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
 {
+    // The user's own decks folder is made when a deck file is first saved
+    // into it.
+    if (QFileInfo(suggested).path() == content::ownDecksFolder())
+        QDir().mkpath(content::ownDecksFolder());
     QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako balíček pro sdílení"),
                                                   suggested, QStringLiteral("Balíček kvartet (*.kvarteto)"));
     if (!chosen.isEmpty() && !content::isDeckFileName(chosen))
@@ -155,6 +161,15 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     };
     QObject::connect(length, &QComboBox::currentIndexChanged, &dialog, checkLength);
     checkLength();
+    auto *description = new QPlainTextEdit(current.description);
+    description->setObjectName(QStringLiteral("description"));
+    description->setTabChangesFocus(true);
+    description->setPlaceholderText(QStringLiteral("O čem balíček je a co se v něm žáci naučí. "
+                                                   "Hra to ukáže na stránce nápovědy."));
+    description->setMinimumHeight(description->fontMetrics().lineSpacing() * 5);
+    auto *descriptionLabel = new QLabel(QStringLiteral("Popis pro ž&áky:"));
+    descriptionLabel->setBuddy(description);
+    form->addRow(descriptionLabel, description);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -170,6 +185,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.licence = licence->text();
     info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
     info.quartets = length->currentData().toInt();
+    info.description = description->toPlainText().left(4000);
     return info;
 }
 

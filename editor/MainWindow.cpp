@@ -3,6 +3,8 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/DeckHelp.h"
+#include "content/DeckShelf.h"
 #include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
@@ -891,8 +893,11 @@ bool MainWindow::saveAsDeckFile()
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
+    // A new deck file goes by default into the user's own decks folder,
+    // where the game's shelf finds it.
+    const QString ownDecks = content::ownDecksFolder();
     const QString suggested = deckFile.isEmpty()
-                                  ? QDir(QFileInfo(folder).path())
+                                  ? QDir(ownDecks.isEmpty() ? QFileInfo(folder).path() : ownDecks)
                                         .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
                                                                                    : info->title.trimmed())
                                                   + QStringLiteral(".kvarteto"))
@@ -954,11 +959,17 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
     const QString folder = m_document->folder();
     const QString shipped = shippedContentFolder();
     // The deck's own title is drawn where the game's logo was.
-    QByteArray infoBytes, logoBytes;
+    QByteArray infoBytes, logoBytes, helpBytes;
+    QList<Quartet> quartets;
     if (info) {
         infoBytes = content::deckInfoBytes(*info);
         if (!info->title.trimmed().isEmpty())
             logoBytes = content::deckLogoBytes(info->title, info->subtitle);
+        // What the teacher wrote for the pupils is the deck's own help page.
+        if (!info->description.trimmed().isEmpty())
+            helpBytes = content::deckHelpPageBytes(*info);
+        for (int k = 1; k <= m_document->count(); ++k)
+            quartets.append(m_document->quartet(k));
     }
     return runInBackground(this, QStringLiteral("Ukládám balíček pro sdílení…"), [&](Progress &progress) {
         QList<content::DeckMember> members = content::deckFileMembers(folder, shipped);
@@ -981,6 +992,20 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
                 put(content::LogoPicture, logoBytes, false);
             else if (!QFileInfo(QDir(folder).filePath(content::LogoPicture)).isFile())
                 members.removeIf([](const content::DeckMember &member) { return member.name == content::LogoPicture; });
+            if (!helpBytes.isEmpty())
+                put(content::HelpPage, helpBytes, false);
+            // A deck without result pictures of its own shows its own big
+            // pictures on the results page, not the game's globes.
+            const bool ownResults = std::any_of(members.begin(), members.end(), [](const content::DeckMember &member) {
+                return member.name == content::resultPictureFile(1);
+            });
+            if (!ownResults)
+                for (const content::DeckMember &picture : content::deckResultPictures(folder, quartets)) {
+                    qsizetype at = 2;
+                    while (at < members.size() && members[at].name < picture.name)
+                        ++at;
+                    members.insert(at, picture);
+                }
         }
         if (progress.isCanceled())
             return;
@@ -995,6 +1020,8 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
             update.write(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
                 update.write(content::LogoPicture, logoBytes);
+            if (!helpBytes.isEmpty())
+                update.write(content::HelpPage, helpBytes);
         }
         base::writeFileSafely(target, archive);
         update.keep();
