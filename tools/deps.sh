@@ -23,6 +23,7 @@ run_packages=(
 package_packages=(
     dpkg-dev debhelper cpio           # dpkg-buildpackage and dh; copying the source tree to build it
     librsvg2-bin fonts-dejavu-core    # the package build draws the content again (the generator's flags and letters)
+    hunspell hunspell-cs              # the spelling of the Czech texts we ship (a test of the package build too)
 )
 test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
@@ -35,7 +36,6 @@ test_packages=(
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
     autopkgtest                       # the package's own tests, as Debian's CI runs them
-    hunspell hunspell-cs              # the spelling of the Czech texts we ship
     debootstrap                       # a fresh Debian 12 root to install the package into
     python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
