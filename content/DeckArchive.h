@@ -126,19 +126,16 @@ struct DeckMember
 // bytes. Throws Error when a source file cannot be read.
 QByteArray deckArchiveBytes(const QList<DeckMember> &members);
 
-// Reads the members `names` of the ZIP archive in `archive`, each of at most
-// maxBytes when unpacked (and packed no better than a real file is): their
-// bytes by name, without those the archive lacks. Throws Error with a Czech
-// reason (no file named) when the bytes are no ZIP archive, or a member is
-// encrypted, too large or broken.
-QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes);
+// Puts members in the order of a deck file: deck.ini, the deck, then the
+// rest by name.
+void orderDeckMembers(QList<DeckMember> &members);
 
 // What a deck file of the content folder `folder` holds: its deck.ini, its
 // obj/data.csv, every picture the deck names, its teasers, and each other
 // content file of the folder that differs from the one in shippedFolder (or
 // that the shipped content lacks). A folder without a logo of its own whose
 // deck.ini names a title gets the logo drawn from it (deckLogo()).
-// deck.ini and the deck come first, the rest by name. Throws Error when the
+// In the order of a deck file (orderDeckMembers()). Throws Error when the
 // folder has no deck or the deck names a picture that is not there.
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder);
 

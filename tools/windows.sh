@@ -225,7 +225,8 @@ name=Mapovnik-$version
 portable=$out/$name
 rm -rf "$portable" && mkdir -p "$portable"
 built=$out/build
-cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-check.exe "$portable"/
+cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-check.exe "$built"/mapovnik-vysledky.exe \
+    "$portable"/
 cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
 cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
