@@ -491,6 +491,7 @@ previous_package() {
 previous_package
 fresh_root
 add_pupil
+cp "$game_deb" "$data_deb" "$ROOT/tmp/"
 previous_names=()
 for deb in "${PREVIOUS_DEBS[@]}"; do
     cp "$deb" "$ROOT/tmp/"
