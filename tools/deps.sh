@@ -10,6 +10,7 @@ build_packages=(
     qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
     libxcb1-dev libxcb-randr0-dev     # the backdrop's X background and the monitor under the pointer on X11
     libpulse-dev                      # the sounds, played on the desktop's sound server
+    libespeak-ng-dev espeak-ng-data   # captions read aloud in Czech (libespeak-ng and its Czech voice)
     libcups2-dev                      # print jobs through libcups, with the print server's answer
     libzip-dev pkgconf                # deck files (.kvarteto) are ZIP archives
     qt6-svg-dev                       # SVG rendering in the content generator and the deck editor
