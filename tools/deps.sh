@@ -38,7 +38,7 @@ test_packages=(
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
     autopkgtest                       # the package's own tests, as Debian's CI runs them
     debootstrap                       # a fresh Debian 12 root to install the package into
-    samba smbclient smbnetfs          # a real school share (SMB on the loopback, mounted through FUSE) for the results
+    samba smbclient smbnetfs iproute2 # a real school share (SMB on the loopback of the test's own network, mounted through FUSE) for the results
     python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
 
