@@ -216,7 +216,7 @@ fi
 stage "libespeak-ng for Windows: $espeak"
 
 # --- the programs ---------------------------------------------------------
-version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(cmake -DCHANGELOG=debian/changelog -P cmake/ChangelogVersion.cmake)
 out=$top/build-win
 mkdir -p "$out"
 

@@ -520,10 +520,12 @@ void TestContentCheck::commandLineListsProblemsAndFails()
     QVERIFY(check.waitForFinished(60000));
     QCOMPARE(check.exitCode(), 2);
 
-    // --version names the version of the newest entry of debian/changelog.
+    // --version names the upstream version of the newest entry of
+    // debian/changelog: its numbers, without epoch and Debian revision.
     QFile changelog(MAPOVNIK_SOURCE_DIR "/debian/changelog");
     QVERIFY(changelog.open(QIODevice::ReadOnly));
-    const auto version = QRegularExpression(QStringLiteral("^mapovnik \\(([^)]+)\\)")).match(QString::fromUtf8(changelog.readLine()));
+    const auto version = QRegularExpression(QStringLiteral("^mapovnik \\((?:[0-9]+:)?([0-9]+(?:\\.[0-9]+)*)[^)]*\\)"))
+                             .match(QString::fromUtf8(changelog.readLine()));
     QVERIFY(version.hasMatch());
     check.start(MAPOVNIK_CHECK_EXE, {QStringLiteral("--version")});
     QVERIFY(check.waitForFinished(60000));

@@ -357,7 +357,7 @@ void TestResultsPrint::noPrinterShowsTheMessage()
     QTest::mouseClick(screen->printButton, Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("K\u00a0tomuto počítači není připojená žádná tiskárna. Požádej o\u00a0pomoc učitele."));
     QCOMPARE(buttons, 1);
     QVERIFY(screen->closeButton->isVisible());
     QVERIFY(screen->printButton->isVisible());
