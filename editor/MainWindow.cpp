@@ -14,6 +14,7 @@
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
+#include "editor/Overview.h"
 #include "editor/Preview.h"
 
 #include <QAction>
@@ -34,10 +35,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +52,15 @@ namespace mapovnik::editor {
 namespace {
 
 const QString Title = QStringLiteral("Editor kvartet");
+
+// A modal box with one OK button. Its text quotes names of files and
+// members as they are, never read as markup.
+void showPlainBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, Title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 // The icon of the desktop's theme, or the one built into the program.
 QIcon editorIcon()
@@ -176,6 +189,9 @@ MainWindow::MainWindow(QWidget *parent)
                                               "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
                                               "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
+    m_overviewAction = toolbar->addAction(QStringLiteral("Přehled k tisku…"), this, [this] { printOverview(); });
+    m_overviewAction->setToolTip(QStringLiteral("Všechna kvarteta s obrázky a popisky na papír: na nástěnku nebo "
+                                                "jako pracovní list"));
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
     m_playAction->setToolTip(QStringLiteral("Uloží balíček a spustí na něm hru"));
@@ -289,7 +305,7 @@ MainWindow::MainWindow(QWidget *parent)
     notesScroll->setWidget(notes);
     m_notes = notesScroll;
     belowLayout->addWidget(notesScroll);
-    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (kliknutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
     m_problems->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 8);
@@ -381,7 +397,7 @@ void MainWindow::showQuartet(int k)
 
 void MainWindow::error(const QString &text)
 {
-    QMessageBox::critical(this, Title, text);
+    showPlainBox(this, QMessageBox::Critical, text);
 }
 
 void MainWindow::refreshNotes()
@@ -425,9 +441,9 @@ bool MainWindow::openFolder(const QString &folder)
     if (!keepOrDropChanges())
         return false;
     if (sameFolder(folder, shippedContentFolder())) {
-        QMessageBox::information(this, Title,
-                                 QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
-                                                "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
+        showPlainBox(this, QMessageBox::Information,
+                     QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
+                                    "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
         return openSample();
     }
     // Taken first: another editor may have the deck open already.
@@ -455,9 +471,9 @@ bool MainWindow::openFolder(const QString &folder)
     refreshTitle();
     showMessage(m_readOnly ? readOnlyText() : QString(), false);
     if (m_readOnly)
-        QMessageBox::information(this, Title, readOnlyText());
+        showPlainBox(this, QMessageBox::Information, readOnlyText());
     if (!m_document->openNotes().isEmpty())
-        QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
+        showPlainBox(this, QMessageBox::Information, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
     return true;
 }
@@ -528,6 +544,7 @@ bool MainWindow::overwriteAllowed()
                                    "Když ho teď uložíte, jeho změny se ztratí.")
                         .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
                     QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
@@ -775,6 +792,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
                                        "nebo jimi celý balíček nahradit?")
                             .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
+        ask.setTextFormat(Qt::PlainText);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
         ask.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
@@ -838,8 +856,12 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         summary += u'\n' + note;
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     if (!lines.isEmpty()) {
-        box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
+        // The informative text takes no text format of its own: it is given
+        // as rich text that shows the lines as they are.
+        box.setInformativeText(Qt::convertFromPlainText(
+            lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString())));
         box.setDetailedText(lines.join(u'\n'));
     }
     box.exec();
@@ -852,13 +874,31 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     return true;
 }
 
+void MainWindow::printOverview()
+{
+    if (!m_document->isOpen())
+        return;
+    const QString title = folderInfo().title.trimmed().isEmpty()
+                              ? QFileInfo(editedDeckFile().isEmpty() ? m_document->folder() : editedDeckFile()).completeBaseName()
+                              : folderInfo().title.trimmed();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Přehled balíčku k tisku"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &title](QPrinter *target) { paintOverview(*m_document, *target, title); });
+    dialog.resize(900, 700);
+    dialog.exec();
+}
+
 void MainWindow::showUnusedPictures()
 {
     if (!m_document->isOpen())
         return;
     const QStringList unused = m_document->unusedPictures();
     if (unused.isEmpty()) {
-        QMessageBox::information(this, Title, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
+        showPlainBox(this, QMessageBox::Information, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
         return;
     }
     QDialog dialog(this);
@@ -1126,6 +1166,7 @@ void MainWindow::refreshTitle()
     const bool editable = open && !m_readOnly;
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
         action->setEnabled(editable);
+    m_overviewAction->setEnabled(open && m_document->count() > 0);
     // A deck another editor has open can still be saved as a copy.
     m_saveAsAction->setEnabled(open);
     const int count = m_document->count();

@@ -99,6 +99,8 @@ public:
     bool saveAsDeckFile();
     // Saves the whole deck into a new folder and goes on editing it there.
     bool saveAsFolder();
+    // The whole deck on paper, through the print preview.
+    void printOverview();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -185,6 +187,7 @@ private:
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
+    QAction *m_overviewAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_importAction = nullptr;

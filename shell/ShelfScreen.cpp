@@ -1,6 +1,7 @@
 #include "shell/ShelfScreen.h"
 
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "content/DeckLogo.h"
 #include "content/Rules.h"
 #include "base/Plural.h"
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -24,7 +26,6 @@ namespace {
 // other.
 constexpr QRect HeadingRect{28, 18, 760, 46};
 constexpr QRect PositionRect{28, 68, 900, 24};
-constexpr QRect CloseRect{952, 8, 65, 65};
 constexpr int CardLeft = 28;
 constexpr int CardTop = 104;
 constexpr QSize CardSize{968, 106};
@@ -97,7 +98,9 @@ void ShelfCard::showDeck(const content::ShelfDeck &deck, int index, bool current
         m_logo = deck.isPlayable() ? logo : greyed(logo);
     }
     setCursor(deck.isPlayable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(QDir::toNativeSeparators(deck.path));
+    // A tooltip that looks like markup is read as markup: the path is given
+    // as rich text that shows it as it is.
+    setToolTip(Qt::convertFromPlainText(QDir::toNativeSeparators(deck.path), Qt::WhiteSpaceNoWrap));
     setAccessibleName(deck.shownTitle());
     setAccessibleDescription(deck.isPlayable() ? base::quartetCount(deck.quartets) : deck.problem);
     show();
@@ -212,7 +215,7 @@ ShelfScreen::ShelfScreen(QWidget *owner, const content::DeckShelf &shelf, const 
     heading = new Label(page(), HeadingRect, QStringLiteral("Georgia"), 36, Label::Align::Left,
                         QStringLiteral("Vyberte balíček"));
     position = new Label(page(), PositionRect, QStringLiteral("Georgia"), 16);
-    closeButton = imageButton(page(), CloseRect, QStringLiteral("Zpět"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Zpět"));
     closeButton->setKeyName(QStringLiteral("Esc"));
     for (int n = 0; n < VisibleCards; ++n) {
         auto *card = new ShelfCard(page(), QRect(QPoint(CardLeft, CardTop + n * CardStep), CardSize));
@@ -282,7 +285,7 @@ void ShelfScreen::refresh()
     QString where = decks.size() > VisibleCards || list.size() > VisibleCards
                         ? QStringLiteral("%1–%2 z %3 · ").arg(m_top + 1).arg(m_top + shownCount).arg(list.size())
                         : QString();
-    position->setText(where + QStringLiteral("Klepněte na balíček, nebo zvolte číslem či šipkami a Enterem."));
+    position->setText(where + QStringLiteral("Klikněte na balíček, nebo zvolte číslem či šipkami a Enterem."));
 }
 
 void ShelfScreen::scrollTo(int top)

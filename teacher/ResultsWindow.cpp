@@ -256,7 +256,10 @@ void ResultsWindow::chooseExport()
     try {
         exportTo(path);
     } catch (const base::Error &error) {
-        QMessageBox::warning(this, Title, error.message());
+        // The message quotes the file's path: shown as it is, never read as markup.
+        QMessageBox box(QMessageBox::Warning, Title, error.message(), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
 }
 
@@ -277,6 +280,11 @@ void ResultsWindow::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    printTo(printer);
+}
+
+void ResultsWindow::printTo(QPrinter &printer) const
+{
     QTextDocument document;
     QImage image(1280, 640, QImage::Format_RGB32);
     image.fill(Qt::white);

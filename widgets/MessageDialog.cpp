@@ -30,6 +30,7 @@ protected:
 Answer askYesNo(QWidget *parent, const QString &caption, const QString &question)
 {
     QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QMessageBox::Yes);
     yes->setText(QStringLiteral("&Ano"));
     QPushButton *no = box.addButton(QMessageBox::No);

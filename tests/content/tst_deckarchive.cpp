@@ -240,6 +240,15 @@ void TestDeckArchive::deckInfo()
     QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
     QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
 
+    // Reading aloud: asked for by yes (or ano), kept through a rewrite; anything else leaves it off.
+    QVERIFY(!info.readAloud);
+    QVERIFY(parseDeckInfo("[deck]\nreadaloud=Ano\n").readAloud);
+    const DeckInfo speaking = parseDeckInfo("[deck]\nreadaloud = yes\n");
+    QVERIFY(speaking.readAloud);
+    QCOMPARE(parseDeckInfo(deckInfoBytes(speaking)), speaking);
+    QVERIFY(!parseDeckInfo("[deck]\nreadaloud=no\n").readAloud);
+    QVERIFY(!deckInfoBytes(info).contains("readaloud"));
+
     // The game's length: 20 unless said, written only when not 20, and a
     // value that is no length is kept as read for the checks to name.
     QCOMPARE(info.quartets, 20);
@@ -390,11 +399,15 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     const auto ours = [&tmp] {
         return tmp.entryList({QStringLiteral("mapovnik-deck-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     };
-    const auto age = [](const QString &path) {
-        const timeval twoMinutesAgo{std::time(nullptr) - 120, 0};
-        const timeval times[2] = {twoMinutesAgo, twoMinutesAgo};
+    // Ages are set by the program's own clock, which the folders' ages are
+    // measured by: the file system's times (the kernel's clock) may run
+    // apart from it (a faked or a skewed clock).
+    const auto changedSecondsAgo = [](const QString &path, int seconds) {
+        const timeval then{std::time(nullptr) - seconds, 0};
+        const timeval times[2] = {then, then};
         return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
     };
+    const auto age = [&](const QString &path) { return changedSecondsAgo(path, 120); };
     // The folder of a program killed while it played.
     const auto killedProgramsFolder = [&]() -> QString {
         const QStringList before = ours();
@@ -420,6 +433,7 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     QVERIFY(age(tmp.filePath(killedLongAgo)));
     const QString killedJustNow = killedProgramsFolder();
     QVERIFY(!killedJustNow.isEmpty());
+    QVERIFY(changedSecondsAgo(tmp.filePath(killedJustNow), 0));
     QTemporaryDir elsewhere;
     QVERIFY(writeFile(QDir(elsewhere.path()).filePath("keep.txt"), "keep"));
     QVERIFY(age(elsewhere.path()));

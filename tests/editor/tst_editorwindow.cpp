@@ -12,6 +12,7 @@
 #include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
+#include "formats/Zip.h"
 #include "ModalWatcher.h"
 #include "content/Fonts.h"
 
@@ -202,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(m_window->preview()->captionEdit(2)->width(), 198);
         QVERIFY(m_window->windowTitle().contains("Editor kvartet"));
         QVERIFY(!m_window->isWindowModified());
+    }
+
+    // "jen text" makes a card of words: the picture name "*", its caption drawn
+    // in the picture's place as the game draws it; undone, the picture is back.
+    void cardOfWords()
+    {
+        m_window->showQuartet(4);
+        const QString picture = m_window->document()->quartet(4).Pictures[2];
+        QCheckBox *textOnly = m_window->preview()->textOnlyBox(2);
+        QVERIFY(textOnly->isVisible() && !textOnly->isChecked());
+        textOnly->click();
+        QCOMPARE(m_window->document()->quartet(4).Pictures[2], QString("*"));
+        PictureSlot *slot = m_window->preview()->pictureSlot(2);
+        QCOMPARE(slot->cardText(), m_window->document()->quartet(4).Captions[2]);
+        QVERIFY(m_window->isWindowModified());
+        // Drawn: black text inside the card, none of the picture.
+        const QImage shown = slot->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 100;
+        QVERIFY(ink > 100);
+        m_window->document()->undoStack()->undo();
+        QCOMPARE(m_window->document()->quartet(4).Pictures[2], picture);
+        QVERIFY(!textOnly->isChecked());
+        QVERIFY(slot->cardText().isEmpty());
     }
 
     // A click on a slot asks for a picture (the file dialog); the picture is
@@ -1141,6 +1168,24 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_folder + "/obj/" + m_window->document()->quartet(2).Pictures[0] + ".jpg", picture));
         QVERIFY(m_window->play());
         QCOMPARE(deck, deckFile);
+    }
+    // A member name of a deck file that reads as markup is quoted as it is in the error box, which keeps a
+    // size that fits the screen.
+    void markupInAMemberNameIsShownAsText()
+    {
+        const QString deckFile = m_dir.filePath("Značky.kvarteto");
+        QFile file(deckFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formats::zipArchiveBytes({{QStringLiteral("obj/data.csv"), QByteArray("a;A;b;B;c;C;d;D;e;E\r\n")},
+                                              {QStringLiteral("../<img src=x width=4000 height=4000><b>x</b>"), "x"}}));
+        file.close();
+        ModalWatcher watcher;
+        QVERIFY(!m_window->openFolder(deckFile));
+        QCOMPARE(watcher.boxes.size(), 1);
+        QVERIFY2(watcher.boxes[0].text.contains("nebezpečným jménem „../<img src=x width=4000 height=4000><b>x</b>“"),
+                 qPrintable(watcher.boxes[0].text));
+        QCOMPARE(watcher.boxes[0].format, Qt::PlainText);
+        QVERIFY(watcher.boxes[0].size.width() < 1024 && watcher.boxes[0].size.height() < 400);
     }
 };
 

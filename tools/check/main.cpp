@@ -16,9 +16,9 @@
 int main(int argc, char **argv)
 {
     // Caption widths are measured in the game's fonts, which need a
-    // QGuiApplication; the checker shows no window, so any machine will do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QGuiApplication; the checker shows no window, so any machine will do,
+    // with a display or without, whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && args[0] == u"--version") {
@@ -58,6 +58,10 @@ int main(int argc, char **argv)
     }
 
     const auto problems = mapovnik::check::checkContent(content);
+    // A deck file's member that could not be unpacked (a full temporary
+    // folder) makes each file after it missing: the cause comes first, once.
+    if (const QString unpacking = content.unpackProblem(); !unpacking.isEmpty())
+        std::printf("%s\n", unpacking.toUtf8().constData());
     for (const auto &p : problems)
         std::printf("%s\n", p.toString().toUtf8().constData());
     if (problems.isEmpty()) {
