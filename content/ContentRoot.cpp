@@ -40,9 +40,15 @@ constexpr qint64 UnlockedFolderAgeSeconds = 60;
 void removeAbandonedDeckFolders(const QString &temporaryFolder)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    // The names are matched here, not by a name filter of QDir: decks are
+    // opened on the shelf's listing threads too, and this keeps regular
+    // expressions off them.
     const QFileInfoList folders = QDir(temporaryFolder).entryInfoList(
-        {UnpackedPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &folder : folders) {
+        const QString name = folder.fileName();
+        if (name.size() != UnpackedPrefix.size() + 6 || !name.startsWith(UnpackedPrefix))
+            continue;
         // Only this user's own.
         if (!base::ownedByCurrentUser(folder))
             continue;
