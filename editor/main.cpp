@@ -5,6 +5,7 @@
 //   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
 //                                            deck file to share, no window
 
+#include "content/Console.h"
 #include "content/Error.h"
 #include "content/Plural.h"
 #include "editor/CsvImport.h"
@@ -21,13 +22,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
 
 int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
+    using mapovnik::content::printError;
+    using mapovnik::content::printOut;
     try {
         DeckDocument document;
         // A folder that is missing or empty gets a new deck.
@@ -37,30 +38,29 @@ int importWithoutWindow(const QString &table, const QString &folder)
             document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
         for (const ImportProblem &problem : result.problems)
-            std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
+            printOut(QDir::toNativeSeparators(table) + u": " + problem.toString());
         document.replaceDeck(result.deck, QStringLiteral("import"));
         const QString warning = document.save();
         if (!warning.isEmpty()) {
-            std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
+            printError(u"mapovnik-editor: " + warning);
             return 1;
         }
-        std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
-                                .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount()))
-                                .toUtf8()
-                                .constData());
+        printOut(QStringLiteral("Uloženo do %1: hotovo %2.")
+                     .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount())));
         return result.problems.isEmpty() ? 0 : 1;
     } catch (const mapovnik::Error &error) {
-        std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
+        printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
 }
 
 int packWithoutWindow(const QString &folder, const QString &deckFile)
 {
+    using mapovnik::content::printError;
     try {
         mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
     } catch (const mapovnik::Error &error) {
-        std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
+        printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
     return 0;
@@ -70,25 +70,30 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 
 int main(int argc, char **argv)
 {
+    using mapovnik::content::printError;
+    using mapovnik::content::printOut;
     // The arguments are read before any application object exists: help,
     // version and import need no display and must run over SSH.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const char *usage = "Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
-                        "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
-                        "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n";
+    const QStringList args = mapovnik::content::commandLineArguments(argc, argv);
+    const QString usage = QStringLiteral("Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
+                                         "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
+                                         "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto");
+    const bool commandLineMode = args.value(0).startsWith(u'-') || args.size() > 1;
+    // What these modes write reaches the console the editor was started
+    // from, also where the editor is a program with windows.
+    if (commandLineMode)
+        mapovnik::content::useParentConsole();
     if (args == QStringList{QStringLiteral("--version")}) {
-        std::puts("mapovnik-editor " MAPOVNIK_VERSION);
+        printOut(QStringLiteral("mapovnik-editor " MAPOVNIK_VERSION));
         return 0;
     }
     if (args.value(0) == u"-h" || args.value(0) == u"--help") {
-        std::fputs(usage, stdout);
+        printOut(usage);
         return 0;
     }
     if (args.value(0) == u"--import" || args.value(0) == u"--pack") {
         if (args.size() != 3) {
-            std::fputs(usage, stderr);
+            printError(usage);
             return 2;
         }
         // No window: the offscreen platform draws the pictures and measures
@@ -102,8 +107,8 @@ int main(int argc, char **argv)
             return packWithoutWindow(args[1], args[2]);
         return importWithoutWindow(args[1], args[2]);
     }
-    if (args.size() > 1 || args.value(0).startsWith(u'-')) {
-        std::fputs(usage, stderr);
+    if (commandLineMode) {
+        printError(usage);
         return 2;
     }
 
