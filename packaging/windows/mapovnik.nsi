@@ -521,7 +521,8 @@ Section "Uninstall"
       Delete /REBOOTOK "$INSTDIR\uninstall.exe"
     ${EndIf}
   ${EndIf}
-  RMDir /REBOOTOK "$INSTDIR"
+  ; Only when empty: a teacher's own files stay.
+  RMDir "$INSTDIR"
 
   Delete "${GAME_LINK}"
   Delete "${EDITOR_LINK}"

@@ -87,5 +87,5 @@ END {
         print "CreateDirectory " q "$INSTDIR" bs "${BACKUP}" bs win(order[i]) q > folders
     }
     for (i = k; i >= 1; i--)
-        print "RMDir /REBOOTOK " q "$INSTDIR" bs win(order[i]) q > uninstall
+        print "RMDir " q "$INSTDIR" bs win(order[i]) q > uninstall
 }

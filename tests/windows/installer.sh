@@ -414,31 +414,33 @@ expect_exit 5 "a per-user installation beside one for all users" "$SETUP" /S /Cu
 ! wine_reg_has_key "HKCU\\$UNINSTALL_KEY" || fail "a per-user installation was made beside the one for all users"
 
 log "== the command-line tools from the installed folder, with no Qt setting and no display"
-# Output through a pipe: UTF-8. The messages must hold their Czech letters.
+# Runs the command line ARGS... in cmd.exe in the installed folder (Wine's
+# working folder is the Linux one). Output through a pipe: UTF-8, whose
+# Czech letters must be intact.
 tool() {
     local status=0
-    env -u DISPLAY timeout -k 5 120 wine cmd /c "cd /d \"$INSTDIR\" && $1" \
+    (cd "$INSTDIR_UNIX" && env -u DISPLAY timeout -k 5 120 wine cmd /c "$@") \
         >"$WINE_TMP/tool.out" 2>"$WINE_TMP/tool.err" || status=$?
     tr -d '\r' <"$WINE_TMP/tool.out" >"$WINE_TMP/tool.txt"
     tr -d '\r' <"$WINE_TMP/tool.err" | grep -v -e wine32 -e multiarch -e 'apt-get install' >"$WINE_TMP/tool-err.txt" || true
     TOOL_STATUS=$status
 }
-tool "mapovnik-check.exe zemepis.kvarteto"
+tool mapovnik-check.exe zemepis.kvarteto
 ((TOOL_STATUS == 0)) || fail "mapovnik-check of the shipped deck: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt"))"
-grep -q '^V pořádku: balíček .*zemepis.kvarteto je připraven ke hře\.$' "$WINE_TMP/tool.txt" ||
+grep -q '^V pořádku: balíček .*zemepis\.kvarteto je připraven ke hře\.$' "$WINE_TMP/tool.txt" ||
     fail "mapovnik-check said: $(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt")"
 # "mapovnik-editor" is the console companion, mapovnik-editor.com.
 PACKED="$WINE_TMP/balíček třídy.kvarteto"
-tool "mapovnik-editor --pack . \"Z:${PACKED//\//\\}\""
+tool mapovnik-editor --pack . "Z:${PACKED//\//\\}"
 ((TOOL_STATUS == 0)) || fail "mapovnik-editor --pack: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt"))"
 [ -s "$PACKED" ] || fail "mapovnik-editor --pack made no deck file"
-tool "mapovnik-check.exe \"Z:${PACKED//\//\\}\""
+tool mapovnik-check.exe "Z:${PACKED//\//\\}"
 ((TOOL_STATUS == 0)) || fail "mapovnik-check of the packed deck: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt"))"
-tool "mapovnik-editor --pack chybí \"Z:${PACKED//\//\\}\""
+tool mapovnik-editor --pack chybí "Z:${PACKED//\//\\}"
 ((TOOL_STATUS == 2)) || fail "mapovnik-editor --pack of a missing folder: exit $TOOL_STATUS"
 grep -q '^mapovnik-editor: .*chybí' "$WINE_TMP/tool-err.txt" ||
     fail "mapovnik-editor --pack of a missing folder said: $(cat "$WINE_TMP/tool-err.txt")"
-tool "mapovnik-editor --version"
+tool mapovnik-editor --version
 grep -qx "mapovnik-editor [0-9.]*" "$WINE_TMP/tool.txt" || fail "mapovnik-editor --version said: $(cat "$WINE_TMP/tool.txt")"
 uninstall
 check_removed

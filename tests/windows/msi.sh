@@ -54,7 +54,7 @@ INSTDIR_UNIX=$(wine_unix_path "$INSTDIR")
 
 # The package code the installation is known by.
 product_code() {
-    msiinfo export "$1" Property | awk -F'\t' '$1 == "ProductCode" { print $2 }'
+    msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'
 }
 PRODUCT=$(product_code "$MSI")
 [ -n "$PRODUCT" ] || fail "no ProductCode in $MSI"
@@ -74,6 +74,8 @@ diff <(cd "$DEPLOY" && find . -type f | LC_ALL=C sort) <(cd "$INSTDIR_UNIX" && f
     fail "the installed files are not those of $DEPLOY"
 (cd "$DEPLOY" && find . -type f -print0 | xargs -0 -I{} cmp -s {} "$INSTDIR_UNIX/{}") ||
     fail "an installed file differs from its original in $DEPLOY"
+wine_reg_has_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$PRODUCT" ||
+    fail "no entry $PRODUCT in the installed programs"
 expect_setting results folder "$RESULTS"
 expect_setting results classList 'C:\Škola\třída.txt'
 expect_setting sound music 0
@@ -101,7 +103,7 @@ for link in 'Mapovník' 'Editor kvartet'; do
         fail "the shortcut \"$link\" starts $target"
 done
 status=0
-(unset DISPLAY; wine_run cmd /c "cd /d \"$INSTDIR\" && mapovnik-check.exe zemepis.kvarteto") >"$WINE_TMP/check.txt" 2>&1 ||
+(cd "$INSTDIR_UNIX" && unset DISPLAY && wine_run cmd /c mapovnik-check.exe zemepis.kvarteto) >"$WINE_TMP/check.txt" 2>&1 ||
     status=$?
 ((status == 0)) || fail "the installed checker: exit $status ($(tr '\n' ' ' <"$WINE_TMP/check.txt"))"
 timeout -k 5 "$LIFETIME" wine "$INSTDIR\\mapovnik.exe" >"$WINE_TMP/game.log" 2>&1 &
