@@ -2,11 +2,11 @@
 
 #include "content/ContentRoot.h"
 
-#include "content/Codepage.h"
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
+#include "base/Plural.h"
 #include "content/Fonts.h"
-#include "content/Plural.h"
-#include "content/Wav.h"
+#include "formats/Codepage.h"
+#include "formats/Wav.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ QString sizeText(QSize s)
 // one windows-1250 leaves undefined, or a control character other than tab.
 qsizetype firstBadByte(QByteArrayView line)
 {
-    const qsizetype undefined = codepage::firstUndefinedByte(line);
+    const qsizetype undefined = formats::codepage::firstUndefinedByte(line);
     const auto control = std::find_if(line.begin(), line.end(), [](char c) { return uchar(c) < 0x20 && c != '\t'; });
     const qsizetype controlAt = control == line.end() ? -1 : control - line.begin();
     if (undefined < 0)
@@ -128,7 +128,7 @@ public:
         if (const qsizetype i = firstBadByte(raw); i >= 0)
             report({content::DeckFile, k, columnOf(raw, i)},
                    QStringLiteral("je tu znak, který hra nezná (kód 0x%1)").arg(uchar(raw[i]), 2, 16, QLatin1Char('0')));
-        checkDeckLine(k, raw, splitDeckLine(codepage::decode(raw)));
+        checkDeckLine(k, raw, splitDeckLine(formats::codepage::decode(raw)));
     }
 
     // One quartet as an editor holds it: the rules of a deck line, plus the
@@ -144,8 +144,8 @@ public:
             if (!why.isEmpty())
                 report(at, QStringLiteral("text „%1“ %2").arg(text, why));
             QStringList missing;
-            for (char32_t character : codepage::unencodable(text))
-                missing << codepage::describeCharacter(character);
+            for (char32_t character : formats::codepage::unencodable(text))
+                missing << formats::codepage::describeCharacter(character);
             if (!missing.isEmpty())
                 report(at, (missing.size() == 1 ? QStringLiteral("znak %1 hra neumí zobrazit")
                                                 : QStringLiteral("znaky %1 hra neumí zobrazit"))
@@ -160,12 +160,12 @@ public:
         if (given) {
             bytes = *given;
         } else {
-            content::ReadResult deck = content::readRegularFile(path(deckName), content::MaxDeckBytes);
-            if (deck.status == content::ReadStatus::Missing) {
+            base::ReadResult deck = base::readRegularFile(path(deckName), base::MaxDeckBytes);
+            if (deck.status == base::ReadStatus::Missing) {
                 report({deckName}, QStringLiteral("soubor kvartet chybí"));
                 return;
             }
-            if (deck.status != content::ReadStatus::Ok) {
+            if (deck.status != base::ReadStatus::Ok) {
                 report({deckName}, QStringLiteral("soubor kvartet nejde přečíst: ") + deck.reason);
                 return;
             }
@@ -198,18 +198,18 @@ private:
         const QFileInfo fi(path(relative));
         // Read as the game reads it: only a regular file of sane size, never
         // more than MaxPictureSide a side decoded.
-        const content::ReadResult file = content::readRegularFile(fi.filePath(), content::MaxPictureBytes);
-        info.exists = file.status != content::ReadStatus::Missing;
-        if (file.status == content::ReadStatus::Ok) {
+        const base::ReadResult file = base::readRegularFile(fi.filePath(), base::MaxPictureBytes);
+        info.exists = file.status != base::ReadStatus::Missing;
+        if (file.status == base::ReadStatus::Ok) {
             QBuffer buffer;
             buffer.setData(file.bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             info.format = reader.format();
             const QSize claimed = reader.size();
-            if (claimed.width() > content::MaxPictureSide || claimed.height() > content::MaxPictureSide) {
+            if (claimed.width() > base::MaxPictureSide || claimed.height() > base::MaxPictureSide) {
                 info.unusable = QStringLiteral("obrázek je příliš velký (%1, nejvýš %2 bodů na stranu)")
-                                    .arg(sizeText(claimed)).arg(content::MaxPictureSide);
+                                    .arg(sizeText(claimed)).arg(base::MaxPictureSide);
             } else {
                 const QImage image = reader.read();
                 info.decodes = !image.isNull();
@@ -267,7 +267,7 @@ private:
         // The game's own reader: a FIFO, a device or a file over the size the
         // game plays is reported with what is wrong.
         // Only the chunks before the samples are read.
-        const content::WavStream wav = content::openWavFile(path(relative));
+        const formats::WavStream wav = formats::openWavFile(path(relative));
         if (wav.missing)
             report({relative}, QStringLiteral("zvuk chybí"));
         else if (!wav.playable())
@@ -276,12 +276,12 @@ private:
 
     void checkHelpPage(const QString &relative)
     {
-        const content::ReadResult page = content::readRegularFile(path(relative), content::MaxHelpPageBytes);
-        if (page.status == content::ReadStatus::Missing) {
+        const base::ReadResult page = base::readRegularFile(path(relative), base::MaxHelpPageBytes);
+        if (page.status == base::ReadStatus::Missing) {
             report({relative}, QStringLiteral("stránka chybí"));
             return;
         }
-        if (page.status != content::ReadStatus::Ok) {
+        if (page.status != base::ReadStatus::Ok) {
             report({relative}, QStringLiteral("stránka nejde přečíst: ") + page.reason);
             return;
         }
@@ -298,7 +298,7 @@ private:
         }
         if (ascii)
             return;
-        const bool utf8 = codepage::looksLikeUtf8(bytes);
+        const bool utf8 = formats::codepage::looksLikeUtf8(bytes);
         if ((charset == u"utf-8" || charset == u"utf8") && !utf8)
             report({relative}, QStringLiteral("uvádí kódování %1, ale není v něm uložená").arg(charset));
         else if ((charset == u"windows-1250" || charset == u"cp1250") && utf8)
@@ -336,7 +336,7 @@ private:
         // Encoding: the game reads windows-1250. A deck saved as UTF-8 shows
         // its Czech letters garbled.
         const bool bom = bytes.startsWith("\xef\xbb\xbf");
-        if (bom || codepage::looksLikeUtf8(bytes)) {
+        if (bom || formats::codepage::looksLikeUtf8(bytes)) {
             Where at{deckName, 1, 1};
             for (int k = 0; k < lines.size(); ++k) {
                 const QByteArrayView line = lines[k];
@@ -370,8 +370,11 @@ private:
 
         auto deck = std::make_unique<Deck>();
         parseDeck(bytes, *deck);
-        for (int k = 1; k <= DeckSize && k <= lines.size(); ++k)
+        const int count = int(std::min<qsizetype>(DeckSize, lines.size()));
+        for (int k = 1; k <= count; ++k) {
             checkDeckLine(k, lines[k - 1], (*deck)[k]);
+            m_problems.append(duplicateProblems(*deck, count, k));
+        }
         // A game deals only complete quartets and needs a game's worth.
         if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
             report({deckName}, problem);
@@ -387,7 +390,7 @@ private:
         if (fields != DeckColumns) {
             report({deckName, k, std::min(fields, DeckColumns)},
                    QStringLiteral("řádek má %1, kvarteto jich potřebuje %2 oddělených „;“")
-                       .arg(czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
+                       .arg(base::czechCount(fields, QStringLiteral("sloupec"), QStringLiteral("sloupce"),
                                        QStringLiteral("sloupců")))
                        .arg(DeckColumns));
             return;
@@ -404,8 +407,11 @@ private:
             const int pictureColumn = 2 * c + 1;
             const QString &name = record.Pictures[c];
             const Where at{deckName, k, pictureColumn};
+            const bool textCard = content::isTextCard(name);
             if (name.isEmpty()) {
                 report(at, QStringLiteral("chybí název obrázku"));
+            } else if (textCard) {
+                // A card of words: its caption is its picture.
             } else if (!content::isSafePictureName(name)) {
                 report(at, QStringLiteral("název obrázku „%1“ nesmí obsahovat „/“ ani být „.“ nebo „..“").arg(name));
             } else if (deckFieldProblem(name).isEmpty()) {
@@ -415,6 +421,15 @@ private:
             const QString &caption = record.Captions[c];
             if (caption.trimmed().isEmpty()) {
                 report({deckName, k, pictureColumn + 1}, QStringLiteral("chybí popisek"));
+            } else if (measure && textCard) {
+                // As the game screen draws the card, in the fonts it bundles.
+                const QSize picture = content::deckPictureSize(c);
+                const content::TextCardLayout fit = content::textCardLayout(picture, caption);
+                if (!fit.fits)
+                    report({deckName, k, pictureColumn + 1},
+                           QStringLiteral("text karty „%1“ se na kartu %2 × %3 bodů nevejde ani písmem %4 bodů; "
+                                          "zkraťte ho nebo rozdělte dlouhá slova")
+                               .arg(caption).arg(picture.width()).arg(picture.height()).arg(content::TextCardSmallest));
             } else if (measure) {
                 // As the game screen draws it, in the fonts it bundles.
                 const int width = content::captionWidth(c, caption);
@@ -426,7 +441,8 @@ private:
             }
         }
         for (int c = 2; c < 5; ++c) {
-            if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1])
+            if (!record.Pictures[c].isEmpty() && record.Pictures[c] == record.Pictures[1]
+                && !content::isTextCard(record.Pictures[c]))
                 report({deckName, k, 2 * c + 1},
                        QStringLiteral("špatná odpověď „%1“ je týž obrázek jako správná dvojice ve sloupci 3")
                            .arg(record.Pictures[c]));
@@ -454,6 +470,23 @@ QList<Problem> ContentChecker::checkFolder()
 {
     m_checker->run();
     return m_checker->take();
+}
+
+QList<Problem> duplicateProblems(const Deck &deck, int count, int k)
+{
+    QList<Problem> problems;
+    const auto key = [](const QString &caption) { return caption.simplified().toCaseFolded(); };
+    const QString mine = key(deck[k].Captions[0]);
+    if (mine.isEmpty())
+        return problems;
+    for (int other = 1; other <= count; ++other)
+        if (other != k && key(deck[other].Captions[0]) == mine)
+            problems.append({content::DeckFile, k, 2,
+                             QStringLiteral("velký obrázek má stejný popisek „%1“ jako kvarteto %2; hráč nepozná, "
+                                            "které z nich hra myslí – popisky rozlište")
+                                 .arg(deck[k].Captions[0].simplified())
+                                 .arg(other)});
+    return problems;
 }
 
 QList<Problem> ContentChecker::checkDeckFile()

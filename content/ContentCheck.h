@@ -78,6 +78,12 @@ private:
     std::unique_ptr<Checker> m_checker;
 };
 
+// Quartet k of deck (1..count) asks the same as another one: its big
+// picture's caption is that of another quartet (letter case and spaces
+// aside), so that a player cannot tell which answer is meant. One problem
+// (deck file, line k, column 2) for each such other quartet.
+QList<Problem> duplicateProblems(const Deck &deck, int count, int k);
+
 // Checks the whole content folder (ContentChecker::checkFolder()).
 QList<Problem> checkContentFolder(const QString &folder);
 // Checks every file of `content` where the game would take it from.

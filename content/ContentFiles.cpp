@@ -1,6 +1,6 @@
 #include "content/ContentFiles.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 
 namespace mapovnik::content {
 
@@ -19,11 +19,16 @@ bool isSafePictureName(const QString &name)
         && name != QLatin1String("..");
 }
 
+bool isTextCard(const QString &pictureName)
+{
+    return pictureName == QStringView(TextCardName);
+}
+
 QString pictureFile(const QString &name)
 {
     const QString path = QStringLiteral("obj/") + name + QStringLiteral(".jpg");
     if (!isSafePictureName(name))
-        throw Error(pictureLoadMessage(path));
+        throw base::Error(pictureLoadMessage(path));
     return path;
 }
 

@@ -66,6 +66,12 @@ const QList<ContentFile> &contentFiles();
 // the same error a missing picture gives (Error, naming the file).
 QString pictureFile(const QString &name);
 
+// The picture name of a card of words ("jen text"): "*", which no file can
+// be named on Windows. The card shows its caption in the picture's place
+// (textCardLayout() in content/Fonts.h) and no caption under it.
+inline constexpr char16_t TextCardName[] = u"*";
+bool isTextCard(const QString &pictureName);
+
 // True when pictureFile(name) would accept the name.
 bool isSafePictureName(const QString &name);
 

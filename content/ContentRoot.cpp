@@ -1,9 +1,9 @@
 #include "content/ContentRoot.h"
 
+#include "base/Error.h"
+#include "base/FolderLock.h"
+#include "base/SystemError.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/FolderLock.h"
-#include "content/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,9 +44,9 @@ void removeAbandonedDeckFolders(const QString &temporaryFolder)
         {UnpackedPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &folder : folders) {
         // Only this user's own.
-        if (!ownedByCurrentUser(folder))
+        if (!base::ownedByCurrentUser(folder))
             continue;
-        if (FolderLock::holderOf(folder.filePath()) == FolderLock::Holder::Nobody
+        if (base::FolderLock::holderOf(folder.filePath()) == base::FolderLock::Holder::Nobody
             && folder.lastModified().secsTo(now) > UnlockedFolderAgeSeconds)
             QDir(folder.filePath()).removeRecursively();
     }
@@ -61,14 +61,14 @@ struct ContentRoot::Unpacked
         // Right after the failing call: nothing else has touched errno.
         const int error = errno;
         if (!folder.isValid())
-            throw Error(QStringLiteral("Balíček %1 nejde otevřít: dočasnou složku ve složce %2 nejde vytvořit (%3).")
-                            .arg(quotedPath(archivePath), quotedPath(QDir::tempPath()),
-                                 fileErrorReason(QFileDevice::UnspecifiedError, error)));
+            throw base::Error(QStringLiteral("Balíček %1 nejde otevřít: dočasnou složku ve složce %2 nejde vytvořit (%3).")
+                            .arg(base::quotedPath(archivePath), base::quotedPath(QDir::tempPath()),
+                                 base::fileErrorReason(QFileDevice::UnspecifiedError, error)));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A program that ends without removing its folder (killed, or its
         // display gone) lets go of the lock with it, and the next deck file
         // opened removes the folder.
-        inUse = FolderLock::take(folder.path());
+        inUse = base::FolderLock::take(folder.path());
     }
 
     // Whether the deck file holds `name`, unpacked by now. A member that
@@ -82,7 +82,7 @@ struct ContentRoot::Unpacked
             written.insert(name);
             try {
                 deck->unpack(name, folder.path());
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 qWarning("%s", qUtf8Printable(error.message()));
             }
         }
@@ -98,7 +98,7 @@ struct ContentRoot::Unpacked
     // A fresh folder of a name nobody can have taken, open to this user
     // alone, removed with the last copy of the root.
     QTemporaryDir folder;
-    FolderLock inUse;
+    base::FolderLock inUse;
     // Null once the deck file is unpacked whole.
     std::unique_ptr<OpenedDeckFile> deck;
     QMutex mutex;
@@ -151,14 +151,14 @@ ContentRoot ContentRoot::open(const QString &path, const ContentRoot &under, Unp
     root.m_source = QDir::cleanPath(given.absoluteFilePath());
     if (given.isDir()) {
         if (!given.isReadable() || !given.isExecutable())
-            throw Error(QStringLiteral("Složku \u201E%1\u201C nejde otevřít: chybí oprávnění ke čtení.").arg(shown));
+            throw base::Error(QStringLiteral("Složku \u201E%1\u201C nejde otevřít: chybí oprávnění ke čtení.").arg(shown));
         if (!present(QDir(path).filePath(DeckFile)))
-            throw Error(QStringLiteral("Ve složce \u201E%1\u201C není balíček kvartet: chybí v ní soubor %2.")
+            throw base::Error(QStringLiteral("Ve složce \u201E%1\u201C není balíček kvartet: chybí v ní soubor %2.")
                             .arg(shown, DeckFile));
         root.m_folders = {root.m_source};
     } else {
         if (!given.exists())
-            throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: soubor neexistuje.").arg(shown));
+            throw base::Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: soubor neexistuje.").arg(shown));
         auto deck = std::make_unique<OpenedDeckFile>(path);
         removeAbandonedDeckFolders(QDir::tempPath());
         auto unpacked = std::make_shared<Unpacked>(path);
@@ -214,9 +214,9 @@ QString ContentRoot::folderOf(const QString &name) const
     return path.isEmpty() ? QString() : path.left(path.size() - name.size());
 }
 
-ReadResult ContentRoot::read(const QString &name, qint64 maxBytes) const
+base::ReadResult ContentRoot::read(const QString &name, qint64 maxBytes) const
 {
-    return readRegularFile(filePath(name), maxBytes);
+    return base::readRegularFile(filePath(name), maxBytes);
 }
 
 DeckInfo ContentRoot::info() const
@@ -225,8 +225,8 @@ DeckInfo ContentRoot::info() const
         return {};
     if (!deckHas(DeckInfoFile))
         return {};
-    const ReadResult file = readRegularFile(QDir(m_folders.first()).filePath(DeckInfoFile), MaxDeckInfoBytes);
-    return file.status == ReadStatus::Ok ? parseDeckInfo(file.bytes) : DeckInfo{};
+    const base::ReadResult file = base::readRegularFile(QDir(m_folders.first()).filePath(DeckInfoFile), MaxDeckInfoBytes);
+    return file.status == base::ReadStatus::Ok ? parseDeckInfo(file.bytes) : DeckInfo{};
 }
 
 bool ContentRoot::hasOwnTeasers() const

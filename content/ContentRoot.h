@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
 #include "content/DeckArchive.h"
 
 #include <QString>
@@ -54,7 +54,7 @@ public:
     // The folder that filePath(name) lies in, ending in "/".
     QString folderOf(const QString &name) const;
     // Reads content file `name` as readRegularFile() reads a path.
-    ReadResult read(const QString &name, qint64 maxBytes) const;
+    base::ReadResult read(const QString &name, qint64 maxBytes) const;
 
     // The deck's own folder, the first of the list; empty for no folder.
     QString deckFolder() const;

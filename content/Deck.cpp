@@ -1,12 +1,12 @@
 #include "content/Deck.h"
 
-#include "content/Codepage.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
-#include "content/Plural.h"
-#include "content/SystemError.h"
+#include "formats/Codepage.h"
 
 #include <QFile>
 
@@ -62,7 +62,7 @@ QString deckTooSmallProblem(int complete)
     if (complete >= QuartetsPerGame)
         return {};
     return QStringLiteral("Balíček má jen %1 se všemi obrázky a popisky, hra jich potřebuje aspoň %2.")
-        .arg(quartetCount(complete))
+        .arg(base::quartetCount(complete))
         .arg(QuartetsPerGame);
 }
 
@@ -91,7 +91,7 @@ void parseDeck(const QByteArray &bytes, Deck &deck)
     QByteArrayView contents(bytes);
     if (const qsizetype end = contents.indexOf(CtrlZ); end >= 0)
         contents = contents.first(end);
-    const QString text = codepage::decode(contents);
+    const QString text = formats::codepage::decode(contents);
     const QList<QStringView> lines = deckLines(text);
     for (int k = 1; k <= DeckSize; ++k)
         deck[k] = splitDeckLine(k <= lines.size() ? lines[k - 1].toString() : QString());
@@ -99,12 +99,12 @@ void parseDeck(const QByteArray &bytes, Deck &deck)
 
 namespace {
 
-void loadDeckFrom(const content::ReadResult &file, const QString &path, Deck &deck)
+void loadDeckFrom(const base::ReadResult &file, const QString &path, Deck &deck)
 {
-    if (file.status == content::ReadStatus::Missing)
-        throw Error(QStringLiteral("Soubor %1 nelze otevřít: %2.").arg(content::quotedPath(path), file.reason));
-    if (file.status != content::ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(content::quotedPath(path), file.reason));
+    if (file.status == base::ReadStatus::Missing)
+        throw base::Error(QStringLiteral("Soubor %1 nelze otevřít: %2.").arg(base::quotedPath(path), file.reason));
+    if (file.status != base::ReadStatus::Ok)
+        throw base::Error(QStringLiteral("Soubor %1 nelze přečíst: %2.").arg(base::quotedPath(path), file.reason));
     parseDeck(file.bytes, deck);
 }
 
@@ -114,12 +114,12 @@ void loadDeck(const QString &path, Deck &deck)
 {
     // The 89 lines of a deck come nowhere near the bound; a FIFO, a device
     // or a huge file is refused rather than waited for or read whole.
-    loadDeckFrom(content::readRegularFile(path, content::MaxDeckBytes), path, deck);
+    loadDeckFrom(base::readRegularFile(path, base::MaxDeckBytes), path, deck);
 }
 
 void loadDeck(const content::ContentRoot &content, Deck &deck)
 {
-    loadDeckFrom(content.read(content::DeckFile, content::MaxDeckBytes), content::DeckFile, deck);
+    loadDeckFrom(content.read(content::DeckFile, base::MaxDeckBytes), content::DeckFile, deck);
 }
 
 } // namespace mapovnik

@@ -65,7 +65,7 @@ QString deckLine(const Quartet &quartet);
 
 // Why a text cannot stand in a deck field as it is, empty when it can: a ";"
 // would split the field, a line end or Ctrl+Z would end the line or the file.
-// Characters windows-1250 lacks are codepage::unencodable()'s business.
+// Characters windows-1250 lacks are formats::codepage::unencodable()'s business.
 QString deckFieldProblem(const QString &text);
 
 // The bytes of a deck file holding the quartets in order, one line each,

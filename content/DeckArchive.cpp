@@ -1,12 +1,12 @@
 #include "content/DeckArchive.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/SystemError.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/Deck.h"
 #include "content/DeckLogo.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ using ArchiveMember = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
 [[noreturn]] void refuse(const QString &archivePath, const QString &reason)
 {
-    throw Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: %2.")
+    throw base::Error(QStringLiteral("Balíček \u201E%1\u201C nejde otevřít: %2.")
                     .arg(QDir::toNativeSeparators(archivePath), reason));
 }
 
@@ -56,12 +56,12 @@ qint64 memberLimit(const QString &name)
     if (name == DeckInfoFile)
         return MaxDeckInfoBytes;
     if (name == DeckFile)
-        return MaxDeckBytes;
+        return base::MaxDeckBytes;
     if (name.endsWith(QStringLiteral(".wav")))
-        return MaxSoundBytes;
+        return base::MaxSoundBytes;
     if (name.endsWith(QStringLiteral(".htm")))
-        return MaxHelpPageBytes;
-    return MaxPictureBytes;
+        return base::MaxHelpPageBytes;
+    return base::MaxPictureBytes;
 }
 
 // Whether a member name could reach outside the folder it is unpacked into
@@ -175,6 +175,15 @@ std::optional<QByteArray> readMember(zip_t *zip, zip_uint64_t index, qint64 size
 
 } // namespace
 
+namespace {
+
+// deck.ini's key for when the candidates' captions show, and its one value
+// other than the default "always".
+const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
+const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
+
+} // namespace
+
 DeckInfo parseDeckInfo(const QByteArray &bytes)
 {
     DeckInfo info;
@@ -202,6 +211,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.licence = value;
         else if (key == QStringLiteral("date"))
             info.date = value;
+        else if (key == CandidateCaptionsKey)
+            info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
     }
     return info;
 }
@@ -221,6 +232,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
     add("author", info.author);
     add("licence", info.licence);
     add("date", info.date);
+    if (info.captionsAfterAnswer)
+        add("candidatecaptions", CaptionsAfterAnswer);
     return bytes;
 }
 
@@ -253,12 +266,12 @@ OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
     : d(std::make_unique<Private>())
 {
     d->archivePath = archivePath;
-    const OpenResult file = openRegularFile(archivePath, MaxDeckArchiveBytes);
-    if (file.status != ReadStatus::Ok)
+    const base::OpenResult file = base::openRegularFile(archivePath, MaxDeckArchiveBytes);
+    if (file.status != base::ReadStatus::Ok)
         refuse(archivePath, file.reason);
     const int fd = ::dup(file.file->handle());
     if (fd < 0)
-        refuse(archivePath, systemErrorReason(errno));
+        refuse(archivePath, base::systemErrorReason(errno));
     int code = ZIP_ER_OK;
     d->archive = openZip(fd, code);
     d->check(code);
@@ -352,7 +365,7 @@ void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
 {
     const auto member = d->members.constFind(name);
     if (member == d->members.cend())
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C v balíčku \u201E%2\u201C není.")
+        throw base::Error(QStringLiteral("Soubor \u201E%1\u201C v balíčku \u201E%2\u201C není.")
                         .arg(name, QDir::toNativeSeparators(d->archivePath)));
     const std::optional<QByteArray> bytes = readMember(d->archive.get(), member->index, member->size);
     if (!bytes)
@@ -360,20 +373,28 @@ void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
     const QString path = QDir(folder).filePath(name);
     const QString where = QFileInfo(path).path();
     try {
-        createFolders(where);
-    } catch (const Error &error) {
-        throw Error(QStringLiteral("Balíček %1 nejde rozbalit. %2").arg(quotedPath(d->archivePath), error.message()));
+        base::createFolders(where);
+    } catch (const base::Error &error) {
+        throw base::Error(QStringLiteral("Balíček %1 nejde rozbalit. %2").arg(base::quotedPath(d->archivePath), error.message()));
     }
     // A new file in a fresh private folder: nothing to replace, and nothing
     // worth keeping after a crash, so no detour through a temporary file and
-    // no flush to the disk.
+    // no flush to the disk. A file that cannot be written whole is removed:
+    // a part of a picture must never be shown as the picture.
     QFile out(path);
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-        || out.write(*bytes) != bytes->size() || !out.flush()) {
+    const bool created = out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+    if (!created || out.write(*bytes) != bytes->size() || !out.flush()) {
         const int error = errno;
-        throw Error(QStringLiteral("Balíček %1 nejde rozbalit: soubor %2 nejde zapsat (%3).")
-                        .arg(quotedPath(d->archivePath), quotedPath(path), fileErrorReason(out.error(), error)));
+        const QFileDevice::FileError fileError = out.error();
+        if (created) {
+            // Closed first: QFile::remove() on a file whose last bytes cannot
+            // be written fails with the write and keeps the file.
+            out.close();
+            QFile::remove(path);
+        }
+        throw base::Error(QStringLiteral("Balíček %1 nejde rozbalit: soubor %2 nejde zapsat (%3).")
+                        .arg(base::quotedPath(d->archivePath), base::quotedPath(path), base::fileErrorReason(fileError, error)));
     }
 }
 
@@ -400,13 +421,13 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer) {
         zip_error_fini(&error);
-        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
     }
     Archive archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
     zip_error_fini(&error);
     if (!archive) {
         zip_source_free(buffer);
-        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
     }
     zip_source_keep(buffer); // read back after the archive is closed
     const auto freeBuffer = qScopeGuard([buffer] { zip_source_free(buffer); });
@@ -418,21 +439,21 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
         if (member.sourceFile.isEmpty()) {
             contents.append(member.bytes);
         } else {
-            ReadResult read = readRegularFile(member.sourceFile, memberLimit(member.name));
-            if (read.status != ReadStatus::Ok)
-                throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
+            base::ReadResult read = base::readRegularFile(member.sourceFile, memberLimit(member.name));
+            if (read.status != base::ReadStatus::Ok)
+                throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
                                 .arg(QDir::toNativeSeparators(member.sourceFile), read.reason));
             contents.append(std::move(read.bytes));
         }
         const QByteArray &bytes = contents.last();
         zip_source_t *data = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!data)
-            throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+            throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
         const QByteArray name = member.name.toUtf8();
         const zip_int64_t index = zip_file_add(archive.get(), name.constData(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(data);
-            throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde do balíčku přidat.").arg(member.name));
+            throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde do balíčku přidat.").arg(member.name));
         }
         // Pictures are packed already; deflating them again only costs time.
         const bool packed = member.name.endsWith(QStringLiteral(".jpg"));
@@ -441,18 +462,18 @@ QByteArray deckArchiveBytes(const QList<DeckMember> &members)
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
     }
     if (zip_close(archive.get()) != 0)
-        throw Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
+        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
     (void)archive.release(); // zip_close freed it
 
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
-        throw Error(QStringLiteral("Balíček nejde sestavit."));
+        throw base::Error(QStringLiteral("Balíček nejde sestavit."));
     QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
     const zip_int64_t got = zip_source_read(buffer, bytes.data(), zip_uint64_t(bytes.size()));
     zip_source_close(buffer);
     if (got != zip_int64_t(bytes.size()))
-        throw Error(QStringLiteral("Balíček nejde sestavit."));
+        throw base::Error(QStringLiteral("Balíček nejde sestavit."));
     return bytes;
 }
 
@@ -462,7 +483,7 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
     int code = ZIP_ER_OK;
     const Archive zip = openZip(archive, code);
     if (!zip)
-        throw Error(code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti") : broken);
+        throw base::Error(code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti") : broken);
     QHash<QString, QByteArray> found;
     for (const QString &name : names) {
         const QByteArray utf8 = name.toUtf8();
@@ -473,15 +494,15 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
         zip_stat_init(&stat);
         if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
             || !(stat.valid & ZIP_STAT_COMP_SIZE))
-            throw Error(broken);
+            throw base::Error(broken);
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw Error(QStringLiteral("je zašifrovaný"));
+            throw base::Error(QStringLiteral("je zašifrovaný"));
         if (stat.size > zip_uint64_t(maxBytes)
             || (qint64(stat.size) > LargeMember && qint64(stat.size) / MaxPackingRatio > qint64(stat.comp_size)))
-            throw Error(QStringLiteral("je příliš velký"));
+            throw base::Error(QStringLiteral("je příliš velký"));
         const std::optional<QByteArray> bytes = readMember(zip.get(), zip_uint64_t(index), qint64(stat.size));
         if (!bytes)
-            throw Error(broken);
+            throw base::Error(broken);
         found.insert(name, *bytes);
     }
     return found;
@@ -490,9 +511,9 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder)
 {
     const QDir own(folder);
-    const ReadResult deckBytes = readRegularFile(own.filePath(DeckFile), MaxDeckBytes);
-    if (deckBytes.status != ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
+    const base::ReadResult deckBytes = base::readRegularFile(own.filePath(DeckFile), base::MaxDeckBytes);
+    if (deckBytes.status != base::ReadStatus::Ok)
+        throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
                         .arg(QDir::toNativeSeparators(own.filePath(DeckFile)), deckBytes.reason));
     Deck deck;
     parseDeck(deckBytes.bytes, deck);
@@ -505,11 +526,11 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
     QStringList rest;
     for (const Quartet &quartet : deck) {
         for (const QString &name : quartet.Pictures) {
-            if (name.isEmpty())
+            if (name.isEmpty() || isTextCard(name))
                 continue;
             const QString file = pictureFile(name);
             if (!QFileInfo(own.filePath(file)).isFile())
-                throw Error(QStringLiteral("Obrázek \u201E%1\u201C, který balíček používá, ve složce %2 chybí; "
+                throw base::Error(QStringLiteral("Obrázek \u201E%1\u201C, který balíček používá, ve složce %2 chybí; "
                                            "balíček bez něj nejde uložit.")
                                 .arg(file, QDir::toNativeSeparators(folder)));
             rest.append(file);
@@ -521,15 +542,15 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
             continue;
         const bool teaser = file.path.startsWith(QStringLiteral("obj/"));
         if (!teaser && !shippedFolder.isEmpty()) {
-            const ReadResult mine = readRegularFile(own.filePath(file.path), MaxSoundBytes);
-            const ReadResult theirs = readRegularFile(shipped.filePath(file.path), MaxSoundBytes);
-            if (mine.status == ReadStatus::Ok && theirs.status == ReadStatus::Ok && mine.bytes == theirs.bytes)
+            const base::ReadResult mine = base::readRegularFile(own.filePath(file.path), base::MaxSoundBytes);
+            const base::ReadResult theirs = base::readRegularFile(shipped.filePath(file.path), base::MaxSoundBytes);
+            if (mine.status == base::ReadStatus::Ok && theirs.status == base::ReadStatus::Ok && mine.bytes == theirs.bytes)
                 continue; // the game has it already
         }
         rest.append(file.path);
     }
-    const ReadResult info = readRegularFile(own.filePath(DeckInfoFile), MaxDeckInfoBytes);
-    const DeckInfo about = info.status == ReadStatus::Ok ? parseDeckInfo(info.bytes) : DeckInfo{};
+    const base::ReadResult info = base::readRegularFile(own.filePath(DeckInfoFile), MaxDeckInfoBytes);
+    const DeckInfo about = info.status == base::ReadStatus::Ok ? parseDeckInfo(info.bytes) : DeckInfo{};
     const bool drawLogo = !about.title.trimmed().isEmpty() && !QFileInfo(own.filePath(LogoPicture)).isFile();
     if (drawLogo)
         rest.append(LogoPicture);
@@ -546,7 +567,7 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
 
 void saveDeckFile(const QString &folder, const QString &deckFile, const QString &shippedFolder)
 {
-    writeFileSafely(deckFile, deckArchiveBytes(deckFileMembers(folder, shippedFolder)));
+    base::writeFileSafely(deckFile, deckArchiveBytes(deckFileMembers(folder, shippedFolder)));
 }
 
 } // namespace mapovnik::content

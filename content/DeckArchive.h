@@ -12,7 +12,8 @@
 // one file. Inside, the content folder's own layout:
 //
 //   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
-//                   author, licence and date, every key optional
+//                   author, licence, date and candidatecaptions, every key
+//                   optional
 //   obj/data.csv    the deck
 //   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
 //   img/ snd/ help/ any other content file the deck brings itself
@@ -40,6 +41,10 @@ struct DeckInfo
     QString author;
     QString licence;
     QString date;
+    // The candidates' captions stay hidden until the answer
+    // ("candidatecaptions=after-answer"), so that the player has to know the
+    // pictures; by default they show with the candidates.
+    bool captionsAfterAnswer = false;
 
     bool operator==(const DeckInfo &) const = default;
 };

@@ -1,8 +1,8 @@
 #include "content/Deck.h"
 
-#include "content/Codepage.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "formats/Codepage.h"
 
 #include <QStringList>
 
@@ -38,25 +38,25 @@ QByteArray deckFileBytes(std::span<const Quartet> quartets)
             QString why = deckFieldProblem(field);
             if (why.isEmpty()) {
                 QStringList missing;
-                for (char32_t character : codepage::unencodable(field))
-                    missing << codepage::describeCharacter(character);
+                for (char32_t character : formats::codepage::unencodable(field))
+                    missing << formats::codepage::describeCharacter(character);
                 if (!missing.isEmpty())
                     why = (missing.size() == 1 ? QStringLiteral("obsahuje znak %1, který hra neumí zobrazit")
                                                : QStringLiteral("obsahuje znaky %1, které hra neumí zobrazit"))
                               .arg(missing.join(QStringLiteral(", ")));
             }
             if (!why.isEmpty())
-                throw Error(QStringLiteral("Kvarteto %1, sloupec %2: text \u201E%3\u201C %4.")
+                throw base::Error(QStringLiteral("Kvarteto %1, sloupec %2: text \u201E%3\u201C %4.")
                                 .arg(k + 1).arg(column).arg(field, why));
         }
         text += deckLine(quartet) + QStringLiteral("\r\n");
     }
-    return codepage::encode(text);
+    return formats::codepage::encode(text);
 }
 
 void saveDeck(const QString &path, std::span<const Quartet> quartets)
 {
-    content::writeFileSafely(path, deckFileBytes(quartets));
+    base::writeFileSafely(path, deckFileBytes(quartets));
 }
 
 } // namespace mapovnik

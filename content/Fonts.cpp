@@ -5,8 +5,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QResource>
 #include <QStringList>
+
+#include <algorithm>
 
 static void initFontResources()
 {
@@ -54,13 +57,52 @@ CaptionLabel captionLabel(int candidate)
 
 int captionWidth(int candidate, const QString &text)
 {
-    installBundledFonts();
     const CaptionLabel label = captionLabel(candidate);
-    QFont font(label.face);
-    font.setPixelSize(label.pixelHeight);
+    return QFontMetrics(gameFont(label.face, label.pixelHeight)).horizontalAdvance(text);
+}
+
+QFont gameFont(const QString &face, int pixelHeight)
+{
+    // The bundled fonts stand in for the faces from the first text on.
+    installBundledFonts();
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
     font.setBold(true);
-    font.setHintingPreference(QFont::PreferNoHinting); // as the labels draw
-    return QFontMetrics(font).horizontalAdvance(text);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    // Unhinted: the autohinter would lift the accents of capitals above the
+    // line, where a label one line tall cuts them off (a háček read as a dot).
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QRect textCardArea(QSize picture)
+{
+    constexpr int Margin = 8;
+    return QRect(QPoint(0, 0), picture).adjusted(Margin, Margin, -Margin, -Margin);
+}
+
+TextCardLayout textCardLayout(QSize picture, const QString &text)
+{
+    const QRect area = textCardArea(picture);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString face = QString::fromUtf16(layout::ScreenFont.face);
+    for (int pixels = std::max(picture.height() / 5, TextCardSmallest); pixels >= TextCardSmallest; --pixels) {
+        const QFontMetrics metrics(gameFont(face, pixels));
+        const bool wordsFit = std::all_of(words.begin(), words.end(), [&](const QString &word) {
+            return metrics.horizontalAdvance(word) <= area.width();
+        });
+        if (!wordsFit)
+            continue;
+        const QRect needed = metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.width() <= area.width() && needed.height() <= area.height())
+            return {pixels, true};
+    }
+    return {TextCardSmallest, false};
+}
+
+int textCardFlags(const TextCardLayout &layout)
+{
+    return Qt::AlignCenter | (layout.fits ? Qt::TextWordWrap : Qt::TextWrapAnywhere);
 }
 
 } // namespace mapovnik::content

@@ -45,6 +45,20 @@ inline constexpr std::array<QRect, Slots> SlotCaption{
     QRect(67, 552, 198, 16), QRect(755, 552, 198, 16)};
 inline constexpr std::array<Font, Slots> SlotCaptionFont{Arial16, Georgia13, Georgia13, Georgia13, Georgia13};
 
+// After an answer the chosen candidate, and the right one after a wrong
+// choice, carry a mark beside their frame's outer top corner, in the
+// screen's margin where it covers nothing: a disc with a tick or a cross,
+// big enough to be told apart from the back of a classroom without telling
+// red from green.
+inline constexpr int AnswerMarkSide = 56;
+constexpr QRect answerMark(int slot)
+{
+    const QRect frame = slotFrame(slot);
+    const bool left = slot == 1 || slot == 3;
+    const int x = left ? frame.left() - 4 - AnswerMarkSide : frame.right() + 5;
+    return {x, frame.top() + 2, AnswerMarkSide, AnswerMarkSide};
+}
+
 // The line above the pictures, "K velkému obrázku vyber další do dvojice:".
 inline constexpr QRect Instruction(120, 32, 785, 24);
 inline constexpr Font InstructionFont = Arial21;

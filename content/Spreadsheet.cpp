@@ -1,7 +1,7 @@
 #include "content/Spreadsheet.h"
 
+#include "base/Error.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -19,12 +19,12 @@ constexpr int MaxColumns = 64;
 
 [[noreturn]] void broken(const QString &what)
 {
-    throw Error(QStringLiteral("Tabulku nejde přečíst: %1.").arg(what));
+    throw base::Error(QStringLiteral("Tabulku nejde přečíst: %1.").arg(what));
 }
 
 // Adds a row to the table within the table's bounds; trailing empty cells
 // are dropped, and empty rows are counted but not kept.
-void addRow(Table &table, int line, QStringList cells)
+void addRow(formats::Table &table, int line, QStringList cells)
 {
     while (!cells.isEmpty() && cells.last().trimmed().isEmpty())
         cells.removeLast();
@@ -33,10 +33,10 @@ void addRow(Table &table, int line, QStringList cells)
     qsizetype length = 0;
     for (const QString &cell : std::as_const(cells))
         length += cell.size() + 1;
-    if (length > MaxTableRowLength)
-        throw Error(QStringLiteral("Řádek %1 tabulky je delší než %2 znaků.").arg(line).arg(MaxTableRowLength));
+    if (length > formats::MaxTableRowLength)
+        throw base::Error(QStringLiteral("Řádek %1 tabulky je delší než %2 znaků.").arg(line).arg(formats::MaxTableRowLength));
     ++table.rowCount;
-    if (table.rows.size() < MaxTableRows)
+    if (table.rows.size() < formats::MaxTableRows)
         table.rows.append({line, cells});
 }
 
@@ -77,15 +77,15 @@ QString odsCellText(QXmlStreamReader &xml)
         default:
             break;
         }
-        if (text.size() > MaxTableRowLength)
+        if (text.size() > formats::MaxTableRowLength)
             broken(QStringLiteral("buňka je příliš dlouhá"));
     }
     return text;
 }
 
-Table readOpenDocument(const QByteArray &content)
+formats::Table readOpenDocument(const QByteArray &content)
 {
-    Table table;
+    formats::Table table;
     table.encoding = QStringLiteral("UTF-8");
     QXmlStreamReader xml(content);
     int line = 0;
@@ -144,13 +144,13 @@ QString excelText(QXmlStreamReader &xml)
             xml.skipCurrentElement();
         else if (xml.isStartElement() && xml.name() == u"t")
             text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (text.size() > MaxTableRowLength)
+        if (text.size() > formats::MaxTableRowLength)
             broken(QStringLiteral("buňka je příliš dlouhá"));
     }
     return text;
 }
 
-Table readExcel(const QHash<QString, QByteArray> &parts, const QByteArray &sheet)
+formats::Table readExcel(const QHash<QString, QByteArray> &parts, const QByteArray &sheet)
 {
     QStringList shared;
     {
@@ -163,7 +163,7 @@ Table readExcel(const QHash<QString, QByteArray> &parts, const QByteArray &sheet
             }
         }
     }
-    Table table;
+    formats::Table table;
     table.encoding = QStringLiteral("UTF-8");
     QXmlStreamReader xml(sheet);
     int lastLine = 0;
@@ -243,13 +243,13 @@ bool isSpreadsheetFile(const QString &path)
     return suffix == u"ods" || suffix == u"xlsx";
 }
 
-Table readSpreadsheet(const QByteArray &bytes)
+formats::Table readSpreadsheet(const QByteArray &bytes)
 {
     // The archive's own faults are told as the table's.
     const auto parts = [&bytes](const QStringList &names) {
         try {
             return zipMembers(bytes, names, MaxPartBytes);
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             broken(error.message());
         }
     };

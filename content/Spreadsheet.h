@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/CsvTable.h"
+#include "formats/CsvTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +22,6 @@ bool isSpreadsheetFile(const QString &path);
 // "UTF-8"): its rows in order, each cut after its last filled cell, a row's
 // line its number in the sheet. Throws Error with a Czech message when the
 // bytes are not such a file or it is broken.
-Table readSpreadsheet(const QByteArray &bytes);
+formats::Table readSpreadsheet(const QByteArray &bytes);
 
 } // namespace mapovnik::content

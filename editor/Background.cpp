@@ -69,6 +69,10 @@ bool runInBackground(QWidget *parent, const QString &label, const std::function<
     ticker.start();
     thread->start();
     loop.exec();
+    // The loop also ends when the program is asked to end: the work stops
+    // at its next step instead of running on.
+    if (thread->isRunning())
+        progress.cancel();
     thread->wait();
     ticker.stop();
     dialog.hide();

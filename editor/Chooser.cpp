@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -94,6 +95,12 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     QLineEdit *author = field(QStringLiteral("&Autor:"), current.author);
     QLineEdit *licence = field(QStringLiteral("&Licence:"), current.licence);
     licence->setPlaceholderText(QStringLiteral("například CC BY 4.0"));
+    auto *captionsAfterAnswer = new QCheckBox(QStringLiteral("Popisky &možností ukázat až po odpovědi"));
+    captionsAfterAnswer->setObjectName(QStringLiteral("captionsAfterAnswer"));
+    captionsAfterAnswer->setToolTip(QStringLiteral("Žák pozná správnou možnost jen podle obrázku, třeba vlajku "
+                                                   "podle vlajky, ne podle jména pod ní."));
+    captionsAfterAnswer->setChecked(current.captionsAfterAnswer);
+    form->addRow(captionsAfterAnswer);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -107,6 +114,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.subtitle = subtitle->text();
     info.author = author->text();
     info.licence = licence->text();
+    info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
     return info;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace mapovnik::editor {
@@ -28,7 +29,13 @@ struct ImportResult
 {
     Deck deck;
     QList<ImportProblem> problems;
+    // What the import passed over on purpose, for the teacher to know: a
+    // title above the header, headings of groups, the table's encoding.
+    QStringList notes;
 };
+
+// How many rows a header may have above it (a title, an empty row).
+inline constexpr int MaxRowsAboveHeader = 5;
 
 // Reads a spreadsheet: the first sheet of a LibreOffice (.ods) or Excel
 // (.xlsx) file (content::readSpreadsheet()), or one saved as CSV
@@ -72,6 +79,8 @@ struct ImportPlan
     QString shown;
     Deck deck; // the captions
     int count = 0;
+    std::array<int, DeckSize + 1> rows{}; // the table's row of quartet k
+    QStringList notes;
     QList<Step> steps;
     QList<Picture> pictures;
 };

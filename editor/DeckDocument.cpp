@@ -1,12 +1,12 @@
 #include "editor/DeckDocument.h"
 
-#include "content/Codepage.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/SystemError.h"
-#include "content/Plural.h"
+#include "formats/Codepage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -30,8 +30,8 @@ const QSize MaxContentPicture(4000, 4000);
 // and that is no larger than a content picture may be.
 bool openContentPicture(const QString &path, QBuffer &bytes, QImageReader &reader)
 {
-    content::ReadResult read = content::readRegularFile(path, content::MaxPictureBytes);
-    if (read.status != content::ReadStatus::Ok)
+    base::ReadResult read = base::readRegularFile(path, base::MaxPictureBytes);
+    if (read.status != base::ReadStatus::Ok)
         return false;
     bytes.setData(std::move(read.bytes));
     bytes.open(QIODevice::ReadOnly);
@@ -144,25 +144,25 @@ QString DeckDocument::objPath(const QString &name) const
     return QDir(m_folder).filePath(content::pictureFile(name));
 }
 
-void DeckDocument::open(const QString &folder)
+void DeckDocument::open(const QString &folder, bool tidy)
 {
     const QString path = QDir(folder).filePath(content::DeckFile);
     // Only a regular file of deck size is read: a FIFO or a device as
     // data.csv would never end.
     const QString shown = QDir::toNativeSeparators(path);
-    content::ReadResult read = content::readRegularFile(path, MaxDeckFileBytes);
+    base::ReadResult read = base::readRegularFile(path, MaxDeckFileBytes);
     switch (read.status) {
-    case content::ReadStatus::Ok:
+    case base::ReadStatus::Ok:
         break;
-    case content::ReadStatus::Missing:
-        throw Error(QStringLiteral("Ve složce %1 není soubor kvartet obj/data.csv.")
+    case base::ReadStatus::Missing:
+        throw base::Error(QStringLiteral("Ve složce %1 není soubor kvartet obj/data.csv.")
                         .arg(QDir::toNativeSeparators(folder)));
-    case content::ReadStatus::NotRegular:
-        throw Error(QStringLiteral("%1 není obyčejný soubor.").arg(shown));
-    case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2.").arg(shown, read.reason));
-    case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2.").arg(shown, read.reason));
+    case base::ReadStatus::NotRegular:
+        throw base::Error(QStringLiteral("%1 není obyčejný soubor.").arg(shown));
+    case base::ReadStatus::TooLarge:
+        throw base::Error(QStringLiteral("Soubor kvartet %1 nejde otevřít: %2.").arg(shown, read.reason));
+    case base::ReadStatus::Failed:
+        throw base::Error(QStringLiteral("Soubor kvartet %1 nejde přečíst: %2.").arg(shown, read.reason));
     }
     const QByteArray bytes = std::move(read.bytes);
 
@@ -184,7 +184,7 @@ void DeckDocument::open(const QString &folder)
     QByteArray tail = bytes.mid(pos);
 
     Deck deck;
-    const bool utf8 = codepage::looksLikeUtf8(head);
+    const bool utf8 = formats::codepage::looksLikeUtf8(head);
     if (utf8) {
         // Read as the teacher wrote it; saving writes windows-1250.
         notes << QStringLiteral("Soubor kvartet byl uložen v jiném kódování znaků, než jaké hra čte. "
@@ -201,13 +201,14 @@ void DeckDocument::open(const QString &folder)
         lines.clear(); // no line is written back as it was
     } else {
         for (int k = 1; k <= DeckSize; ++k)
-            deck[k] = splitDeckLine(k <= lines.size() ? codepage::decode(lines[k - 1]) : QString());
+            deck[k] = splitDeckLine(k <= lines.size() ? formats::codepage::decode(lines[k - 1]) : QString());
     }
     if (!QByteArray(tail).replace('\x1a', "").trimmed().isEmpty())
         notes << QStringLiteral("Soubor kvartet má víc než %1 řádků. Hra čte jen prvních %1; "
                                 "další řádky editor nechá, jak jsou.").arg(DeckSize);
 
-    removeLeftovers(folder);
+    if (tidy)
+        removeLeftovers(folder);
     startOn(folder, deck, lines, tail, notes);
 }
 
@@ -261,8 +262,8 @@ QString DeckDocument::captionProblem(const QString &text)
     if (const QString problem = deckFieldProblem(text); !problem.isEmpty())
         return QStringLiteral("Popisek %1.").arg(problem);
     QStringList missing;
-    for (const char32_t character : codepage::unencodable(text))
-        missing << codepage::describeCharacter(character);
+    for (const char32_t character : formats::codepage::unencodable(text))
+        missing << formats::codepage::describeCharacter(character);
     if (!missing.isEmpty())
         return QStringLiteral("Znak %1 nejde v balíčku uložit, hra ho neumí ukázat. Napište ho jinak.")
             .arg(missing.join(QStringLiteral(", ")));
@@ -319,7 +320,7 @@ void DeckDocument::setCaption(int k, int slot, const QString &text)
 {
     const QString problem = captionProblem(text);
     if (!problem.isEmpty())
-        throw Error(problem);
+        throw base::Error(problem);
     Quartet q = ownedForEdit(*this, k, slot);
     q.Captions[slot] = text;
     pushChange({{k, q}}, QStringLiteral("popisek v kvartetu %1").arg(k), k * 10 + slot);
@@ -372,9 +373,9 @@ void DeckDocument::appendDeck(const Deck &deck, const QString &what)
 {
     const int added = lastQuartet(deck);
     if (m_count + added > DeckSize)
-        throw Error(QStringLiteral("Balíček má %1 a tabulka %2; dohromady by to bylo víc, než hra přečte (nejvýš %3). "
+        throw base::Error(QStringLiteral("Balíček má %1 a tabulka %2; dohromady by to bylo víc, než hra přečte (nejvýš %3). "
                                    "Balíček zůstal beze změny.")
-                        .arg(quartetCount(m_count), quartetCount(added))
+                        .arg(base::quartetCount(m_count), base::quartetCount(added))
                         .arg(DeckSize));
     QMap<int, Quartet> after;
     for (int k = 1; k <= added; ++k)
@@ -385,7 +386,7 @@ void DeckDocument::appendDeck(const Deck &deck, const QString &what)
 int DeckDocument::addQuartet()
 {
     if (m_count >= DeckSize)
-        throw Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(quartetCount(DeckSize)));
+        throw base::Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(base::quartetCount(DeckSize)));
     const int k = m_count + 1;
     pushChange({{k, Quartet{}}}, QStringLiteral("nové kvarteto %1").arg(k), -1, k);
     return k;
@@ -556,13 +557,13 @@ void DeckDocument::removePictures(const QStringList &names)
         if (auto made = m_made.find(name); made != m_made.end()) {
             made->written = false;
         } else {
-            content::ReadResult read = content::readRegularFile(path, content::MaxPictureBytes);
-            if (read.status == content::ReadStatus::Ok)
+            base::ReadResult read = base::readRegularFile(path, base::MaxPictureBytes);
+            if (read.status == base::ReadStatus::Ok)
                 m_removed.insert(name, std::move(read.bytes));
         }
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-            throw Error(QStringLiteral("Obrázek %1 nejde smazat: %2.")
-                            .arg(content::quotedPath(path), content::systemErrorReason(errno)));
+            throw base::Error(QStringLiteral("Obrázek %1 nejde smazat: %2.")
+                            .arg(base::quotedPath(path), base::systemErrorReason(errno)));
         m_thumbnails.remove(name);
     }
     if (m_checker)
@@ -587,9 +588,9 @@ QByteArray DeckDocument::deckBytes() const
             out += m_savedLines[k - 1];
         } else if (q != Quartet{}) {
             try {
-                out += codepage::encode(deckLine(q));
-            } catch (const Error &error) {
-                throw Error(QStringLiteral("Kvarteto %1: %2").arg(k).arg(error.message()));
+                out += formats::codepage::encode(deckLine(q));
+            } catch (const base::Error &error) {
+                throw base::Error(QStringLiteral("Kvarteto %1: %2").arg(k).arg(error.message()));
             }
         }
         out += "\r\n";
@@ -605,9 +606,9 @@ QString DeckDocument::save()
     const QByteArray bytes = deckBytes();
     const QString where = QDir::toNativeSeparators(m_folder);
     try {
-        content::createFolders(QDir(m_folder).filePath(QStringLiteral("obj")));
-    } catch (const Error &e) {
-        throw Error(QStringLiteral("%1\nBalíček nebyl uložen.").arg(e.message()));
+        base::createFolders(QDir(m_folder).filePath(QStringLiteral("obj")));
+    } catch (const base::Error &e) {
+        throw base::Error(QStringLiteral("%1\nBalíček nebyl uložen.").arg(e.message()));
     }
 
     // The pictures first: a deck file never names a picture not yet written.
@@ -618,9 +619,9 @@ QString DeckDocument::save()
                 used.insert(name);
     const auto writePicture = [&](const QString &name, const QByteArray &jpeg) {
         try {
-            content::writeFileSafely(objPath(name), jpeg);
-        } catch (const Error &e) {
-            throw Error(QStringLiteral("Obrázek %1.jpg nejde uložit do složky %2. %3\n"
+            base::writeFileSafely(objPath(name), jpeg);
+        } catch (const base::Error &e) {
+            throw base::Error(QStringLiteral("Obrázek %1.jpg nejde uložit do složky %2. %3\n"
                                        "Balíček nebyl uložen, předchozí zůstal beze změny.")
                             .arg(name, where, e.message()));
         }
@@ -663,14 +664,14 @@ QString DeckDocument::save()
         return list.mid(0, 5).join(QStringLiteral(", ")) + (list.size() > 5 ? QStringLiteral(", …") : QString());
     };
     if (!missing.isEmpty())
-        throw Error(QStringLiteral("Ve složce obj chybí obrázky, které balíček používá: %1.\n"
+        throw base::Error(QStringLiteral("Ve složce obj chybí obrázky, které balíček používá: %1.\n"
                                    "Vyberte je znovu. Balíček nebyl uložen, předchozí zůstal beze změny.")
                         .arg(someOf(missing)));
 
     try {
-        content::writeFileSafely(QDir(m_folder).filePath(content::DeckFile), bytes);
-    } catch (const Error &e) {
-        throw Error(QStringLiteral("Soubor kvartet nejde uložit do složky %1. %2\n"
+        base::writeFileSafely(QDir(m_folder).filePath(content::DeckFile), bytes);
+    } catch (const base::Error &e) {
+        throw base::Error(QStringLiteral("Soubor kvartet nejde uložit do složky %1. %2\n"
                                    "Předchozí balíček zůstal beze změny.")
                         .arg(where, e.message()));
     }

@@ -40,7 +40,9 @@ public:
     // a Czech message when there is no readable deck file; the document then
     // stays as it was. Notes about the file (UTF-8, too few or too many
     // lines) are kept in openNotes().
-    void open(const QString &folder);
+    // The new files of a save that never finished are removed, unless
+    // tidy is false (another editor may be saving).
+    void open(const QString &folder, bool tidy = true);
     QStringList openNotes() const { return m_notes; }
     // Starts a new deck with no quartets for a folder that has none yet
     // (missing or empty). Nothing is written before save().

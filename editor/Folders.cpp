@@ -1,9 +1,9 @@
 #include "editor/Folders.h"
 
+#include "base/Error.h"
+#include "base/FileWrite.h"
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +17,9 @@ namespace {
 
 void copyFile(const QString &from, const QString &to)
 {
-    content::createFolders(QFileInfo(to).path());
+    base::createFolders(QFileInfo(to).path());
     // Checked to the last byte: a full disk leaves no half-copied file.
-    content::copyFileSafely(from, to);
+    base::copyFileSafely(from, to);
 }
 
 } // namespace
@@ -39,9 +39,9 @@ void copyContentFolder(const QString &from, const QString &to)
 {
     const QDir target(to);
     if (target.exists() && !target.isEmpty())
-        throw Error(QStringLiteral("Složka %1 není prázdná. Nový balíček potřebuje prázdnou složku.")
+        throw base::Error(QStringLiteral("Složka %1 není prázdná. Nový balíček potřebuje prázdnou složku.")
                         .arg(QDir::toNativeSeparators(to)));
-    content::createFolders(to);
+    base::createFolders(to);
     const QDir source(from);
     for (const QString &sub : {QStringLiteral("img"), QStringLiteral("obj"), QStringLiteral("snd"), QStringLiteral("help")}) {
         QDirIterator it(source.filePath(sub), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

@@ -1,12 +1,13 @@
 #include "editor/MainWindow.h"
 
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
 #include "content/DeckArchive.h"
 #include "content/DeckLogo.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
@@ -22,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +57,64 @@ QIcon editorIcon()
     }();
     return QIcon::fromTheme(QStringLiteral("mapovnik-editor"), fallback);
 }
+
+// Files written into a deck's folder that go back to what they were (or
+// away, with the folders made for them) unless the whole change is kept.
+class FolderUpdate
+{
+public:
+    explicit FolderUpdate(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+    ~FolderUpdate()
+    {
+        if (m_kept)
+            return;
+        for (auto it = m_before.crbegin(); it != m_before.crend(); ++it) {
+            const QString path = QDir(m_folder).filePath(it->name);
+            try {
+                if (it->existed)
+                    base::writeFileSafely(path, it->bytes);
+                else
+                    QFile::remove(path);
+            } catch (const base::Error &) {
+                // The deck file was not written either; what failed is said.
+            }
+        }
+        for (auto it = m_madeFolders.crbegin(); it != m_madeFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+    FolderUpdate(const FolderUpdate &) = delete;
+    FolderUpdate &operator=(const FolderUpdate &) = delete;
+
+    // Writes content file name (throws Error, leaving it as it was).
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(m_folder).filePath(name);
+        const base::ReadResult old = base::readRegularFile(path, qint64(64) << 20);
+        const QString parent = QFileInfo(path).path();
+        if (!QFileInfo(parent).isDir()) {
+            base::createFolders(parent);
+            m_madeFolders << parent;
+        }
+        m_before.append({name, old.status == base::ReadStatus::Ok, old.bytes});
+        base::writeFileSafely(path, bytes);
+    }
+    void keep() { m_kept = true; }
+
+private:
+    struct Before
+    {
+        QString name;
+        bool existed = false;
+        QByteArray bytes;
+    };
+    QString m_folder;
+    QList<Before> m_before;
+    QStringList m_madeFolders;
+    bool m_kept = false;
+};
 
 class BusyCursor
 {
@@ -137,7 +197,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_addAction, &QAction::triggered, this, [this] {
         try {
             showQuartet(m_document->addQuartet());
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
     });
@@ -233,6 +293,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, [this](int step) {
+        if (m_importNoteStep >= 0 && step != m_importNoteStep) {
+            m_importNoteStep = -1;
+            showMessage(QString(), false);
+        }
+    });
 
     // Thumbnails come in a few at a time once the list is shown.
     m_thumbnailTimer = new QTimer(this);
@@ -303,6 +369,8 @@ bool MainWindow::openFolder(const QString &folder)
                                                 "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
         return openSample();
     }
+    // Taken first: another editor may have the deck open already.
+    EditLock lock = lockOf(folder);
     try {
         BusyCursor busy;
         if (content::isDeckFileName(folder) && !QFileInfo(folder).isDir()) {
@@ -311,21 +379,102 @@ bool MainWindow::openFolder(const QString &folder)
             m_document->open(unpacked.deckFolder());
             m_unpacked = unpacked;
             m_deckFile = QFileInfo(folder).absoluteFilePath();
+            m_deckFileFolder = m_document->folder();
         } else {
-            m_document->open(folder);
-            m_unpacked = content::ContentRoot();
-            m_deckFile.clear();
+            // A save the other editor is making is not a leftover.
+            m_document->open(folder, lock.state() != EditLock::State::Busy);
+            forgetDeckFile();
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
+    adoptLock(std::move(lock));
+    rememberDisk();
     refreshTitle();
-    showMessage(QString(), false);
+    showMessage(m_readOnly ? readOnlyText() : QString(), false);
+    if (m_readOnly)
+        QMessageBox::information(this, Title, readOnlyText());
     if (!m_document->openNotes().isEmpty())
         QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
     return true;
+}
+
+EditLock MainWindow::lockOf(const QString &deck) const
+{
+    // This window's own lock stays as it is.
+    return m_lock.holds(deck) || m_fileLock.holds(deck) ? EditLock() : EditLock::take(deck);
+}
+
+void MainWindow::adoptLock(EditLock lock)
+{
+    if (lock.state() != EditLock::State::None)
+        m_lock = std::move(lock);
+    m_readOnly = m_lock.state() == EditLock::State::Busy;
+}
+
+QString MainWindow::readOnlyText() const
+{
+    const QString who = m_lock.holder().describe();
+    return QStringLiteral("Tento balíček má právě otevřený jiný Editor kvartet%1. Aby se vaše a jeho změny "
+                          "navzájem nepřepsaly, je tu otevřený jen ke čtení. Až ho tam zavřou, otevřete ho znovu.")
+        .arg(who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who));
+}
+
+bool MainWindow::refuseBusy(const EditLock &lock, const QString &path)
+{
+    if (lock.state() != EditLock::State::Busy)
+        return false;
+    const QString who = lock.holder().describe();
+    error(QStringLiteral("%1 má právě otevřený jiný Editor kvartet%2. Vyberte jiné místo.")
+              .arg(base::quotedPath(path), who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+    return true;
+}
+
+namespace {
+
+// What tells whether a file changed: its size and time, -1 when missing.
+std::pair<qint64, qint64> diskStamp(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {-1, -1};
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+} // namespace
+
+QString MainWindow::savedFile() const
+{
+    const QString deckFile = editedDeckFile();
+    return deckFile.isEmpty() ? QDir(m_document->folder()).filePath(content::DeckFile) : deckFile;
+}
+
+void MainWindow::rememberDisk()
+{
+    m_diskFile = savedFile();
+    m_diskStamp = diskStamp(m_diskFile);
+}
+
+bool MainWindow::overwriteAllowed()
+{
+    const QString file = savedFile();
+    if (file != m_diskFile || diskStamp(file) == m_diskStamp)
+        return true;
+    QMessageBox box(QMessageBox::Warning, Title,
+                    QStringLiteral("Balíček %1 mezitím uložil jiný program (nebo jiný Editor kvartet). "
+                                   "Když ho teď uložíte, jeho změny se ztratí.")
+                        .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
+                    QMessageBox::NoButton, this);
+    QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return true;
+    showMessage(QStringLiteral("Neuloženo: balíček na disku zůstal, jak ho uložil ten druhý program."), true);
+    return false;
 }
 
 bool MainWindow::chooseAndOpen()
@@ -348,7 +497,16 @@ bool MainWindow::newDeck()
                   .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
+    EditLock lock = lockOf(folder);
+    if (refuseBusy(lock, folder))
+        return false;
     m_document->create(folder);
+    adoptLock(std::move(lock));
+    // The new deck has a folder of its own: the deck file opened before is
+    // never written again.
+    forgetDeckFile();
+    rememberDisk();
+    refreshTitle();
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
@@ -364,14 +522,18 @@ bool MainWindow::openSample()
     const QString folder = m_chooser->newFolder(this);
     if (folder.isEmpty())
         return false;
+    EditLock lock = lockOf(folder);
+    if (refuseBusy(lock, folder))
+        return false;
     try {
         BusyCursor busy;
         copyContentFolder(shippedContentFolder(), folder);
         m_document->open(folder);
-        m_unpacked = content::ContentRoot();
-        m_deckFile.clear();
+        adoptLock(std::move(lock));
+        forgetDeckFile();
+        rememberDisk();
         refreshTitle();
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -386,32 +548,38 @@ bool MainWindow::save()
 {
     if (!m_document->isOpen())
         return false;
+    if (m_readOnly)
+        return false;
+    if (!overwriteAllowed())
+        return false;
+    const QString deckFile = editedDeckFile();
+    const bool wasModified = m_document->isModified();
     QString warning;
     try {
         BusyCursor busy;
         warning = m_document->save();
         // A deck file holds the whole deck or is left as it was.
-        if (!m_deckFile.isEmpty() && !warning.isEmpty())
-            throw Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(m_deckFile)));
-    } catch (const Error &e) {
+        if (!deckFile.isEmpty() && !warning.isEmpty())
+            throw base::Error(warning + QStringLiteral("\nSoubor %1 zůstal beze změny.").arg(QDir::toNativeSeparators(deckFile)));
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     try {
-        if (!m_deckFile.isEmpty() && !writeDeckFile(m_deckFile, nullptr)) {
-            // The deck file still holds the deck as it was: the changes are
-            // not saved in it yet.
-            m_document->undoStack()->resetClean();
+        if (!deckFile.isEmpty() && !writeDeckFile(deckFile, nullptr)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání je zrušené, soubor %1 zůstal beze změny.")
-                            .arg(QDir::toNativeSeparators(m_deckFile)),
+                            .arg(QDir::toNativeSeparators(deckFile)),
                         false);
             return false;
         }
-    } catch (const Error &e) {
-        m_document->undoStack()->resetClean();
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
+    rememberDisk();
     if (!warning.isEmpty()) {
         showMessage(warning, true);
         return true;
@@ -421,6 +589,30 @@ bool MainWindow::save()
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+QString MainWindow::editedDeckFile() const
+{
+    // Only while the document is the folder the deck file was written from.
+    if (m_deckFile.isEmpty() || m_deckFileFolder.isEmpty() || m_document->folder() != m_deckFileFolder)
+        return {};
+    return m_deckFile;
+}
+
+void MainWindow::forgetDeckFile()
+{
+    m_deckFile.clear();
+    m_deckFileFolder.clear();
+    m_unpacked = content::ContentRoot();
+    m_fileLock = EditLock();
+}
+
+void MainWindow::keepUnsaved(bool wasModified)
+{
+    // The unpacked folder of a deck file may hold the changes by now, the
+    // deck file does not: they are still to be saved.
+    if (wasModified && !editedDeckFile().isEmpty())
+        m_document->undoStack()->resetClean();
 }
 
 void MainWindow::choosePicture(int slot)
@@ -446,7 +638,7 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
     }
@@ -467,7 +659,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         QMessageBox ask(QMessageBox::Question, Title,
                         QStringLiteral("Balíček už má %1. Přidat kvarteta z tabulky na jeho konec, "
                                        "nebo jimi celý balíček nahradit?")
-                            .arg(quartetCount(m_document->count())),
+                            .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
@@ -496,7 +688,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             return false;
         }
         result = finishImport(plan, *m_document);
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -505,7 +697,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
             m_document->appendDeck(result.deck, QStringLiteral("přidání tabulky"));
         else
             m_document->replaceDeck(result.deck, QStringLiteral("import tabulky"));
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -514,10 +706,16 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     for (const ImportProblem &problem : result.problems)
         lines << problem.toString();
     const int done = m_document->completeCount();
-    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title,
-                    QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
-                        .arg(quartetCount(done))
-                        .arg(result.problems.size()),
+    // What the deck lacks is told for the deck as it now is, the quartets
+    // it had before included.
+    QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
+                          .arg(base::quartetCount(done))
+                          .arg(result.problems.size());
+    if (const QString small = deckTooSmallProblem(done); !small.isEmpty())
+        summary += u' ' + small;
+    for (const QString &note : result.notes)
+        summary += u'\n' + note;
+    QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
     if (!lines.isEmpty()) {
         box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
@@ -527,6 +725,9 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     showMessage(lines.isEmpty() ? QStringLiteral("Tabulka načtena bez problémů. Nezapomeňte balíček uložit.")
                                 : QStringLiteral("Problémy tabulky:\n") + lines.join(u'\n'),
                 !lines.isEmpty());
+    // The note is about the import: the next change of the deck (rows
+    // deleted, pictures chosen) makes it old.
+    m_importNoteStep = m_document->undoStack()->index();
     return true;
 }
 
@@ -567,7 +768,7 @@ void MainWindow::showUnusedPictures()
             return;
         try {
             m_document->removePictures(chosen);
-        } catch (const Error &e) {
+        } catch (const base::Error &e) {
             error(e.message());
         }
         dialog.accept();
@@ -583,9 +784,16 @@ bool MainWindow::play()
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
     if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        error(QStringLiteral("Balíček zatím není hratelný. %1 "
-                             "Doplňte chybějící obrázky a popisky (viz seznam problémů).")
-                  .arg(problem));
+        // Told what to do: complete the quartets listed, or add more.
+        const int missing = QuartetsPerGame - m_document->completeCount();
+        const int unfinished = m_document->count() - m_document->completeCount();
+        QString todo;
+        if (unfinished > 0)
+            todo = QStringLiteral("Doplňte chybějící obrázky a popisky (viz seznam problémů)");
+        if (unfinished < missing)
+            todo += (todo.isEmpty() ? QStringLiteral("Přidejte") : QStringLiteral(" a přidejte"))
+                + QStringLiteral(" ještě %1 (Přidat, nebo Importovat tabulku…)").arg(base::quartetCount(missing - unfinished));
+        error(QStringLiteral("Balíček zatím není hratelný. %1 %2.").arg(problem, todo));
         return false;
     }
     if (m_document->isModified() && !save())
@@ -595,11 +803,12 @@ bool MainWindow::play()
         // The installed game plays the deck where it is; nothing is copied.
         const QString program = gameProgram();
         if (!QFileInfo(program).isExecutable())
-            throw Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
+            throw base::Error(QStringLiteral("Hra %1 chybí, editor ji nemá odkud spustit.")
                             .arg(QDir::toNativeSeparators(program)));
-        if (!m_startGame(program, m_deckFile.isEmpty() ? m_document->folder() : m_deckFile))
-            throw Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
-    } catch (const Error &e) {
+        const QString deckFile = editedDeckFile();
+        if (!m_startGame(program, deckFile.isEmpty() ? m_document->folder() : deckFile))
+            throw base::Error(QStringLiteral("Hru %1 nejde spustit.").arg(QDir::toNativeSeparators(program)));
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -612,31 +821,41 @@ bool MainWindow::saveAsDeckFile()
         return false;
     const QString folder = m_document->folder();
     const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const content::ReadResult current = content::readRegularFile(infoPath, content::MaxDeckInfoBytes);
+    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
     const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == content::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
+        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
                                                                              : content::DeckInfo{});
     if (!info)
         return false;
-    const QString suggested = m_deckFile.isEmpty()
+    const QString deckFile = editedDeckFile();
+    const QString suggested = deckFile.isEmpty()
                                   ? QDir(QFileInfo(folder).path())
                                         .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
                                                                                    : info->title.trimmed())
                                                   + QStringLiteral(".kvarteto"))
-                                  : m_deckFile;
+                                  : deckFile;
     const QString target = m_chooser->deckFileToSave(this, suggested);
     if (target.isEmpty())
         return false;
+    // Never over a deck file another editor has open.
+    EditLock targetLock = lockOf(target);
+    if (refuseBusy(targetLock, target))
+        return false;
+    const bool wasModified = m_document->isModified();
+    const bool overDeck = !deckFile.isEmpty() && QFileInfo(target).absoluteFilePath() == deckFile;
+    if (((wasModified && deckFile.isEmpty()) || overDeck) && !overwriteAllowed())
+        return false;
     try {
         BusyCursor busy;
-        if (m_document->isModified()) {
+        if (wasModified) {
             const QString warning = m_document->save();
             if (!warning.isEmpty()) {
+                keepUnsaved(wasModified);
                 showMessage(warning, true);
                 return false;
             }
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
         error(e.message());
         return false;
     }
@@ -644,16 +863,22 @@ bool MainWindow::saveAsDeckFile()
         content::DeckInfo stamped = *info;
         stamped.date = QDate::currentDate().toString(Qt::ISODate);
         if (!writeDeckFile(target, &stamped)) {
+            keepUnsaved(wasModified);
             showMessage(QStringLiteral("Ukládání balíčku pro sdílení je zrušené, soubor %1 se nezměnil.")
                             .arg(QDir::toNativeSeparators(target)),
                         false);
             return false;
         }
-    } catch (const Error &e) {
+    } catch (const base::Error &e) {
+        keepUnsaved(wasModified);
         error(e.message());
         return false;
     }
     m_deckFile = QFileInfo(target).absoluteFilePath();
+    m_deckFileFolder = folder;
+    if (targetLock.state() == EditLock::State::Held)
+        m_fileLock = std::move(targetLock);
+    rememberDisk();
     refreshTitle();
     showMessage(QStringLiteral("Balíček je uložený v jednom souboru %1. Pošlete ho kolegům: otevře ho hra i editor.")
                     .arg(QDir::toNativeSeparators(m_deckFile)),
@@ -700,12 +925,16 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
         // Past this point the save goes through whole.
         if (!progress.commit())
             return;
+        // The folder gets deck.ini and the logo too, so that its next save
+        // packs them again; should anything fail, it gets its own back.
+        FolderUpdate update(folder);
         if (info) {
-            content::writeFileSafely(QDir(folder).filePath(content::DeckInfoFile), infoBytes);
+            update.write(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                content::writeFileSafely(QDir(folder).filePath(content::LogoPicture), logoBytes);
+                update.write(content::LogoPicture, logoBytes);
         }
-        content::writeFileSafely(target, archive);
+        base::writeFileSafely(target, archive);
+        update.keep();
     }, m_progressDelay);
 }
 
@@ -720,25 +949,31 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::refreshTitle()
 {
     const bool open = m_document->isOpen();
-    const QString shown = m_deckFile.isEmpty() ? m_document->folder() : m_deckFile;
-    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown)) : Title);
+    const QString deckFile = editedDeckFile();
+    const QString shown = deckFile.isEmpty() ? m_document->folder() : deckFile;
+    setWindowTitle(open ? Title + QStringLiteral(" – %1[*]").arg(QDir::toNativeSeparators(shown))
+                              + (m_readOnly ? QStringLiteral(" (jen ke čtení)") : QString())
+                        : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
     const bool playable = done >= QuartetsPerGame;
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
-                        : playable ? QStringLiteral("Hotovo %1").arg(quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(quartetCount(done)).arg(QuartetsPerGame));
+                        : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
     m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
-    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_playAction, m_shareAction})
-        action->setEnabled(open);
+    m_playAction->setEnabled(open);
+    // A deck another editor has open is only looked at.
+    const bool editable = open && !m_readOnly;
+    for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
+        action->setEnabled(editable);
     const int count = m_document->count();
     const int k = currentQuartet();
-    m_addAction->setEnabled(open && count < DeckSize);
-    m_removeAction->setEnabled(open && count > 0);
-    m_upAction->setEnabled(open && k > 1 && k <= count);
-    m_downAction->setEnabled(open && k >= 1 && k < count);
-    m_preview->setEnabled(open && count > 0);
+    m_addAction->setEnabled(editable && count < DeckSize);
+    m_removeAction->setEnabled(editable && count > 0);
+    m_upAction->setEnabled(editable && k > 1 && k <= count);
+    m_downAction->setEnabled(editable && k >= 1 && k < count);
+    m_preview->setEnabled(editable && count > 0);
 }
 
 void MainWindow::loadSomeThumbnails()
@@ -753,6 +988,12 @@ void MainWindow::loadSomeThumbnails()
 }
 
 void MainWindow::updateItem(int k, bool withThumbnail)
+{
+    updateItemText(k);
+    updateItemIcon(k, withThumbnail);
+}
+
+void MainWindow::updateItemText(int k)
 {
     QListWidgetItem *item = m_list->item(k - 1);
     const Quartet &q = m_document->quartet(k);
@@ -773,6 +1014,11 @@ void MainWindow::updateItem(int k, bool withThumbnail)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+}
+
+void MainWindow::updateItemIcon(int k, bool withThumbnail)
+{
+    QListWidgetItem *item = m_list->item(k - 1);
     if (!withThumbnail) {
         static const QIcon blank = [] {
             QPixmap empty(80, 60);
@@ -798,6 +1044,15 @@ void MainWindow::refreshQuartet(int k)
     if (!m_document->isOpen() || k < 1 || k > m_document->count() || m_list->count() != m_document->count())
         return;
     updateItem(k);
+    // A caption changed may make another quartet ask the same, or no more.
+    for (int other = 1; other <= m_document->count(); ++other) {
+        if (other == k)
+            continue;
+        const bool had = std::any_of(m_quartetProblems[other].cbegin(), m_quartetProblems[other].cend(),
+                                     [](const QuartetProblem &p) { return p.duplicate; });
+        if (had || !check::duplicateProblems(m_document->deck(), m_document->count(), other).isEmpty())
+            updateItemText(other);
+    }
     if (k == currentQuartet())
         m_preview->showQuartet(k);
     refreshProblems();

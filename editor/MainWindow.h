@@ -3,6 +3,7 @@
 #include "editor/Background.h"
 #include "editor/Chooser.h"
 #include "editor/DeckDocument.h"
+#include "editor/EditLock.h"
 #include "editor/Problems.h"
 
 #include "content/ContentRoot.h"
@@ -38,8 +39,10 @@ public:
     // unpacked in a private folder, and every save writes the deck file
     // again. False when nothing was opened.
     bool openFolder(const QString &folder);
-    // The deck file being edited, or empty for a content folder.
-    QString deckFile() const { return m_deckFile; }
+    // The deck file every save writes, or empty for a content folder.
+    QString deckFile() const { return editedDeckFile(); }
+    // Another editor has the deck open: this one only shows it.
+    bool isReadOnly() const { return m_readOnly; }
     void showQuartet(int k);
     int currentQuartet() const;
 
@@ -98,10 +101,35 @@ private:
     // deck.ini (and the logo drawn from its title) from info when given;
     // false when the teacher cancelled, and then nothing was written.
     bool writeDeckFile(const QString &target, const content::DeckInfo *info);
+    // The deck file the document is the unpacked folder of; empty for a
+    // deck edited in its own folder.
+    QString editedDeckFile() const;
+    void forgetDeckFile();
+    // After a failed save of a deck file: its changes are not saved yet,
+    // even where its unpacked folder holds them already.
+    void keepUnsaved(bool wasModified);
+    // The lock of a deck about to be opened; nothing new when this window
+    // holds it already.
+    EditLock lockOf(const QString &deck) const;
+    // Keeps the lock of the deck just opened (unless nothing new); a deck
+    // whose lock another editor holds is only looked at.
+    void adoptLock(EditLock lock);
+    QString readOnlyText() const;
+    // Says so when another editor holds lock (of path): true then.
+    bool refuseBusy(const EditLock &lock, const QString &path);
+    // The file a save writes last (the deck file, or the folder's
+    // obj/data.csv), remembered as it is on disk after each open and save:
+    // a save over one that another program changed since asks first.
+    QString savedFile() const;
+    void rememberDisk();
+    bool overwriteAllowed();
     void choosePicture(int slot);
     void setPicture(int slot, const QString &path);
     void refreshAll();
     void updateItem(int k, bool withThumbnail = true);
+    // Its text and problems; its picture.
+    void updateItemText(int k);
+    void updateItemIcon(int k, bool withThumbnail);
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
@@ -135,11 +163,21 @@ private:
     QAction *m_unusedAction = nullptr;
     QAction *m_playAction = nullptr;
     QAction *m_shareAction = nullptr;
-    // The deck file being edited and, keeping its unpacked folder alive,
-    // its content.
+    // The deck file being edited, the folder whose saves write it (its
+    // unpacked folder, or the folder it was shared from) and, keeping an
+    // unpacked folder alive, its content.
     QString m_deckFile;
+    QString m_deckFileFolder;
     content::ContentRoot m_unpacked;
     int m_progressDelay = ProgressDelayMs;
+    // The lock of the deck opened, and of a deck file it was shared as.
+    EditLock m_lock;
+    EditLock m_fileLock;
+    bool m_readOnly = false;
+    // The step of the history the import's note is about; -1 for none.
+    int m_importNoteStep = -1;
+    QString m_diskFile;
+    std::pair<qint64, qint64> m_diskStamp{-1, -1};
 };
 
 } // namespace mapovnik::editor

@@ -1,8 +1,8 @@
 #include "editor/Pictures.h"
 
-#include "content/ContentRead.h"
-#include "content/Error.h"
-#include "content/SvgClean.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "formats/SvgClean.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -42,18 +42,18 @@ QString unreadableReason(QImageReader::ImageReaderError error)
 
 QByteArray readSourceBytes(const QString &path)
 {
-    content::ReadResult read = content::readRegularFile(path, MaxSourcePictureBytes);
+    base::ReadResult read = base::readRegularFile(path, MaxSourcePictureBytes);
     switch (read.status) {
-    case content::ReadStatus::Ok:
+    case base::ReadStatus::Ok:
         break;
-    case content::ReadStatus::Missing:
-        throw Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
-    case content::ReadStatus::NotRegular:
-        throw Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
-    case content::ReadStatus::TooLarge:
-        throw Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
-    case content::ReadStatus::Failed:
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), read.reason));
+    case base::ReadStatus::Missing:
+        throw base::Error(QStringLiteral("Obrázek %1 neexistuje.").arg(quoted(path)));
+    case base::ReadStatus::NotRegular:
+        throw base::Error(QStringLiteral("%1 není soubor s obrázkem.").arg(quoted(path)));
+    case base::ReadStatus::TooLarge:
+        throw base::Error(QStringLiteral("Obrázek %1 je příliš velký: %2.").arg(quoted(path), read.reason));
+    case base::ReadStatus::Failed:
+        throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), read.reason));
     }
     return std::move(read.bytes);
 }
@@ -84,10 +84,17 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // Windows build has none for SVG and WebP) is named as such.
         const QByteArray kind = suffix == "svgz" ? QByteArray("svg") : suffix;
         if ((kind == "svg" || kind == "webp") && !QImageReader::supportedImageFormats().contains(kind))
-            throw Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "
+            throw base::Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "
                                        "Uložte obrázek prosím jako PNG nebo JPEG.")
                             .arg(QString::fromLatin1(kind.toUpper()), quoted(path)));
-        throw Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
+        // Phones (the iPhone above all) save photos as HEIC.
+        static const QList<QByteArray> heifBrands{"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
+        if (suffix == "heic" || suffix == "heif" || (bytes.mid(4, 4) == "ftyp" && heifBrands.contains(bytes.mid(8, 4))))
+            throw base::Error(QStringLiteral("Fotka %1 je ve formátu HEIC (z telefonu), který editor neumí přečíst. "
+                                             "Uložte ji prosím jako JPEG: v telefonu nebo v prohlížeči fotek "
+                                             "volbou Exportovat / Uložit jako JPEG.")
+                                  .arg(quoted(path)));
+        throw base::Error(QStringLiteral("Soubor %1 není obrázek, který editor umí přečíst "
                                    "(PNG, JPEG, BMP, GIF, WebP nebo SVG).").arg(quoted(path)));
     }
     const bool vector = reader.format() == "svg" || reader.format() == "svgz";
@@ -96,10 +103,10 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // names: the renderer gets only a copy that names none.
         try {
             buffer.close();
-            buffer.setData(content::cleanSvg(bytes));
+            buffer.setData(formats::cleanSvg(bytes));
             buffer.open(QIODevice::ReadOnly);
-        } catch (const Error &error) {
-            throw Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
+        } catch (const base::Error &error) {
+            throw base::Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
         }
         reader.setDevice(&buffer);
         reader.setFormat("svg");
@@ -116,7 +123,7 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
         // Four bytes a pixel: refuse before decoding what would not fit.
         const qint64 bytes = qint64(size.width()) * size.height() * 4;
         if (bytes > qint64(DecodeLimitMB) * 1024 * 1024)
-            throw Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
+            throw base::Error(QStringLiteral("Obrázek %1 je příliš velký (%2 × %3 bodů); zmenšete ho prosím "
                                        "pod 8000 × 8000 bodů.")
                             .arg(quoted(path)).arg(size.width()).arg(size.height()));
         // A photo of a camera is decoded straight at the size the slot
@@ -132,7 +139,7 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     }
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), unreadableReason(reader.error())));
+        throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), unreadableReason(reader.error())));
     return image;
 }
 
@@ -174,7 +181,7 @@ QByteArray jpegBytes(const QImage &picture)
     // Only a picture too large for memory fails here: a buffer never
     // refuses bytes.
     if (!writer.write(picture))
-        throw Error(QStringLiteral("Obrázek nejde převést do formátu JPEG: nedostatek paměti."));
+        throw base::Error(QStringLiteral("Obrázek nejde převést do formátu JPEG: nedostatek paměti."));
     return bytes;
 }
 

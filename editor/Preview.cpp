@@ -1,6 +1,6 @@
 #include "editor/Preview.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 #include "content/Fonts.h"
 #include "content/GameLayout.h"
 #include "editor/Background.h"
@@ -176,7 +176,7 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                     return;
                 }
                 m_document->setFit(k, slot, fitted);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 Q_EMIT captionRefused(error.message());
             }
         });
@@ -238,7 +238,7 @@ void QuartetPreview::captionEdited(int slot, const QString &text)
 {
     try {
         m_document->setCaption(m_k, slot, text);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         // Refused as typed: the field goes back to what the deck holds.
         const int cursor = m_captions[slot]->cursorPosition();
         m_captions[slot]->setText(m_document->quartet(m_k).Captions[slot]);

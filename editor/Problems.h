@@ -13,6 +13,7 @@ struct QuartetProblem
     int quartet = 0; // 1..89
     int slot = -1;   // the slot it concerns, -1 for the whole quartet
     QString message;
+    bool duplicate = false; // it asks the same as another quartet
 };
 
 // Every problem of quartet k: what would keep the game from showing it as

@@ -5,16 +5,18 @@
 //   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
 //                                            deck file to share, no window
 
-#include "content/Console.h"
-#include "content/Error.h"
-#include "content/Plural.h"
-#include "editor/CsvImport.h"
+#include "base/Console.h"
+#include "base/Error.h"
+#include "base/Plural.h"
+#include "base/Translations.h"
 #include "content/DeckArchive.h"
+#include "content/Fonts.h"
+#include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
+#include "editor/EditLock.h"
 #include "editor/Folders.h"
 #include "editor/MainWindow.h"
-#include "content/Fonts.h"
-#include "content/Translations.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,9 +29,18 @@ namespace {
 int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
-    using mapovnik::content::printError;
-    using mapovnik::content::printOut;
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     try {
+        // Never under the hands of an editor that has the deck open.
+        const EditLock lock = EditLock::take(folder);
+        if (lock.state() == EditLock::State::Busy) {
+            const QString who = lock.holder().describe();
+            throw mapovnik::base::Error(QStringLiteral("Balíček ve složce %1 má právě otevřený Editor kvartet%2; "
+                                                 "tabulku importujte, až ho zavře.")
+                                      .arg(QDir::toNativeSeparators(folder),
+                                           who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)));
+        }
         DeckDocument document;
         // A folder that is missing or empty gets a new deck.
         if (QDir(folder).isEmpty() || !QFileInfo::exists(folder))
@@ -37,6 +48,8 @@ int importWithoutWindow(const QString &table, const QString &folder)
         else
             document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
+        for (const QString &note : result.notes)
+            printOut(QDir::toNativeSeparators(table) + u": " + note);
         for (const ImportProblem &problem : result.problems)
             printOut(QDir::toNativeSeparators(table) + u": " + problem.toString());
         document.replaceDeck(result.deck, QStringLiteral("import"));
@@ -46,9 +59,12 @@ int importWithoutWindow(const QString &table, const QString &folder)
             return 1;
         }
         printOut(QStringLiteral("Uloženo do %1: hotovo %2.")
-                     .arg(QDir::toNativeSeparators(folder), mapovnik::quartetCount(document.completeCount())));
-        return result.problems.isEmpty() ? 0 : 1;
-    } catch (const mapovnik::Error &error) {
+                     .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount())));
+        const QString small = mapovnik::deckTooSmallProblem(document.completeCount());
+        if (!small.isEmpty())
+            printOut(small);
+        return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;
+    } catch (const mapovnik::base::Error &error) {
         printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
@@ -56,11 +72,10 @@ int importWithoutWindow(const QString &table, const QString &folder)
 
 int packWithoutWindow(const QString &folder, const QString &deckFile)
 {
-    using mapovnik::content::printError;
     try {
         mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
-    } catch (const mapovnik::Error &error) {
-        printError(u"mapovnik-editor: " + error.message());
+    } catch (const mapovnik::base::Error &error) {
+        mapovnik::base::printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
     return 0;
@@ -70,11 +85,11 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 
 int main(int argc, char **argv)
 {
-    using mapovnik::content::printError;
-    using mapovnik::content::printOut;
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     // The arguments are read before any application object exists: help,
     // version and import need no display and must run over SSH.
-    const QStringList args = mapovnik::content::commandLineArguments(argc, argv);
+    const QStringList args = mapovnik::base::commandLineArguments(argc, argv);
     const QString usage = QStringLiteral("Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
                                          "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
                                          "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto");
@@ -82,7 +97,7 @@ int main(int argc, char **argv)
     // What these modes write reaches the console the editor was started
     // from, also where the editor is a program with windows.
     if (commandLineMode)
-        mapovnik::content::useParentConsole();
+        mapovnik::base::useParentConsole();
     if (args == QStringList{QStringLiteral("--version")}) {
         printOut(QStringLiteral("mapovnik-editor " MAPOVNIK_VERSION));
         return 0;
@@ -101,7 +116,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("Editor kvartet"));
-        mapovnik::content::installQtTranslations();
+        mapovnik::base::installQtTranslations();
         mapovnik::content::installBundledFonts();
         if (args.value(0) == u"--pack")
             return packWithoutWindow(args[1], args[2]);
@@ -115,8 +130,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Editor kvartet"));
     QApplication::setDesktopFileName(QStringLiteral("mapovnik-editor"));
-    mapovnik::content::installQtTranslations();
+    mapovnik::base::installQtTranslations();
     mapovnik::content::installBundledFonts();
+
+    // Asked by the system to end (logging off), the editor leaves as by its
+    // own ending: the unpacked folder of a deck file goes with the window.
+    mapovnik::quitOnTerminationRequest();
 
     mapovnik::editor::MainWindow window;
     window.show();

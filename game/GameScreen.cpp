@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include "content/ContentFiles.h"
+#include "base/Error.h"
 #include "content/GameLayout.h"
 #include "platform/Sound.h"
 #include "widgets/ErrorGuard.h"
@@ -143,6 +144,10 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     fiftyFiftyButton = imageButton(page(), layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
     for (int k = 36; k <= 40; ++k)
         pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        marks[std::size_t(slot - 1)] = new AnswerMark(page(), layout::answerMark(slot));
+        marks[std::size_t(slot - 1)]->hide();
+    }
 
     helpButton->setKeyName(QStringLiteral("F1"));
     nextButton->setKeyName(QStringLiteral("Enter"));
@@ -247,12 +252,39 @@ void GameScreen::play(const std::function<void()> &step)
     m_drawFailure = nullptr;
     try {
         step();
+        replaceUnshownDeal();
     } catch (...) {
         m_drawFailure = nullptr;
         throw;
     }
     if (m_drawFailure)
         std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
+}
+
+void GameScreen::replaceUnshownDeal()
+{
+    // A quartet is on show whole or not at all, so the player is only ever
+    // asked about what the screen shows: one whose pictures do not all load
+    // is set aside, unanswered and uncounted, and another dealt in its place
+    // until one loads whole. The first time in a game the player is told;
+    // each one is logged for the teacher.
+    QString first;
+    while (!m_unshownDeal.isEmpty()) {
+        const QString problem = std::exchange(m_unshownDeal, QString());
+        qWarning("%s", qUtf8Printable(problem));
+        if (first.isEmpty())
+            first = problem;
+        try {
+            m_game.setAside();
+        } catch (const base::Error &) {
+            drawNoQuartet();
+            throw base::Error(problem
+                        + QStringLiteral(" V balíčku už není jiné kvarteto, které by šlo ukázat celé, "
+                                         "a tak hra nemůže pokračovat."));
+        }
+    }
+    if (!first.isEmpty() && !std::exchange(m_toldSetAside, true))
+        throw base::Error(first + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné."));
 }
 
 void GameScreen::drawOnChange()
@@ -293,13 +325,16 @@ void GameScreen::drawWaiting(bool newDeal)
     remainingLabel->setText(remainingText(m_game.remainingCount()));
     for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
         answerOnly->hide();
+    for (AnswerMark *mark : marks)
+        mark->hide();
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotFrame(slot)->setPenColor(Qt::black);
         const bool shown = !m_game.isRemoved(slot);
         slotPicture(slot)->setVisible(shown);
-        slotCaption(slot)->setVisible(shown);
+        slotCaption(slot)->setVisible(isCaptionShown(slot));
         slotFrame(slot)->setVisible(shown);
         slotPicture(slot)->setEnabled(true);
+        slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
     }
     if (!newDeal) {
         fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
@@ -307,8 +342,9 @@ void GameScreen::drawWaiting(bool newDeal)
     }
 
     m_drawnDeal = m_game.dealNumber();
+    if (!drawDeal())
+        return;
     const bool firstDeal = std::exchange(m_firstDeal, false);
-    drawDeal();
     fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
     if (firstDeal) {
         drawScore();
@@ -320,12 +356,69 @@ void GameScreen::drawWaiting(bool newDeal)
     }
 }
 
-void GameScreen::drawDeal()
+bool GameScreen::drawDeal()
+{
+    // Every picture is read before any is shown: a picture that fails leaves
+    // the screen as it was, and the quartet is replaced (play()).
+    std::array<ImageControl::LoadedPicture, CandidateSlots + 1> loaded;
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        if (content::isTextCard(shown.picture))
+            continue;
+        try {
+            loaded[std::size_t(slot)] = slotPicture(slot)->readPicture(m_content, content::pictureFile(shown.picture));
+        } catch (const base::Error &error) {
+            m_unshownDeal = error.message();
+            return false;
+        }
+    }
+    for (int slot = 0; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        // A card of words shows its caption in the picture's place, and not
+        // again under it.
+        if (content::isTextCard(shown.picture))
+            slotPicture(slot)->showText(shown.caption);
+        else
+            slotPicture(slot)->showPicture(std::move(loaded[std::size_t(slot)]));
+        slotCaption(slot)->setText(shown.caption);
+    }
+    bigCaption->setVisible(isCaptionShown(0));
+    bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
+    nameCandidates();
+    return true;
+}
+
+bool GameScreen::isCaptionShown(int slot) const
+{
+    // A card of words shows its caption in its picture's place, not under it.
+    if (content::isTextCard(m_game.slot(slot).picture))
+        return false;
+    return slot == 0 || (!m_game.isRemoved(slot) && m_game.areCandidateCaptionsShown());
+}
+
+void GameScreen::nameCandidates()
+{
+    // A screen reader names each candidate by its caption, once the caption
+    // is on show.
+    const bool captions = m_game.areCandidateCaptionsShown();
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        const Slot &shown = m_game.slot(slot);
+        slotPicture(slot)->setAccessibleName(captions || content::isTextCard(shown.picture)
+                                                 ? shown.caption
+                                                 : QStringLiteral("Možnost %1").arg(slot));
+    }
+}
+
+void GameScreen::drawNoQuartet()
 {
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
-        slotPicture(slot)->loadPicture(m_content, content::pictureFile(m_game.slot(slot).picture));
-        slotCaption(slot)->setText(m_game.slot(slot).caption);
+        slotPicture(slot)->clearPicture();
+        slotCaption(slot)->setText(QString());
+        slotPicture(slot)->setAccessibleName(QString());
+        if (slot != 0)
+            slotPicture(slot)->setEnabled(false);
     }
+    fiftyFiftyButton->hide();
 }
 
 void GameScreen::drawScore()
@@ -340,11 +433,27 @@ void GameScreen::drawScore()
     }
 }
 
+void GameScreen::showMark(int slot, AnswerMark::Kind kind)
+{
+    AnswerMark *mark = marks[std::size_t(slot - 1)];
+    mark->setKind(kind);
+    mark->show();
+    const bool right = kind == AnswerMark::Kind::Right;
+    slotPicture(slot)->setAccessibleDescription(slot != m_game.chosenSlot() ? QStringLiteral("Správná odpověď")
+                                                : right                     ? QStringLiteral("Tvoje volba, správně")
+                                                                            : QStringLiteral("Tvoje volba, špatně"));
+}
+
 void GameScreen::drawAnswer()
 {
     m_answerShown = true;
-    for (int slot = 1; slot <= CandidateSlots; ++slot)
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->setEnabled(false);
+        // Captions kept until the answer show now, for the candidates still
+        // on the table.
+        slotCaption(slot)->setVisible(isCaptionShown(slot));
+    }
+    nameCandidates();
     fiftyFiftyButton->hide();
     const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();
@@ -356,14 +465,17 @@ void GameScreen::drawAnswer()
     QString pair;
     if (!right) {
         // Before any deal there is no right slot to mark.
-        if (correct != 0)
+        if (correct != 0) {
             slotFrame(correct)->setPenColor(Lime);
+            showMark(correct, AnswerMark::Kind::Right);
+        }
         pair = QStringLiteral("Správná odpověď: ");
     }
     pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
             + (correct != 0 ? m_game.slot(correct).caption : QString());
     explanation->setText(pair);
     slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
+    showMark(m_game.chosenSlot(), right ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
     explanation->show();
     if (m_game.isLastAnswerGiven())
         nextButton->setHint(QStringLiteral("Hodnocení"));

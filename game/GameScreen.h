@@ -49,6 +49,8 @@ public:
     ImageControl *fiftyFiftyButton;
     // pips[k - 1] is score pip k, 1 leftmost.
     std::array<ImageControl *, layout::PipCount> pips{};
+    // marks[n - 1] marks candidate n after an answer; stacked over all else.
+    std::array<AnswerMark *, 4> marks{};
 
     // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
     // that never changes).
@@ -92,10 +94,21 @@ private:
     // loaded stops the drawing there, leaving what comes after it as it was.
     void draw();
     void drawOnChange();
-    void drawDeal();
+    // Shows the five pictures and captions of the deal on show, all or none:
+    // false when a picture cannot be loaded, its message in m_unshownDeal.
+    bool drawDeal();
+    // The deal on show could not be shown and none can take its place: an
+    // empty quartet that cannot be answered.
+    void drawNoQuartet();
+    // Deals in place of a quartet that drawDeal() could not show, until one
+    // is shown; throws Error with what the player is told.
+    void replaceUnshownDeal();
     void drawScore();
     void drawWaiting(bool newDeal);
     void drawAnswer();
+    void showMark(int slot, AnswerMark::Kind kind);
+    void nameCandidates();
+    bool isCaptionShown(int slot) const;
     void loadButtons();
 
     QuartetGame &m_game;
@@ -104,6 +117,11 @@ private:
     // The drawing of a change fails inside the game's changed() signal,
     // which must not throw; the failure waits here for play() to rethrow.
     std::exception_ptr m_drawFailure;
+    // Why the deal on show could not be drawn (a picture's message), until
+    // play() replaces it; empty when it is on show.
+    QString m_unshownDeal;
+    // Whether the player has been told that a quartet was set aside.
+    bool m_toldSetAside = false;
     // The deal whose pictures were drawn last (or the game's deal when the
     // screen was made), whether the answer is on show, and whether this
     // screen has drawn a deal yet.

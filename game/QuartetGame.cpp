@@ -1,8 +1,8 @@
 #include "game/QuartetGame.h"
 
+#include "base/Error.h"
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/Random.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,7 +25,7 @@ QuartetGame::QuartetGame(QObject *parent)
 
 void QuartetGame::reset()
 {
-    randomize();
+    base::randomize();
     m_dealt.fill(false);
     m_slots.fill(Slot());
     m_removed.fill(false);
@@ -34,6 +34,9 @@ void QuartetGame::reset()
     m_fiftyFiftyUsed = false;
     m_score = 0;
     m_answeredCount = 0;
+    m_setAsideCount = 0;
+    m_onShow = 0;
+    m_answers.clear();
     Q_EMIT changed();
 }
 
@@ -46,9 +49,10 @@ void QuartetGame::start(const content::ContentRoot &content)
     loadDeck(content, *deck);
     QList<int> complete = completeQuartets(*deck);
     if (const QString problem = deckTooSmallProblem(int(complete.size())); !problem.isEmpty())
-        throw Error(problem);
+        throw base::Error(problem);
     m_deck = *deck;
     m_playable = std::move(complete);
+    m_captionsAfterAnswer = content.info().captionsAfterAnswer;
     dealQuartet();
     Q_EMIT changed();
 }
@@ -59,6 +63,7 @@ void QuartetGame::answer(int slot)
         return;
     m_chosenSlot = slot;
     ++m_answeredCount;
+    m_answers.append({m_onShow, m_candidateOf[std::size_t(slot)], m_fiftyFiftyUsed, m_sinceDeal.elapsed()});
     if (m_chosenSlot == m_correctSlot)
         m_score += worth();
     Q_EMIT changed();
@@ -73,12 +78,12 @@ void QuartetGame::useFiftyFifty()
     // Two different wrong slots, each drawn again until it is neither the
     // right one nor the first: each wrong candidate is the one left a third
     // of the time.
-    int first = random(CandidateSlots) + 1;
+    int first = base::random(CandidateSlots) + 1;
     while (first == m_correctSlot)
-        first = random(CandidateSlots) + 1;
-    int second = random(CandidateSlots) + 1;
+        first = base::random(CandidateSlots) + 1;
+    int second = base::random(CandidateSlots) + 1;
     while (second == m_correctSlot || second == first)
-        second = random(CandidateSlots) + 1;
+        second = base::random(CandidateSlots) + 1;
     m_removed[std::size_t(first)] = true;
     m_removed[std::size_t(second)] = true;
     Q_EMIT changed();
@@ -96,16 +101,25 @@ void QuartetGame::next()
     Q_EMIT changed();
 }
 
+void QuartetGame::setAside()
+{
+    if (isAnswered() || m_correctSlot == 0)
+        return;
+    dealQuartet();
+    ++m_setAsideCount;
+    Q_EMIT changed();
+}
+
 void QuartetGame::dealQuartet()
 {
     // Draw among the complete quartets until one not dealt in this game
     // comes up; with none left the draw could never end, so the deal refuses
     // instead. A deck of 89 complete quartets draws random(89) + 1.
     if (m_playable.isEmpty())
-        throw Error(deckTooSmallProblem(0));
+        throw base::Error(deckTooSmallProblem(0));
     if (std::all_of(m_playable.begin(), m_playable.end(), [this](int k) { return m_dealt[std::size_t(k)]; }))
-        throw Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
-    const auto draw = [this] { return m_playable[random(int(m_playable.size()))]; };
+        throw base::Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
+    const auto draw = [this] { return m_playable[base::random(int(m_playable.size()))]; };
     int current = draw();
     while (m_dealt[std::size_t(current)])
         current = draw();
@@ -118,11 +132,12 @@ void QuartetGame::dealQuartet()
     // random order. Candidate 1 is the right partner.
     std::array<bool, CandidateSlots + 1> placed{};
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
-        int candidate = random(CandidateSlots) + 1;
+        int candidate = base::random(CandidateSlots) + 1;
         while (placed[std::size_t(candidate)])
-            candidate = random(CandidateSlots) + 1;
+            candidate = base::random(CandidateSlots) + 1;
         placed[std::size_t(candidate)] = true;
         m_slots[std::size_t(slot)] = {quartet.Pictures[candidate], quartet.Captions[candidate]};
+        m_candidateOf[std::size_t(slot)] = candidate;
         if (candidate == 1)
             m_correctSlot = slot;
     }
@@ -130,6 +145,8 @@ void QuartetGame::dealQuartet()
     m_removed.fill(false);
     m_chosenSlot = 0;
     m_fiftyFiftyUsed = false;
+    m_onShow = current;
+    m_sinceDeal.start();
     ++m_dealNumber;
 }
 

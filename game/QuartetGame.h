@@ -3,6 +3,7 @@
 #include "content/ContentRoot.h"
 #include "content/Deck.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,17 @@ struct Slot
     QString caption;
 };
 
+// One answered quartet of a game.
+struct AnsweredQuartet
+{
+    int deckLine = 0;        // the quartet's line in the deck, from 1
+    int chosenCandidate = 0; // 1 the right partner, 2 to 4 the wrong candidates
+    bool fiftyFifty = false;
+    qint64 milliseconds = 0; // from the deal to the answer
+
+    bool isRight() const { return chosenCandidate == 1; }
+};
+
 // The rules of a game: which quartets of the deck this game has dealt, the
 // quartet on show, the answer, the score and the count. It knows nothing of
 // widgets; a screen draws it and calls its steps, and it says changed()
@@ -32,7 +44,7 @@ struct Slot
 // it, and what a start that stops half-way leaves (the deck of the game
 // before) stays usable, as it did in the original game.
 //
-// The draws come from the program's random generator (content/Random.h), which
+// The draws come from the program's random generator (base/Random.h), which
 // tests script.
 class QuartetGame : public QObject
 {
@@ -61,6 +73,13 @@ public:
     // the game emits finished(score) and changes nothing. Ignored before the
     // answer. Throws Error when every quartet of the deck is dealt.
     void next();
+    // The quartet on show cannot be shown whole (a picture of it does not
+    // load): it is set aside, not dealt again in this game, and another
+    // quartet is dealt in its place. Nothing is counted: the score and the
+    // quartets to go stay. Ignored once the quartet is answered and before
+    // any deal. Throws Error when the deck has no quartet left to deal; the
+    // quartet set aside stays on show then, unanswered.
+    void setAside();
 
     // The state, for the screens.
     const Slot &slot(int slot) const { return m_slots[std::size_t(slot)]; }
@@ -72,6 +91,10 @@ public:
     bool isAnswerRight() const { return isAnswered() && m_chosenSlot == m_correctSlot; }
     bool isFiftyFiftyUsed() const { return m_fiftyFiftyUsed; }
     bool isRemoved(int slot) const { return m_removed[std::size_t(slot)]; }
+    // Whether the candidates' captions are on show: always, or for a deck
+    // that keeps them until the answer (DeckInfo::captionsAfterAnswer) once
+    // the quartet is answered. The big picture's caption always shows.
+    bool areCandidateCaptionsShown() const { return !m_captionsAfterAnswer || isAnswered(); }
     int score() const { return m_score; }
     // What a right answer to the quartet on show earns: 2, or 1 after the
     // 50:50 help.
@@ -83,7 +106,11 @@ public:
     // the deal it drew last to see that a new quartet is on show.
     quint64 dealNumber() const { return m_dealNumber; }
     bool isDealt(int deckIndex) const { return m_dealt[std::size_t(deckIndex)]; }
+    // The quartets of this game set aside so far.
+    int setAsideCount() const { return m_setAsideCount; }
     const Deck &deck() const { return m_deck; }
+    // The quartets answered in this game, in the order they were dealt.
+    const QList<AnsweredQuartet> &answers() const { return m_answers; }
 
 Q_SIGNALS:
     void changed();
@@ -103,11 +130,21 @@ private:
     std::array<bool, DeckSize + 1> m_dealt{};
     std::array<Slot, CandidateSlots + 1> m_slots{};
     std::array<bool, CandidateSlots + 1> m_removed{};
+    // The quartet on show: its deck line, and which candidate each slot
+    // holds.
+    int m_onShow = 0;
+    std::array<int, CandidateSlots + 1> m_candidateOf{};
+    QElapsedTimer m_sinceDeal;
+    QList<AnsweredQuartet> m_answers;
     int m_correctSlot = 0;
     int m_chosenSlot = 0;
     bool m_fiftyFiftyUsed = false;
+    // The deck of this game shows its candidates' captions only after the
+    // answer.
+    bool m_captionsAfterAnswer = false;
     int m_score = 0;
     int m_answeredCount = 0;
+    int m_setAsideCount = 0;
     quint64 m_dealNumber = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/Printing.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 #include "platform/PrintServer.h"
 
 #include <QBuffer>
@@ -23,7 +23,7 @@ void printOn(const PrintedPage &page, const PrintAbandon &abandon)
 {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull() || target.printerName().isEmpty())
-        throw Error(QStringLiteral("Tisk se nezdařil: v systému není nastavena výchozí tiskárna."));
+        throw base::Error(QStringLiteral("Tisk se nezdařil: v systému není nastavena výchozí tiskárna."));
 
     // The printer's own settings give the page size, margins and resolution.
     QPrinter printer(target, QPrinter::HighResolution);
@@ -31,7 +31,7 @@ void printOn(const PrintedPage &page, const PrintAbandon &abandon)
     // the page must go to the printer or fail visibly.
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat
         || printer.printerName() != target.printerName()) {
-        throw Error(QStringLiteral("Tisk se nezdařil: tiskárnu „") + target.printerName()
+        throw base::Error(QStringLiteral("Tisk se nezdařil: tiskárnu „") + target.printerName()
                     + QStringLiteral("“ nelze použít."));
     }
 
@@ -120,7 +120,7 @@ PrintResult printWithDeadline(const PrintedPage &page)
                 result.outcome = PrintOutcome::NoPrinter;
             else
                 printOn(page, shared->abandon);
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             result = {PrintOutcome::Failed, error.message()};
         } catch (const std::exception &) {
             result = {PrintOutcome::Failed, QStringLiteral("Tisk se nezdařil.")};

@@ -1,7 +1,7 @@
 // The print server on libcups: CUPS, or any IPP server it reaches.
 #include "platform/PrintServer.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 
 #include <QLibrary>
 
@@ -153,16 +153,16 @@ void submitPrintJob(const QString &printerName, const QByteArray &document, cons
 
     const CupsFunctions &cups = cupsFunctions();
     if (!cups.loaded())
-        throw Error(failedOn(printerName, QStringLiteral("knihovnu tiskového systému (libcups) nelze načíst.")));
+        throw base::Error(failedOn(printerName, QStringLiteral("knihovnu tiskového systému (libcups) nelze načíst.")));
     if (abandon.given())
-        throw Error(PrintServerSilent);
+        throw base::Error(PrintServerSilent);
     const Connection connection(abandon);
     http_t *http = connection.http();
     if (!http)
-        throw Error(abandon.given() ? PrintServerSilent : failedOn(printerName, QStringLiteral("tiskový systém není dostupný.")));
+        throw base::Error(abandon.given() ? PrintServerSilent : failedOn(printerName, QStringLiteral("tiskový systém není dostupný.")));
     const int job = cups.createJob(http, queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0)
-        throw Error(abandon.given() ? PrintServerSilent : failedOn(printerName, printServerReason()));
+        throw base::Error(abandon.given() ? PrintServerSilent : failedOn(printerName, printServerReason()));
 
     bool sent = !abandon.given()
                 && cups.startDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
@@ -179,7 +179,7 @@ void submitPrintJob(const QString &printerName, const QByteArray &document, cons
         const PrintAbandon fresh;
         const Connection again(fresh);
         cups.cancelJob2(again.http() ? again.http() : http, queue.constData(), job, 0);
-        throw Error(reason);
+        throw base::Error(reason);
     }
 }
 
@@ -192,7 +192,7 @@ void submitPage(const PrintedPage &page, QPrinter &printer, const PrintAbandon &
     // The page is made here as a PDF and submitted as a job of our own.
     const QByteArray document = pageDocument(page, printer.pageLayout(), printer.resolution());
     if (document.isEmpty()) {
-        throw Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
+        throw base::Error(QStringLiteral("Tisk se nezdařil: stránku pro tiskárnu „") + printer.printerName()
                     + QStringLiteral("“ nelze připravit."));
     }
     submitPrintJob(printer.printerName(), document, abandon);

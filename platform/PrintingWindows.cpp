@@ -3,7 +3,7 @@
 // answer is whether the job could be made and finished.
 #include "platform/PrintServer.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 
 #include <QPainter>
 
@@ -13,17 +13,17 @@ void submitPage(const PrintedPage &page, QPrinter &printer, const PrintAbandon &
 {
     const QString name = printer.printerName();
     if (abandon.given())
-        throw Error(PrintServerSilent);
+        throw base::Error(PrintServerSilent);
     printer.setDocName(PrintJobTitle);
     printer.setCreator(PrintJobTitle);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw Error(QStringLiteral("Tisk se nezdařil: tiskárna „") + name
+        throw base::Error(QStringLiteral("Tisk se nezdařil: tiskárna „") + name
                     + QStringLiteral("“ úlohu nepřijala."));
     }
     paintPage(painter, page, printer);
     if (!painter.end()) {
-        throw Error(QStringLiteral("Tisk se nezdařil: tiskárna „") + name
+        throw base::Error(QStringLiteral("Tisk se nezdařil: tiskárna „") + name
                     + QStringLiteral("“ úlohu nedokončila."));
     }
 }

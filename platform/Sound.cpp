@@ -1,6 +1,6 @@
 #include "platform/Sound.h"
 
-#include "content/Wav.h"
+#include "formats/Wav.h"
 #include "platform/SoundServer.h"
 
 #include <QCoreApplication>
@@ -59,7 +59,7 @@ void SoundPlayer::start(const QString &path)
     stop();
     m_requested = path;
 
-    content::WavStream wav = content::openWavFile(path);
+    formats::WavStream wav = formats::openWavFile(path);
     if (!wav.playable())
         return;
     if (m_server->play(std::move(wav), QFileInfo(path).fileName()))

@@ -2,7 +2,7 @@
 // its PulseAudio service.
 #include "platform/SoundServer.h"
 
-#include "content/Wav.h"
+#include "formats/Wav.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -93,14 +93,14 @@ constexpr pa_usec_t QueuedSound = 200000;
 using ServerFormat = pa_sample_spec;
 
 // The format the server is told a WAV file's samples have.
-ServerFormat serverFormat(const content::WavFormat &wav)
+ServerFormat serverFormat(const formats::WavFormat &wav)
 {
     ServerFormat server{};
     switch (wav.sample) {
-    case content::WavFormat::Sample::UInt8: server.format = PA_SAMPLE_U8; break;
-    case content::WavFormat::Sample::Int16: server.format = PA_SAMPLE_S16LE; break;
-    case content::WavFormat::Sample::Int32: server.format = PA_SAMPLE_S32LE; break;
-    case content::WavFormat::Sample::Float: server.format = PA_SAMPLE_FLOAT32LE; break;
+    case formats::WavFormat::Sample::UInt8: server.format = PA_SAMPLE_U8; break;
+    case formats::WavFormat::Sample::Int16: server.format = PA_SAMPLE_S16LE; break;
+    case formats::WavFormat::Sample::Int32: server.format = PA_SAMPLE_S32LE; break;
+    case formats::WavFormat::Sample::Float: server.format = PA_SAMPLE_FLOAT32LE; break;
     }
     server.channels = static_cast<uint8_t>(std::clamp(wav.channels, 0, 255));
     server.rate = static_cast<uint32_t>(std::max(wav.sampleRate, 0));
@@ -194,7 +194,7 @@ public:
 
     // Ends the sound playing now and starts the samples of `wav` (an open,
     // playable stream): false when there is no server to play them on.
-    bool play(content::WavStream wav, const QString &name) override
+    bool play(formats::WavStream wav, const QString &name) override
     {
         if (!pulse().loaded)
             return false;

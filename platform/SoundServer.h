@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/Wav.h"
+#include "formats/Wav.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ public:
 
     // Ends the sound playing now and starts the samples of `wav` (an open,
     // playable stream): false when there is no server to play them on.
-    virtual bool play(content::WavStream wav, const QString &name) = 0;
+    virtual bool play(formats::WavStream wav, const QString &name) = 0;
     // Ends the sound playing now.
     virtual void stop() = 0;
 };

@@ -4,7 +4,7 @@
 // what was checked; they are kept until the next sound or stop.
 #include "platform/SoundServer.h"
 
-#include "content/ContentRead.h"
+#include "base/ContentRead.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -18,13 +18,13 @@ class WindowsSound final : public SoundServer
 public:
     ~WindowsSound() override { stop(); }
 
-    bool play(content::WavStream wav, const QString &) override
+    bool play(formats::WavStream wav, const QString &) override
     {
         stop();
         if (!wav.file || !wav.file->seek(0))
             return false;
         const qint64 size = wav.file->size();
-        if (size <= 0 || size > content::MaxSoundBytes)
+        if (size <= 0 || size > base::MaxSoundBytes)
             return false;
         QByteArray bytes = wav.file->read(size);
         if (bytes.size() != size)

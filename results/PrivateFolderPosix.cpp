@@ -3,8 +3,8 @@
 // with lstat(2) to be a real folder, the user's, closed to others.
 #include "results/ResultsPage.h"
 
-#include "content/Error.h"
-#include "content/SystemError.h"
+#include "base/Error.h"
+#include "base/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +19,14 @@ namespace mapovnik {
 
 namespace {
 
-Error folderError(const QString &folder, const QString &reason)
+base::Error folderError(const QString &folder, const QString &reason)
 {
-    return Error(QStringLiteral("Složku pro výsledky %1 nelze použít: %2").arg(content::quotedPath(folder), reason));
+    return base::Error(QStringLiteral("Složku pro výsledky %1 nelze použít: %2").arg(base::quotedPath(folder), reason));
 }
 
 QString systemError()
 {
-    return content::systemErrorReason(errno) + u'.';
+    return base::systemErrorReason(errno) + u'.';
 }
 
 // A folder for the page: $XDG_RUNTIME_DIR/mapovnik when that variable names a
@@ -74,7 +74,7 @@ QString TempFolder()
     try {
         ensurePrivateFolder(folder);
         return folder + QLatin1Char('/');
-    } catch (const Error &) {
+    } catch (const base::Error &) {
         // mkdtemp makes a new folder of a name nobody can have taken, open
         // to this user alone.
         QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-XXXXXX")));

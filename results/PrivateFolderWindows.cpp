@@ -3,9 +3,9 @@
 // user alone; a real folder there, never a link or a junction to elsewhere.
 #include "results/ResultsPage.h"
 
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/SystemError.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/SystemError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,16 +17,16 @@ QString TempFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
-        throw Error(QStringLiteral("Složku pro výsledky nelze najít: systém neříká, kde má uživatel svá data."));
+        throw base::Error(QStringLiteral("Složku pro výsledky nelze najít: systém neříká, kde má uživatel svá data."));
     const QString folder = QDir(base).filePath(QStringLiteral("Mapovnik"));
-    content::createFolders(folder);
+    base::createFolders(folder);
     const QFileInfo info(folder);
     if (info.isSymLink() || info.isJunction())
-        throw Error(QStringLiteral("Složku pro výsledky %1 nelze použít: je to odkaz, ne složka.")
-                        .arg(content::quotedPath(folder)));
+        throw base::Error(QStringLiteral("Složku pro výsledky %1 nelze použít: je to odkaz, ne složka.")
+                        .arg(base::quotedPath(folder)));
     if (!info.isDir())
-        throw Error(QStringLiteral("Složku pro výsledky %1 nelze použít: není to složka.")
-                        .arg(content::quotedPath(folder)));
+        throw base::Error(QStringLiteral("Složku pro výsledky %1 nelze použít: není to složka.")
+                        .arg(base::quotedPath(folder)));
     return folder + QLatin1Char('/');
 }
 

@@ -1,11 +1,11 @@
 #include "results/ResultsPage.h"
 
-#include "content/Codepage.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
-#include "content/SystemError.h"
+#include "formats/Codepage.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ QStringList gradeRows(int score)
         return {open + QStringLiteral("Získáváš plný počet bodů - 40.") + close,
                 open + QStringLiteral("Gratuluji!") + close};
     return {open + QStringLiteral("Získáváš ")
-            + czechCount(score, QStringLiteral("bod"), QStringLiteral("body"), QStringLiteral("bodů"))
+            + base::czechCount(score, QStringLiteral("bod"), QStringLiteral("body"), QStringLiteral("bodů"))
             + QLatin1Char('.') + close};
 }
 
@@ -86,7 +86,7 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
 
     QByteArray bytes;
     for (const QString &line : std::as_const(lines))
-        bytes += codepage::encodeForHtml(line) + "\r\n";
+        bytes += formats::codepage::encodeForHtml(line) + "\r\n";
     return bytes;
 }
 
@@ -104,7 +104,7 @@ QString writeResultsPageBytes(const QByteArray &bytes)
     // A new file beside the old one, checked, flushed and renamed over it: a
     // link planted at the page's name is replaced, never followed, and a
     // failed write (a full disk) leaves the earlier page whole.
-    content::writeFileSafely(target, bytes, 0600);
+    base::writeFileSafely(target, bytes, 0600);
     return target;
 }
 

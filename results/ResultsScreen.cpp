@@ -1,14 +1,21 @@
 #include "results/ResultsScreen.h"
 
+#include "base/Error.h"
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
-#include "content/Random.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
+#include "base/Settings.h"
+#include "results/Courier.h"
+#include "results/OffThread.h"
+#include "results/Outbox.h"
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QImage>
+#include <QStringListModel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -28,6 +35,8 @@ constexpr QSize PrintedArea(850, 696);
 
 // Highest score that still gets the quieter closing song.
 constexpr int LowScoreLimit = 30;
+
+const QString WaitingText = QStringLiteral("Výsledek zatím nedošel učiteli; odešle se sám při příští hře.");
 
 } // namespace
 
@@ -54,6 +63,8 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     nameEdit = new QLineEdit(page());
     nameEdit->setGeometry(351, 374, 321, 24);
     nameEdit->setFrame(false);
+    // A screen reader names the field by the line above it.
+    nameEdit->setAccessibleName(nameTitle->text());
     // At most 30 characters; the field's own limit counts UTF-16 units, so
     // it only stops a paste of absurd length, and cleanPlayerName() keeps
     // whole characters (an emoji counts once) without controls.
@@ -69,6 +80,9 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     });
     nameEdit->installEventFilter(this);
 
+    deliveryLine = new Label(page(), {150, 751, 724, 16}, Georgia, 12, Label::Align::Centre, WaitingText);
+    deliveryLine->hide();
+
     pageViewer = new HtmlViewer(page());
     pageViewer->setGeometry(212, 55, 600, 603);
     pageViewer->hide();
@@ -79,6 +93,28 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     nameEdit->selectAll();
     nameEdit->setFocus(Qt::OtherFocusReason);
 
+    // The class list may lie on the school's share: read off the window's
+    // thread, it comes when it comes, and a list that cannot be read only
+    // means no names are offered.
+    m_resultsFolder = base::Settings::value(base::keys::ResultsFolder).toString();
+    const QString classListPath = base::Settings::value(base::keys::ClassList).toString();
+    if (!classListPath.isEmpty()) {
+        runOffThread<ClassList>(
+            this,
+            [classListPath] {
+                try {
+                    return ClassList::read(classListPath);
+                } catch (const base::Error &) {
+                    return ClassList();
+                }
+            },
+            [this](const ClassList &list) { setClassList(list); });
+    }
+    connect(&Courier::instance(), &Courier::deliveryEnded, this, [this](const Outbox::Delivery &delivery) {
+        if (m_recordWaiting)
+            showDelivery(delivery.waiting == 0);
+    });
+
     connect(closeButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::closeButtonClicked));
     connect(nextButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::nextButtonClicked));
     connect(printButton, &ImageControl::clicked, this, guarded(this, &ResultsScreen::printButtonClicked));
@@ -88,10 +124,60 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
 
 void ResultsScreen::onCreated()
 {
-    randomize();
+    base::randomize();
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
+}
+
+void ResultsScreen::setRecord(const GameRecord &draft)
+{
+    m_record = draft;
+}
+
+void ResultsScreen::setClassList(const ClassList &list)
+{
+    m_classList = list;
+    if (list.isEmpty())
+        return;
+    if (!m_completer) {
+        m_completer = new QCompleter(this);
+        m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+        m_completer->setFilterMode(Qt::MatchContains);
+        m_completer->setCompletionMode(QCompleter::PopupCompletion);
+        m_completer->setModel(new QStringListModel(m_completer));
+        nameEdit->setCompleter(m_completer);
+    }
+    static_cast<QStringListModel *>(m_completer->model())->setStringList(list.choices());
+}
+
+void ResultsScreen::sendRecord(const QString &typedName)
+{
+    if (!m_record || m_resultsFolder.isEmpty())
+        return;
+    GameRecord record = *m_record;
+    const Pupil pupil = m_classList.pupilOf(typedName);
+    record.name = pupil.name;
+    record.className = pupil.className;
+    record.time = QDateTime::currentDateTime();
+    record.computer = computerName();
+    Outbox outbox;
+    try {
+        outbox.keep(recordFileName(record.time, record.computer), recordBytes(record));
+    } catch (const base::Error &) {
+        // Not even this computer could keep it: the player is not
+        // stopped, and the line says the teacher has no result yet.
+        showDelivery(false);
+        return;
+    }
+    m_recordWaiting = true;
+    Courier::instance().deliverSoon(localRecordsFolder(), m_resultsFolder);
+}
+
+void ResultsScreen::showDelivery(bool delivered)
+{
+    m_recordWaiting = !delivered && m_recordWaiting;
+    deliveryLine->setVisible(!delivered);
 }
 
 void ResultsScreen::closeButtonClicked()
@@ -112,13 +198,14 @@ void ResultsScreen::nextButtonClicked()
     nextButton->hide();
 
     const int score = m_score;
-    const int picture = random(content::ResultPictureCount) + 1;
+    const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
-    const QByteArray page = resultsPageBytes(cleanPlayerName(nameEdit->text()), score, picture, pictureFolder);
+    const QString name = cleanPlayerName(nameEdit->text());
+    const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder);
     QString written;
     try {
         written = writeResultsPageBytes(page);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         // No page file could be written anywhere: the player is told, and
         // still gets the same page, shown from memory, with the print
         // button and the music; the result is not lost.
@@ -133,6 +220,7 @@ void ResultsScreen::nextButtonClicked()
     if (score != 0)
         printButton->show();
     playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
+    sendRecord(name);
 }
 
 void ResultsScreen::printButtonClicked()

@@ -3,12 +3,18 @@
 #include "content/ContentRoot.h"
 
 #include "platform/Printing.h"
+#include "results/ClassList.h"
+#include "results/GameRecord.h"
 #include "widgets/Controls.h"
 #include "widgets/HtmlViewer.h"
 #include "widgets/Screen.h"
 
 #include <QLineEdit>
 #include <QPointer>
+
+#include <optional>
+
+class QCompleter;
 
 namespace mapovnik {
 
@@ -39,6 +45,18 @@ public:
     Frame *pageFrame;
     ImageControl *printButton;
     ImageControl *nextButton;
+    // One calm line under the page while the game's record has not reached
+    // the results folder; hidden otherwise.
+    Label *deliveryLine;
+
+    // The game's record for the teacher, everything in it but the player's
+    // name, class and time, which the next button adds. Without one (or
+    // with no results folder set) no record is made.
+    void setRecord(const GameRecord &draft);
+    // The class list the name field offers names from.
+    void setClassList(const ClassList &list);
+    const ClassList &classList() const { return m_classList; }
+    QCompleter *nameCompleter() const { return m_completer; }
 
     // Event handlers. Each may throw Error; the click connections run them
     // inside the error guard.
@@ -57,7 +75,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Keeps the record and starts its delivery.
+    void sendRecord(const QString &typedName);
+    void showDelivery(bool delivered);
+
     QPointer<QWidget> m_owner;
+    std::optional<GameRecord> m_record;
+    QString m_resultsFolder;
+    ClassList m_classList;
+    QCompleter *m_completer = nullptr;
+    // Whether this screen's record is still waiting.
+    bool m_recordWaiting = false;
     int m_score;
     const content::ContentRoot m_content;
 };

@@ -1,6 +1,6 @@
 #include "shell/Backdrop.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 #include "platform/WindowSystem.h"
 #include "shell/IntroScreen.h"
 #include "widgets/ErrorGuard.h"
@@ -105,7 +105,7 @@ void Backdrop::openContent()
     // shipped deck is played instead.
     try {
         m_content = content::ContentRoot::openDeck(m_deckPath, m_content);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         m_deckProblem = error.message();
     }
 }

@@ -1,9 +1,9 @@
 #include "shell/IntroScreen.h"
 
+#include "base/Error.h"
+#include "base/Random.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
-#include "content/Error.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
@@ -48,7 +48,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Sh
 
 void IntroScreen::onCreated()
 {
-    randomize();
+    base::randomize();
     logo->loadPicture(m_content, content::LogoPicture);
     closeButton->loadPicture(m_content, content::CloseButton);
     infoButton->loadPicture(m_content, content::InfoButton);
@@ -65,18 +65,18 @@ void IntroScreen::loadTeasers()
 
     // Four different teasers out of 1..79, each drawn until it differs from
     // those before it.
-    const int t1 = random(content::TeaserCount) + 1;
+    const int t1 = base::random(content::TeaserCount) + 1;
     int t2;
     do
-        t2 = random(content::TeaserCount) + 1;
+        t2 = base::random(content::TeaserCount) + 1;
     while (t2 == t1);
     int t3;
     do
-        t3 = random(content::TeaserCount) + 1;
+        t3 = base::random(content::TeaserCount) + 1;
     while (t3 == t1 || t3 == t2);
     int t4;
     do
-        t4 = random(content::TeaserCount) + 1;
+        t4 = base::random(content::TeaserCount) + 1;
     while (t4 == t1 || t4 == t2 || t4 == t3);
 
     teasers[0]->loadPicture(m_content, content::teaserFile(t1));
@@ -88,19 +88,21 @@ void IntroScreen::loadTeasers()
 void IntroScreen::loadDeckPictures()
 {
     // A deck without teasers of its own (a deck about animals has no use for
-    // world maps) shows four of its own big pictures, as many as it has.
+    // world maps) shows four of its own big pictures, as many as it has;
+    // cards of words have none.
     Deck deck;
     loadDeck(m_content, deck);
     QStringList names;
     for (const Quartet &quartet : deck) {
         const QString &name = quartet.Pictures[0];
-        if (!name.isEmpty() && content::isSafePictureName(name) && !names.contains(name))
+        if (!name.isEmpty() && content::isSafePictureName(name) && !content::isTextCard(name)
+            && !names.contains(name))
             names.append(name);
     }
     for (ImageControl *teaser : teasers) {
         if (names.isEmpty())
             break;
-        const QString name = names.takeAt(random(int(names.size())));
+        const QString name = names.takeAt(base::random(int(names.size())));
         teaser->loadPicture(m_content, content::pictureFile(name));
     }
 }
@@ -114,12 +116,12 @@ void IntroScreen::startButtonClicked()
     bool readable = true;
     try {
         loadDeck(m_content, deck);
-    } catch (const Error &) {
+    } catch (const base::Error &) {
         readable = false;
     }
     if (readable) {
         if (const QString problem = deckTooSmallProblem(int(completeQuartets(deck).size())); !problem.isEmpty())
-            throw Error(problem);
+            throw base::Error(problem);
     }
     createGameScreen(this, m_content);
 }

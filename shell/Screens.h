@@ -25,4 +25,8 @@ QuartetGame &programGame();
 // results screen, and stores it in currentGameScreen.
 GameScreen *createGameScreen(QWidget *owner, const content::ContentRoot &content);
 
+// Removes the old delivered records and sends on those still waiting, when
+// a results folder is set: at start-up.
+void deliverWaitingRecords();
+
 } // namespace mapovnik

@@ -98,6 +98,9 @@ int main(int argc, char *argv[])
             manager.cancel();
     });
 
+    // Records of earlier games that the results folder did not get yet.
+    mapovnik::deliverWaitingRecords();
+
     const auto backdrop = std::make_unique<mapovnik::Backdrop>(deck);
     backdrop->show();
     return app.exec();

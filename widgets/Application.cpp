@@ -1,7 +1,7 @@
 #include "widgets/Application.h"
 
+#include "base/Translations.h"
 #include "content/Fonts.h"
-#include "content/Translations.h"
 #include "platform/WindowSystem.h"
 #include "widgets/ErrorGuard.h"
 
@@ -180,7 +180,7 @@ void setUpApplication()
     // close queries and handlers.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     installFontsAfterFirstPaint();
-    content::installQtTranslations();
+    base::installQtTranslations();
 }
 
 } // namespace mapovnik

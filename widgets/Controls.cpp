@@ -1,13 +1,16 @@
 #include "widgets/Controls.h"
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/Screen.h"
 
+#include "base/ContentRead.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/ContentRead.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 #include "content/Fonts.h"
+#include "content/GameLayout.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
 
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace mapovnik {
 
@@ -91,15 +95,15 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > content::MaxPictureSide
-        || full.height() > content::MaxPictureSide)
-        throw Error(content::pictureLoadMessage(path));
+    if (!full.isValid() || full.width() > base::MaxPictureSide
+        || full.height() > base::MaxPictureSide)
+        throw base::Error(content::pictureLoadMessage(path));
     const QRect visible = QRect(QPoint(0, 0), full).intersected(QRect(QPoint(0, 0), shown));
     if (!visible.isEmpty() && visible.size() != full)
         reader.setClipRect(visible);
     QImage image = reader.read();
     if (image.isNull())
-        throw Error(content::pictureLoadMessage(path));
+        throw base::Error(content::pictureLoadMessage(path));
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
 
     if (shareable) {
@@ -114,16 +118,7 @@ QPixmap decodePicture(const QString &path, const QByteArray &bytes, const QByteA
 
 QFont screenFont(const QString &face, int pixelHeight)
 {
-    // The bundled fonts stand in for the faces from the first text on.
-    content::installBundledFonts();
-    QFont font(face);
-    font.setPixelSize(pixelHeight);
-    font.setBold(true);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    // Unhinted: the autohinter would lift the accents of capitals above the
-    // line, where a label one line tall cuts them off (a háček read as a dot).
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return content::gameFont(face, pixelHeight);
 }
 
 // --- ImageControl ---------------------------------------------------------
@@ -131,39 +126,67 @@ QFont screenFont(const QString &face, int pixelHeight)
 ImageControl::ImageControl(QWidget *parent, const QRect &geometry)
     : QWidget(parent)
 {
+    installAccessibleControls();
     setGeometry(geometry);
 }
 
 void ImageControl::loadPicture(const QString &path)
 {
-    loadPictureFile(path, path);
+    showPicture(readPictureFile(path, path));
 }
 
 void ImageControl::loadPicture(const content::ContentRoot &content, const QString &name)
 {
-    loadPictureFile(content.filePath(name), name);
+    showPicture(readPicture(content, name));
 }
 
-void ImageControl::loadPictureFile(const QString &file, const QString &path)
+ImageControl::LoadedPicture ImageControl::readPicture(const content::ContentRoot &content, const QString &name) const
+{
+    return readPictureFile(content.filePath(name), name);
+}
+
+ImageControl::LoadedPicture ImageControl::readPictureFile(const QString &file, const QString &path) const
 {
     const QByteArray format = pictureFormat(path);
     if (format.isEmpty())
-        throw Error(content::pictureLoadMessage(path));
-    const content::ReadResult read = content::readRegularFile(file, content::MaxPictureBytes);
-    if (read.status != content::ReadStatus::Ok)
-        throw Error(content::pictureLoadMessage(path));
-    m_picture = decodePicture(path, read.bytes, format, size());
-    m_file = path;
+        throw base::Error(content::pictureLoadMessage(path));
+    const base::ReadResult read = base::readRegularFile(file, base::MaxPictureBytes);
+    if (read.status != base::ReadStatus::Ok)
+        throw base::Error(content::pictureLoadMessage(path));
+    LoadedPicture picture{decodePicture(path, read.bytes, format, size()), {}, {}, path};
     // Worth keeping to decode again only where the file is much smaller than
     // its pixels (a 400 x 300 JPEG: 20 kB against 480 kB); a BMP is not.
-    const qint64 pixelBytes = qint64(m_picture.width()) * m_picture.height() * 4;
+    const qint64 pixelBytes = qint64(picture.pixmap.width()) * picture.pixmap.height() * 4;
     if (read.bytes.size() * 4 <= pixelBytes) {
-        m_bytes = read.bytes;
-        m_format = format;
-    } else {
-        m_bytes.clear();
-        m_format.clear();
+        picture.bytes = read.bytes;
+        picture.format = format;
     }
+    return picture;
+}
+
+void ImageControl::showPicture(LoadedPicture picture)
+{
+    m_picture = std::move(picture.pixmap);
+    m_bytes = std::move(picture.bytes);
+    m_format = std::move(picture.format);
+    m_file = std::move(picture.file);
+    m_cardText.clear();
+    update();
+}
+
+void ImageControl::clearPicture()
+{
+    showPicture({});
+}
+
+void ImageControl::showText(const QString &text)
+{
+    m_picture = QPixmap();
+    m_bytes.clear();
+    m_format.clear();
+    m_file.clear();
+    m_cardText = text;
+    m_cardLayout = content::textCardLayout(size(), text);
     update();
 }
 
@@ -189,6 +212,7 @@ void ImageControl::releaseDecodedPicture()
 
 void ImageControl::setHandPointer(bool hand)
 {
+    m_clickable = hand;
     if (hand)
         setCursor(Qt::PointingHandCursor);
     else
@@ -233,6 +257,13 @@ ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString 
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    if (!m_cardText.isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
+        painter.setPen(Qt::black);
+        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        return;
+    }
     const QPixmap &shown = picture();
     if (shown.isNull())
         return;
@@ -300,6 +331,7 @@ Label::Label(QWidget *parent, const QRect &geometry, const QString &face, int pi
     setGeometry(geometry);
     setFont(screenFont(face, pixelHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleControls();
 }
 
 void Label::setText(const QString &text)
@@ -310,6 +342,9 @@ void Label::setText(const QString &text)
     if (m_autoSize)
         fitToText();
     update();
+    // A screen reader hears the new text as the label's new name.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Label::setBackground(const QColor &color)
@@ -374,6 +409,56 @@ void Frame::paintEvent(QPaintEvent *)
     painter.fillRect(0, h - PenWidth, w, PenWidth, m_pen);
     painter.fillRect(0, 0, PenWidth, h, m_pen);
     painter.fillRect(w - PenWidth, 0, PenWidth, h, m_pen);
+}
+
+// --- AnswerMark -----------------------------------------------------------
+
+AnswerMark::AnswerMark(QWidget *parent, const QRect &geometry)
+    : QWidget(parent)
+{
+    installAccessibleControls();
+    setGeometry(geometry);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AnswerMark::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    update();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void AnswerMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Sizes in hundredths of the side, so the mark keeps its proportions
+    // at any side the layout gives it.
+    const qreal side = std::min(width(), height());
+    const auto at = [side](qreal x, qreal y) { return QPointF(x * side / 100, y * side / 100); };
+
+    // A white ring with a thin dark edge keeps the disc apart from any
+    // picture beneath it.
+    painter.setPen(QPen(QColor(40, 40, 40), side * 0.03));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(at(1.5, 1.5), at(98.5, 98.5)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_kind == Kind::Right ? RightDisc : WrongDisc);
+    painter.drawEllipse(QRectF(at(9, 9), at(91, 91)));
+
+    QPen sign(Qt::white, side * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(sign);
+    painter.setBrush(Qt::NoBrush);
+    if (m_kind == Kind::Right) {
+        const QPointF tick[] = {at(28, 52), at(44, 68), at(73, 34)};
+        painter.drawPolyline(tick, 3);
+    } else {
+        painter.drawLine(at(33, 33), at(67, 67));
+        painter.drawLine(at(67, 33), at(33, 67));
+    }
 }
 
 } // namespace mapovnik

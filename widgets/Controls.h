@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Fonts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -31,12 +33,36 @@ public:
     // Loads content file `name` ("img/logo.bmp") of `content` the same way;
     // the message and pictureFile() name it by `name`.
     void loadPicture(const content::ContentRoot &content, const QString &name);
+    // Shows `text` in place of a picture: a card of words, drawn as large
+    // as it fits (content::textCardLayout()). An empty text shows nothing.
+    void showText(const QString &text);
+    const QString &cardText() const { return m_cardText; }
+
+    // A picture read and decoded for a control, not yet shown: a screen
+    // that must show several pictures together or none reads them all first.
+    struct LoadedPicture
+    {
+        QPixmap pixmap;
+        QByteArray bytes;  // kept to decode again, else empty
+        QByteArray format;
+        QString file;
+    };
+    // Reads content file `name` of `content` as loadPicture() does, decoded
+    // for this control's size, and changes nothing on show. Throws Error as
+    // loadPicture() does.
+    LoadedPicture readPicture(const content::ContentRoot &content, const QString &name) const;
+    // Shows a picture that readPicture() of this control gave.
+    void showPicture(LoadedPicture picture);
+    // Shows no picture.
+    void clearPicture();
     const QPixmap &picture() const;
     // The file of the picture shown, empty when none.
     const QString &pictureFile() const { return m_file; }
 
     // Hand pointer and tooltip, as the image buttons and candidates have.
     void setHandPointer(bool hand);
+    // Whether the control takes clicks (it has the hand pointer).
+    bool isClickable() const { return m_clickable; }
     void setHint(const QString &hint);
     const QString &hint() const { return m_hint; }
     // The key that clicks this control, named in the tooltip after the hint:
@@ -64,8 +90,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    // Loads the picture in `file`, named `path` (which gives its format).
-    void loadPictureFile(const QString &file, const QString &path);
+    // Reads the picture in `file`, named `path` (which gives its format).
+    LoadedPicture readPictureFile(const QString &file, const QString &path) const;
     bool onTopScreen() const;
     void updateToolTip();
 
@@ -77,7 +103,10 @@ private:
     QString m_file;
     QString m_hint;
     QString m_keyName;
+    QString m_cardText;
+    content::TextCardLayout m_cardLayout;
     bool m_pressed = false;
+    bool m_clickable = false;
 };
 
 // An image button: a picture control with the hand pointer and a tooltip.
@@ -138,6 +167,32 @@ protected:
 private:
     QColor m_pen;
     QColor m_fill;
+};
+
+// The mark of an answered candidate: a tick on a green disc for the right
+// one, a cross on a red disc for a wrong choice. The two differ in shape,
+// not only in colour, and the white sign stands out on its disc for every
+// kind of colour vision.
+class AnswerMark : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Right, Wrong };
+
+    AnswerMark(QWidget *parent, const QRect &geometry);
+
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+
+    static constexpr QColor RightDisc{0, 128, 0};
+    static constexpr QColor WrongDisc{200, 0, 0};
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Kind m_kind = Kind::Right;
 };
 
 // The bold screen font of the given face and character height in pixels.

@@ -1,6 +1,6 @@
 #include "widgets/ErrorGuard.h"
 
-#include "content/Error.h"
+#include "base/Error.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -22,7 +22,7 @@ bool runHandler(QWidget *screen, const std::function<void()> &handler)
     try {
         handler();
         return true;
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         message = error.message();
     } catch (const std::exception &error) {
         message = QString::fromLocal8Bit(error.what());

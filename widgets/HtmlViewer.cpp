@@ -1,8 +1,8 @@
 #include "widgets/HtmlViewer.h"
 
-#include "content/Codepage.h"
-#include "content/ContentRead.h"
-#include "content/Error.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "formats/Codepage.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -80,17 +80,17 @@ void HtmlViewer::loadFile(const QString &path)
 {
     // Only a plain file of page size, read into a buffer of its own size: a
     // FIFO or a device would never end.
-    const content::ReadResult page = content::readRegularFile(path, MaxPageBytes);
-    if (page.status == content::ReadStatus::Missing)
-        throw Error(QStringLiteral("Can't locate file: ") + path);
-    if (page.status != content::ReadStatus::Ok)
-        throw Error(QStringLiteral("Soubor nelze přečíst: ") + path);
+    const base::ReadResult page = base::readRegularFile(path, MaxPageBytes);
+    if (page.status == base::ReadStatus::Missing)
+        throw base::Error(QStringLiteral("Can't locate file: ") + path);
+    if (page.status != base::ReadStatus::Ok)
+        throw base::Error(QStringLiteral("Soubor nelze přečíst: ") + path);
     showPage(page.bytes, QFileInfo(path).absolutePath());
 }
 
 void HtmlViewer::showPage(const QByteArray &bytes, const QString &folder)
 {
-    const QString html = codepage::decode(bytes);
+    const QString html = formats::codepage::decode(bytes);
     document()->setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
     setHtml(html);
     applyPageMargins();
@@ -106,7 +106,7 @@ QVariant HtmlViewer::loadResource(int type, const QUrl &name)
         const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
         // A refused file is an empty picture, not no answer: given none, the
         // document would open the file itself.
-        const QByteArray bytes = content::readRegularFile(path, MaxPictureBytes).bytes;
+        const QByteArray bytes = base::readRegularFile(path, MaxPictureBytes).bytes;
         if (type == QTextDocument::ImageResource) {
             const QPixmap picture = decodedByExtension(bytes, QFileInfo(path).suffix());
             if (!picture.isNull())

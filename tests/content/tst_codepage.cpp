@@ -1,8 +1,8 @@
 // windows-1250 at the edge: a strict encode that names what it cannot hold,
 // and the two questions the checker asks of a file's bytes.
 
-#include "content/Codepage.h"
-#include "content/Error.h"
+#include "base/Error.h"
+#include "formats/Codepage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -29,11 +29,11 @@ void TestCodepage::encodesCzechTexts()
 {
     // Czech letters, the dash and the euro sign are one byte each and decode back the same.
     const QString text = QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy – €");
-    const QByteArray bytes = codepage::encode(text);
+    const QByteArray bytes = formats::codepage::encode(text);
     QCOMPARE(bytes.size(), text.size());
     QCOMPARE(bytes.left(2), QByteArray("\x8e" "l"));
-    QCOMPARE(codepage::decode(bytes), text);
-    QVERIFY(codepage::unencodable(text).isEmpty());
+    QCOMPARE(formats::codepage::decode(bytes), text);
+    QVERIFY(formats::codepage::unencodable(text).isEmpty());
 }
 
 void TestCodepage::namesEveryCharacterItCannotHold_data()
@@ -55,11 +55,11 @@ void TestCodepage::namesEveryCharacterItCannotHold()
     QFETCH(QString, text);
     QFETCH(QList<char32_t>, missing);
     QFETCH(QStringList, named);
-    QCOMPARE(codepage::unencodable(text), missing);
+    QCOMPARE(formats::codepage::unencodable(text), missing);
     try {
-        codepage::encode(text);
+        formats::codepage::encode(text);
         QFAIL("encoded");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         for (const QString &piece : named)
             QVERIFY2(error.message().contains(piece), qPrintable(error.message()));
         // In a teacher's words, not the name of the encoding.
@@ -67,7 +67,7 @@ void TestCodepage::namesEveryCharacterItCannotHold()
                  qPrintable(error.message()));
     }
     // For a web page the same characters become references instead.
-    QVERIFY(codepage::encodeForHtml(text).contains(QByteArray("&#" + QByteArray::number(quint32(missing[0])) + ";")));
+    QVERIFY(formats::codepage::encodeForHtml(text).contains(QByteArray("&#" + QByteArray::number(quint32(missing[0])) + ";")));
 }
 
 void TestCodepage::tellsUtf8FromWindows1250_data()
@@ -75,7 +75,7 @@ void TestCodepage::tellsUtf8FromWindows1250_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("utf8");
     QTest::newRow("Czech in UTF-8") << QStringLiteral("Žluťoučký kůň").toUtf8() << true;
-    QTest::newRow("Czech in windows-1250") << codepage::encode(u"Žluťoučký kůň") << false;
+    QTest::newRow("Czech in windows-1250") << formats::codepage::encode(u"Žluťoučký kůň") << false;
     QTest::newRow("plain ASCII") << QByteArray("Praha;Prague") << false;
     QTest::newRow("cut in the middle of a letter") << QByteArray("Ko\xc5") << false;
     QTest::newRow("four-byte sequence") << QByteArray("\xf0\x9f\x98\x80") << true;
@@ -87,7 +87,7 @@ void TestCodepage::tellsUtf8FromWindows1250()
 {
     // Valid UTF-8 with at least one non-ASCII letter is a text saved as UTF-8.
     QFETCH(QByteArray, bytes);
-    QTEST(codepage::looksLikeUtf8(bytes), "utf8");
+    QTEST(formats::codepage::looksLikeUtf8(bytes), "utf8");
 }
 
 void TestCodepage::findsBytesWithoutACharacter_data()
@@ -105,7 +105,7 @@ void TestCodepage::findsBytesWithoutACharacter()
 {
     // The five bytes windows-1250 leaves undefined are found; every other byte is a character.
     QFETCH(QByteArray, bytes);
-    QTEST(int(codepage::firstUndefinedByte(bytes)), "offset");
+    QTEST(int(formats::codepage::firstUndefinedByte(bytes)), "offset");
 }
 
 void TestCodepage::agreesWithTheSystemsConverter()
@@ -122,7 +122,7 @@ void TestCodepage::agreesWithTheSystemsConverter()
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         const QString system = systemDecoder.decode(QByteArrayView(&byte, 1));
-        QCOMPARE(codepage::decode(QByteArrayView(&byte, 1)), system);
+        QCOMPARE(formats::codepage::decode(QByteArrayView(&byte, 1)), system);
     }
     int held = 0;
     for (char32_t c = 0; c <= 0xffff; ++c) {
@@ -131,16 +131,16 @@ void TestCodepage::agreesWithTheSystemsConverter()
         const QString character = QString(QChar(char16_t(c)));
         const QByteArray systemBytes = systemEncoder.encode(character);
         const bool systemHolds = QString(systemDecoder.decode(systemBytes)) == character;
-        QCOMPARE(codepage::unencodable(character).isEmpty(), systemHolds);
+        QCOMPARE(formats::codepage::unencodable(character).isEmpty(), systemHolds);
         if (systemHolds) {
-            QCOMPARE(codepage::encode(character), systemBytes);
+            QCOMPARE(formats::codepage::encode(character), systemBytes);
             ++held;
         }
     }
     QCOMPARE(held, 256);
     // A lone surrogate and a character beyond the plane are never held.
-    QCOMPARE(codepage::unencodable(QString(QChar(0xd800))).size(), 1);
-    QCOMPARE(codepage::unencodable(QStringLiteral("😀")), QList<char32_t>{0x1f600});
+    QCOMPARE(formats::codepage::unencodable(QString(QChar(0xd800))).size(), 1);
+    QCOMPARE(formats::codepage::unencodable(QStringLiteral("😀")), QList<char32_t>{0x1f600});
 }
 
 QTEST_GUILESS_MAIN(TestCodepage)

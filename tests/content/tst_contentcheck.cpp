@@ -196,12 +196,12 @@ void TestContentCheck::shippedDeckFileIsTheFolder()
     // ships already.
     const mapovnik::content::ContentRoot alone = mapovnik::content::ContentRoot::openDeck(MAPOVNIK_DECK_FILE, {});
     for (const QString &name : std::as_const(names)) {
-        const mapovnik::content::ReadResult a = folder.read(name, mapovnik::content::MaxSoundBytes);
-        QCOMPARE(a.status, mapovnik::content::ReadStatus::Ok);
-        QVERIFY2(deckFile.read(name, mapovnik::content::MaxSoundBytes).bytes == a.bytes, qPrintable(name));
+        const mapovnik::base::ReadResult a = folder.read(name, mapovnik::base::MaxSoundBytes);
+        QCOMPARE(a.status, mapovnik::base::ReadStatus::Ok);
+        QVERIFY2(deckFile.read(name, mapovnik::base::MaxSoundBytes).bytes == a.bytes, qPrintable(name));
         const bool own = name.startsWith(QStringLiteral("obj/"));
-        const mapovnik::content::ReadResult b = alone.read(name, mapovnik::content::MaxSoundBytes);
-        QVERIFY2(own ? b.bytes == a.bytes : b.status == mapovnik::content::ReadStatus::Missing, qPrintable(name));
+        const mapovnik::base::ReadResult b = alone.read(name, mapovnik::base::MaxSoundBytes);
+        QVERIFY2(own ? b.bytes == a.bytes : b.status == mapovnik::base::ReadStatus::Missing, qPrintable(name));
     }
     QVERIFY(deckFile.hasOwnTeasers());
 
@@ -262,6 +262,16 @@ void TestContentCheck::brokenFolderIsReported_data()
     QTest::newRow("big caption wider than its label")
         << replaceDeckLine(13, "big;Hlavní město Spojeného království Velké Británie a Severního Irska;c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 13, 2, "vejde se jen 379"}};
+    QTest::newRow("cards of words that fit: a word, a sentence, a long caption under no label")
+        << replaceDeckLine(14, "*;Býk;*;Samec krávy, má rohy a bučí.;*;Mládě koně;c3;Polsko;*;"
+                               "Bystrozraký byl ten, kdo dobře viděl i na velkou dálku")
+        << QList<Expected>{};
+    QTest::newRow("card of words with one word too long for it")
+        << replaceDeckLine(15, "big;Praha;*;Nejneobhospodařovávatelnějšími;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 15, 4, "se na kartu 200 × 200 bodů nevejde"}};
+    QTest::newRow("card of words with too many words for it")
+        << replaceDeckLine(16, "*;" + QString("slovo ").repeated(150).trimmed() + ";c1;Česko;c2;Slovensko;c3;Polsko;c4;Maďarsko")
+        << QList<Expected>{{deck, 16, 2, "se na kartu 400 × 300 bodů nevejde ani písmem 18 bodů"}};
     QTest::newRow("wrong candidate is the correct picture")
         << replaceDeckLine(8, "big;Praha;c1;Česko;c1;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 8, 5, "týž obrázek"}};
@@ -271,7 +281,7 @@ void TestContentCheck::brokenFolderIsReported_data()
                // Only line 1 names c2; the other lines name four other candidates.
                QStringList lines = cleanDeckLines();
                for (int k = 2; k <= 89; ++k)
-                   lines[k - 1] = "big;Praha;c1;Česko;c4;Slovensko;c3;Polsko;big2;Maďarsko";
+                   lines[k - 1] = QStringLiteral("big;Praha %1;c1;Česko;c4;Slovensko;c3;Polsko;big2;Maďarsko").arg(k);
                writeBytes(root + "/obj/data.csv", deckBytes(lines));
                writePicture(root + "/obj/big2.jpg", {200, 200}, "JPEG");
            })
@@ -289,11 +299,22 @@ void TestContentCheck::brokenFolderIsReported_data()
                writePicture(root + "/obj/c3.jpg", {400, 300}, "PNG");
                QStringList lines = cleanDeckLines();
                for (int k = 2; k <= 89; ++k)
-                   lines[k - 1] = "big;Praha;c1;Česko;c2;Slovensko;c4;Polsko;big3;Maďarsko";
+                   lines[k - 1] = QStringLiteral("big;Praha %1;c1;Česko;c2;Slovensko;c4;Polsko;big3;Maďarsko").arg(k);
                writeBytes(root + "/obj/data.csv", deckBytes(lines));
                writePicture(root + "/obj/big3.jpg", {200, 200}, "JPEG");
            })
         << QList<Expected>{{deck, 1, 7, "má být JPEG, je to PNG"}, {deck, 1, 7, "obrázek k výběru musí mít 200 × 200 bodů"}};
+    // Two quartets asking the same ("Středočeský kraj" twice, with
+    // different answers): each names the other; case and spaces aside.
+    QTest::newRow("same big caption twice")
+        << Mutation([](const QString &root) {
+               QStringList lines = cleanDeckLines();
+               lines[4] = "big;Středočeský kraj;c1;Praha;c2;Slovensko;c3;Polsko;c4;Maďarsko";
+               lines[30] = "big;středočeský  kraj ;c2;Kutná Hora;c1;Slovensko;c3;Polsko;c4;Maďarsko";
+               writeBytes(root + "/obj/data.csv", deckBytes(lines));
+           })
+        << QList<Expected>{{deck, 5, 2, "stejný popisek „Středočeský kraj“ jako kvarteto 31"},
+                           {deck, 31, 2, "stejný popisek „středočeský kraj“ jako kvarteto 5"}};
     QTest::newRow("deck saved as UTF-8")
         << Mutation([](const QString &root) {
                writeBytes(root + "/obj/data.csv", (cleanDeckLines().join("\r\n") + "\r\n").toUtf8());

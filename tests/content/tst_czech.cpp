@@ -5,12 +5,12 @@
 
 #include "FullDisk.h"
 
-#include "content/ContentRead.h"
-#include "content/Error.h"
-#include "content/FileWrite.h"
-#include "content/Plural.h"
-#include "content/SystemError.h"
-#include "content/Translations.h"
+#include "base/ContentRead.h"
+#include "base/Error.h"
+#include "base/FileWrite.h"
+#include "base/Plural.h"
+#include "base/SystemError.h"
+#include "base/Translations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         QFETCH(int, n);
         QFETCH(QString, text);
-        QCOMPARE(mapovnik::quartetCount(n), text);
+        QCOMPARE(mapovnik::base::quartetCount(n), text);
     }
 
     // Every common errno value has a Czech wording of its own, none the
@@ -123,17 +123,17 @@ private Q_SLOTS:
         QFETCH(QString, words);
         // As on a lab PC without a Czech C locale.
         std::setlocale(LC_MESSAGES, "C");
-        const QString reason = mapovnik::content::systemErrorReason(error);
+        const QString reason = mapovnik::base::systemErrorReason(error);
         QVERIFY2(reason.contains(words), qPrintable(reason));
         QVERIFY2(hasCzechLetter(reason), qPrintable(reason));
         QVERIFY2(reason != englishText(error) && !reason.contains(englishText(error), Qt::CaseInsensitive),
                  qPrintable(reason));
         // A part after a colon: small first letter, no full stop.
         QVERIFY2(reason[0].isLower() && !reason.endsWith(u'.'), qPrintable(reason));
-        const QString sentence = mapovnik::content::systemErrorSentence(error);
+        const QString sentence = mapovnik::base::systemErrorSentence(error);
         QCOMPARE(sentence, reason[0].toUpper() + reason.mid(1) + u'.');
         // A Qt file object's failure with its errno says the same.
-        QCOMPARE(mapovnik::content::fileErrorReason(QFileDevice::WriteError, error), reason);
+        QCOMPARE(mapovnik::base::fileErrorReason(QFileDevice::WriteError, error), reason);
     }
 
     // A Qt file object's failure without an errno value says in Czech what
@@ -148,12 +148,12 @@ private Q_SLOTS:
             QFileDevice::PermissionsError, QFileDevice::CopyError};
         QSet<QString> seen;
         for (const QFileDevice::FileError error : errors) {
-            const QString reason = mapovnik::content::fileErrorReason(error);
+            const QString reason = mapovnik::base::fileErrorReason(error);
             QVERIFY2(hasCzechLetter(reason) && reason[0].isLower() && !reason.endsWith(u'.'), qPrintable(reason));
             seen.insert(reason);
         }
-        QVERIFY(mapovnik::content::fileErrorReason(QFileDevice::ReadError)
-                != mapovnik::content::fileErrorReason(QFileDevice::WriteError));
+        QVERIFY(mapovnik::base::fileErrorReason(QFileDevice::ReadError)
+                != mapovnik::base::fileErrorReason(QFileDevice::WriteError));
         QVERIFY2(seen.size() >= 10, "most kinds of failure have words of their own");
     }
 
@@ -169,30 +169,30 @@ private Q_SLOTS:
 
         const QString secret = dir.filePath("tajne.csv");
         // Nobody may read it (the user "nobody" included, which root acts as).
-        mapovnik::content::writeFileSafely(secret, "a;b\r\n", 0000);
+        mapovnik::base::writeFileSafely(secret, "a;b\r\n", 0000);
         {
             NotRoot nobody;
             try {
-                mapovnik::content::readContentFile(secret, 1024);
+                mapovnik::base::readContentFile(secret, 1024);
                 QFAIL("a file of another user was read");
-            } catch (const mapovnik::Error &error) {
+            } catch (const mapovnik::base::Error &error) {
                 QCOMPARE(error.message(), QString("Soubor „%1“ nelze přečíst: k souboru nebo ke složce nemáte přístup.")
                                               .arg(QDir::toNativeSeparators(secret)));
             }
         }
 
         const QString inTheWay = dir.filePath("soubor");
-        mapovnik::content::writeFileSafely(inTheWay, "x");
+        mapovnik::base::writeFileSafely(inTheWay, "x");
         try {
-            mapovnik::content::createFolders(inTheWay + "/obj");
+            mapovnik::base::createFolders(inTheWay + "/obj");
             QFAIL("a folder was made inside a file");
-        } catch (const mapovnik::Error &error) {
+        } catch (const mapovnik::base::Error &error) {
             QCOMPARE(error.message(), QString("Složku „%1/obj“ nejde vytvořit: část cesty k souboru není složka.")
                                           .arg(QDir::toNativeSeparators(inTheWay)));
         }
-        mapovnik::content::createFolders(dir.filePath("a/b/c"));
+        mapovnik::base::createFolders(dir.filePath("a/b/c"));
         QVERIFY(QFileInfo(dir.filePath("a/b/c")).isDir());
-        mapovnik::content::createFolders(dir.filePath("a/b/c"));
+        mapovnik::base::createFolders(dir.filePath("a/b/c"));
 
         fulldisk::SmallDisk disk(dir.filePath("a"), 64 * 1024);
         if (!disk.ok())
@@ -200,27 +200,27 @@ private Q_SLOTS:
         QVERIFY(disk.setReadOnly(true));
         const QString save = dir.filePath("a/data.csv");
         try {
-            mapovnik::content::writeFileSafely(save, "a;b\r\n");
+            mapovnik::base::writeFileSafely(save, "a;b\r\n");
             QFAIL("a file was saved on a read-only disk");
-        } catch (const mapovnik::Error &error) {
+        } catch (const mapovnik::base::Error &error) {
             QCOMPARE(error.message(), QString("Soubor „%1“ nelze uložit: disk je jen pro čtení.")
                                           .arg(QDir::toNativeSeparators(save)));
         }
         try {
-            mapovnik::content::createFolders(dir.filePath("a/obj"));
+            mapovnik::base::createFolders(dir.filePath("a/obj"));
             QFAIL("a folder was made on a read-only disk");
-        } catch (const mapovnik::Error &error) {
+        } catch (const mapovnik::base::Error &error) {
             QVERIFY2(error.message().endsWith("nejde vytvořit: disk je jen pro čtení."), qPrintable(error.message()));
         }
         QVERIFY(disk.setReadOnly(false));
-        mapovnik::content::writeFileSafely(save, "a;b\r\n");
+        mapovnik::base::writeFileSafely(save, "a;b\r\n");
     }
 
     // Qt's own texts come from its Czech translation once installed.
     void qtSpeaksCzech()
     {
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
-        QVERIFY(mapovnik::content::installQtTranslations());
+        QVERIFY(mapovnik::base::installQtTranslations());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Zrušit"));
     }
 };

@@ -1,8 +1,8 @@
 // The deck file reader and writer: line ends, field splitting, code page,
 // picture names, and a deck written to be read back.
 
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
 #include "content/Deck.h"
 
 #include "FullDisk.h"
@@ -159,7 +159,7 @@ void DeckTest::missingFileKeepsTheDeck()
     try {
         loadDeck(path, deck);
         QFAIL("no error for a missing deck file");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
     }
     QCOMPARE(deck[1], record({"a", "b"}));
@@ -214,7 +214,7 @@ void DeckTest::refusesNamesOutsideTheFolder()
     try {
         content::pictureFile(name);
         QFAIL("name accepted");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QCOMPARE(error.message(), content::pictureLoadMessage(path));
     }
 }
@@ -274,7 +274,7 @@ void DeckTest::refusesFieldsThatWouldNotComeBack()
     try {
         saveDeck(path, quartets);
         QFAIL("deck written");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QVERIFY2(error.message().contains(QStringLiteral("Kvarteto 2")), qPrintable(error.message()));
         for (const QString &piece : named)
             QVERIFY2(error.message().contains(piece), qPrintable(error.message()));
@@ -294,12 +294,12 @@ void DeckTest::failedSaveKeepsTheOldFile()
     const QByteArray before = file.readAll();
     file.close();
 
-    QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<Quartet>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "☃"})}));
+    QVERIFY_THROWS_EXCEPTION(base::Error, saveDeck(path, QList<Quartet>{record({"a", "A", "b", "B", "c", "C", "d", "D", "e", "☃"})}));
     // The folder can take no new file: the old one stays whole.
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool writable = QFileInfo(dir.path()).isWritable() && QFile(dir.filePath("probe")).open(QIODevice::WriteOnly);
     if (!writable)
-        QVERIFY_THROWS_EXCEPTION(Error, saveDeck(path, QList<Quartet>{record({"x", "X"})}));
+        QVERIFY_THROWS_EXCEPTION(base::Error, saveDeck(path, QList<Quartet>{record({"x", "X"})}));
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
@@ -355,7 +355,7 @@ void DeckTest::fullDiskKeepsTheOldFile()
         }
         try {
             saveDeck(path, deck);
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             message = error.message();
         }
     }

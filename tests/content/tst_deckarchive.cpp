@@ -7,10 +7,10 @@
 #include "FullDisk.h"
 #endif
 
+#include "base/Error.h"
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -159,7 +159,7 @@ void TestDeckArchive::writtenDeckFileReadsBack()
     QCOMPARE(QFileInfo(root.deckFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 #endif
     QCOMPARE(filesUnder(root.deckFolder()), QStringList{"obj/data.csv"});
-    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine.repeated(3));
+    QCOMPARE(root.read(DeckFile, base::MaxDeckBytes).bytes, DeckLine.repeated(3));
     QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
     QCOMPARE(readFile(root.filePath(QStringLiteral("obj/žirafa s mládětem.jpg"))), QByteArray(5000, 'j'));
     QCOMPARE(root.info().title, QStringLiteral("Zvířata"));
@@ -212,6 +212,15 @@ void TestDeckArchive::deckInfo()
     const DeckInfo broken{QStringLiteral("Dva\nřádky"), {}, {}, {}, {}};
     QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).title, QStringLiteral("Dva řádky"));
     QCOMPARE(parseDeckInfo(deckInfoBytes(broken)).author, QString());
+
+    // Captions after the answer: said in any case, kept through a rewrite; any other value is the default.
+    QVERIFY(!info.captionsAfterAnswer);
+    DeckInfo flags = parseDeckInfo("[deck]\ncandidatecaptions = After-Answer\n");
+    QVERIFY(flags.captionsAfterAnswer);
+    QVERIFY(deckInfoBytes(flags).contains("candidatecaptions=after-answer\n"));
+    QCOMPARE(parseDeckInfo(deckInfoBytes(flags)), flags);
+    QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
+    QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()
@@ -248,7 +257,7 @@ void TestDeckArchive::hostileArchiveIsRefused_data()
     QTest::newRow("thousands of members") << with(many) << "příliš mnoho souborů";
     // A ZIP bomb: a picture's worth of zeros packs to almost nothing.
     QTest::newRow("packed too well") << with({{"obj/a.jpg", QByteArray(20 << 20, '\0')}}) << "podezřele silně zabalený";
-    QTest::newRow("huge member") << with({{"snd/spravne.wav", QByteArray(MaxSoundBytes + 1, '\0')}}) << "je příliš velký";
+    QTest::newRow("huge member") << with({{"snd/spravne.wav", QByteArray(base::MaxSoundBytes + 1, '\0')}}) << "je příliš velký";
     QTest::newRow("deck.ini of 100 MB") << with({{"deck.ini", QByteArray(100 << 20, ' ')}}) << "„deck.ini“ v něm je příliš velký";
 }
 
@@ -266,7 +275,7 @@ void TestDeckArchive::hostileArchiveIsRefused()
     try {
         unpackDeckFile(file, target);
         QFAIL("the archive was unpacked");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QVERIFY2(error.message().startsWith(QStringLiteral("Balíček „%1“ nejde otevřít: ").arg(QDir::toNativeSeparators(file))),
                  qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
@@ -275,7 +284,7 @@ void TestDeckArchive::hostileArchiveIsRefused()
     // Opened to play, it is refused at once as well, before any of it is shown; only a damaged member is
     // found when it is first read (damagedMemberIsNeverShown).
     if (QByteArray(QTest::currentDataTag()) != "damaged picture")
-        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(file, ContentRoot()));
+        QVERIFY_THROWS_EXCEPTION(base::Error, ContentRoot::openDeck(file, ContentRoot()));
 }
 
 void TestDeckArchive::damagedMemberIsNeverShown()
@@ -286,9 +295,9 @@ void TestDeckArchive::damagedMemberIsNeverShown()
     const QString file = where.filePath("balíček.kvarteto");
     QVERIFY(writeFile(file, damagedDeckFile()));
     const ContentRoot root = ContentRoot::openDeck(file, ContentRoot());
-    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, DeckLine);
-    QCOMPARE(root.read(QStringLiteral("obj/a.jpg"), MaxPictureBytes).status, ReadStatus::Missing);
-    QCOMPARE(root.read(QStringLiteral("obj/b.jpg"), MaxPictureBytes).bytes, QByteArray("JPEG").repeated(1000));
+    QCOMPARE(root.read(DeckFile, base::MaxDeckBytes).bytes, DeckLine);
+    QCOMPARE(root.read(QStringLiteral("obj/a.jpg"), base::MaxPictureBytes).status, base::ReadStatus::Missing);
+    QCOMPARE(root.read(QStringLiteral("obj/b.jpg"), base::MaxPictureBytes).bytes, QByteArray("JPEG").repeated(1000));
 }
 
 void TestDeckArchive::specialFilesAreRefused()
@@ -304,7 +313,7 @@ void TestDeckArchive::specialFilesAreRefused()
     };
     const QStringList before = folders();
     for (const QString &path : {QStringLiteral("NUL"), QStringLiteral("\\\\.\\NUL")})
-        QVERIFY_THROWS_EXCEPTION(Error, ContentRoot::openDeck(path, ContentRoot()));
+        QVERIFY_THROWS_EXCEPTION(base::Error, ContentRoot::openDeck(path, ContentRoot()));
     QCOMPARE(folders(), before);
 #else
     QTemporaryDir where, temporary;
@@ -316,7 +325,7 @@ void TestDeckArchive::specialFilesAreRefused()
         try {
             (void)ContentRoot::openDeck(path, ContentRoot());
             QFAIL(qPrintable(path + " was opened"));
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains(QStringLiteral("není to obyčejný soubor")), qPrintable(error.message()));
         }
     }
@@ -402,7 +411,7 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
         QVERIFY(age(own));
         const ContentRoot second = ContentRoot::openDeck(file, ContentRoot());
         QVERIFY(QFileInfo(own).isDir());
-        QCOMPARE(running.read(DeckFile, MaxDeckBytes).bytes, DeckLine);
+        QCOMPARE(running.read(DeckFile, base::MaxDeckBytes).bytes, DeckLine);
     }
     // The roots gone, their folders are gone with them.
     QCOMPARE(ours().size(), root ? 3 : 2);
@@ -420,26 +429,26 @@ void TestDeckArchive::deckOverShippedContent()
     QVERIFY(writeFile(QDir(deck.path()).filePath(DeckFile), "own deck"));
 
     ContentRoot root = ContentRoot::openDeck(deck.path() + "/", ContentRoot::folder(shipped.path()));
-    QCOMPARE(root.read(LogoPicture, MaxPictureBytes).bytes, QByteArray("own logo"));
-    QCOMPARE(root.read(CloseButton, MaxPictureBytes).bytes, "shipped " + CloseButton.toUtf8());
+    QCOMPARE(root.read(LogoPicture, base::MaxPictureBytes).bytes, QByteArray("own logo"));
+    QCOMPARE(root.read(CloseButton, base::MaxPictureBytes).bytes, "shipped " + CloseButton.toUtf8());
     QCOMPARE(root.folderOf(CloseButton), shipped.path() + "/");
     QCOMPARE(root.folderOf(LogoPicture), deck.path() + "/");
     QVERIFY(!root.hasOwnTeasers());
-    QCOMPARE(root.read(DeckFile, MaxDeckBytes).bytes, QByteArray("own deck"));
+    QCOMPARE(root.read(DeckFile, base::MaxDeckBytes).bytes, QByteArray("own deck"));
     QVERIFY(QFile::remove(QDir(deck.path()).filePath(DeckFile)));
-    QCOMPARE(root.read(DeckFile, MaxDeckBytes).status, ReadStatus::Missing);
+    QCOMPARE(root.read(DeckFile, base::MaxDeckBytes).status, base::ReadStatus::Missing);
     QCOMPARE(root.filePath(PrintButton), QDir(deck.path()).filePath(PrintButton)); // missing everywhere
     QVERIFY(ContentRoot::folder(shipped.path()).hasOwnTeasers());
 
 #ifndef Q_OS_WIN // where QFile::link() makes a shortcut file, not a link
     // A dangling link in the deck is the deck's own broken file, not a reason to take the shipped one.
     QVERIFY(QFile::link(deck.filePath("nowhere"), QDir(deck.path()).filePath(CloseButton)));
-    QCOMPARE(root.read(CloseButton, MaxPictureBytes).status, ReadStatus::Missing);
+    QCOMPARE(root.read(CloseButton, base::MaxPictureBytes).status, base::ReadStatus::Missing);
 #endif
 
     // With no content at all nothing is read from the working folder.
     QVERIFY(QDir::setCurrent(shipped.path()));
-    QCOMPARE(ContentRoot().read(DeckFile, MaxDeckBytes).status, ReadStatus::Missing);
+    QCOMPARE(ContentRoot().read(DeckFile, base::MaxDeckBytes).status, base::ReadStatus::Missing);
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
@@ -459,7 +468,7 @@ void TestDeckArchive::openDeckRefusals()
         try {
             ContentRoot::openDeck(c.path, ContentRoot());
             QFAIL(qPrintable(c.path));
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QCOMPARE(error.message(), c.message);
         }
     }
@@ -479,7 +488,8 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk_data()
 
 void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
 {
-    // A deck file unpacked where nothing can be written says which file and why, in Czech.
+    // A deck file unpacked where nothing can be written says which file and why, in Czech, and leaves no part
+    // of the file behind for anything to read as the whole.
     QFETCH(bool, readOnly);
     QFETCH(QString, message);
 #ifdef Q_OS_WIN
@@ -489,19 +499,21 @@ void TestDeckArchive::unpackOntoAFullOrReadOnlyDisk()
 #else
     QTemporaryDir where;
     const QString file = where.filePath("balíček.kvarteto");
-    QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(200)}})));
+    QVERIFY(writeFile(file, deckArchiveBytes({{DeckFile, {}, DeckLine.repeated(400)}})));
     const QString target = where.filePath("disk");
     QVERIFY(QDir().mkpath(target));
     fulldisk::SmallDisk disk(target, 64 * 1024);
     if (!disk.ok())
         QSKIP(qPrintable("no tmpfs here: " + disk.why()));
-    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(0));
+    // Room for a part of the deck, not for all of it.
+    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(4096));
     try {
         unpackDeckFile(file, target);
         QFAIL("unpacked");
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QCOMPARE(error.message(), message.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
     }
+    QVERIFY2(!filesUnder(target).contains(QStringLiteral("obj/data.csv")), qPrintable(filesUnder(target).join(u' ')));
 #endif
 }
 

@@ -1,15 +1,15 @@
 // The one WAV reader: the game plays what it accepts, the checker tells the
 // teacher why it refuses the rest.
 
-#include "content/Wav.h"
+#include "formats/Wav.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-using mapovnik::content::WavFormat;
-using mapovnik::content::openWavFile;
-using mapovnik::content::readWav;
+using mapovnik::formats::WavFormat;
+using mapovnik::formats::openWavFile;
+using mapovnik::formats::readWav;
 
 namespace {
 

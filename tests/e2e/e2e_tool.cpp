@@ -31,10 +31,14 @@
 //   e2e_tool hostile wav <file> <bytes>
 //       Writes a WAV file of that many bytes whose samples are a hole
 //       (sparse), so it takes no room on the disk.
+//   e2e_tool deckfile <folder> <deck file> [damaged member]...
+//       Packs the deck and pictures of a content folder (obj/data.csv,
+//       obj/*.jpg) as a deck file, the members named after it with one byte
+//       of their data changed, so that they fail their check sums.
 //   e2e_tool texts <window title>
-//       Prints the names (the texts) of everything inside the program's
-//       windows of that title, one a line, as the accessibility bus (AT-SPI)
-//       of the session shows them to a screen reader.
+//       Prints the names (the texts) of everything on show inside the
+//       program's windows of that title, one a line, as the accessibility
+//       bus (AT-SPI) of the session shows them to a screen reader.
 //   e2e_tool panel <height> [top|bottom]
 //       Shows a desktop panel on the X display: a pink (255, 128, 192) dock window across
 //       the bottom (or the top) of the first screen that reserves its height
@@ -42,10 +46,11 @@
 //   e2e_tool layout
 //       Prints the shell variables naming the points of the game screen that
 //       the scripts click and read, from the game screen's layout table.
-#include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
 #include "content/GameLayout.h"
+#include "formats/Codepage.h"
 #include "results/ResultsPage.h"
 
 #include "TestContent.h"
@@ -246,7 +251,7 @@ int content(const QString &root)
             break;
         case content::FileKind::HelpPage:
             writeFile(path, QByteArray(page).replace(
-                                "%1", mapovnik::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
+                                "%1", mapovnik::formats::codepage::encode(file.path == content::HelpPage ? u"Nápověda" : u"Informace")));
             break;
         }
     }
@@ -495,6 +500,45 @@ int hostile(const QStringList &args)
     return 0;
 }
 
+int deckFile(const QStringList &args)
+{
+    namespace content = mapovnik::content;
+    if (args.size() < 2)
+        die(QStringLiteral("deckfile <folder> <deck file> [damaged member]..."));
+    const QDir folder(args[0]);
+    QList<content::DeckMember> members;
+    members.append({content::DeckFile, folder.filePath(content::DeckFile)});
+    const QDir obj(folder.filePath(QStringLiteral("obj")));
+    for (const QString &name : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        members.append({QStringLiteral("obj/") + name, obj.filePath(name)});
+    QByteArray bytes = content::deckArchiveBytes(members);
+    for (const QString &damaged : args.mid(2)) {
+        // The member's local header: 30 bytes, its name, its extra field,
+        // then its data (pictures are stored as they are).
+        const QByteArray name = damaged.toUtf8();
+        qsizetype header = -1;
+        for (qsizetype i = bytes.indexOf("PK\x03\x04"); i >= 0 && i + 30 <= bytes.size();
+             i = bytes.indexOf("PK\x03\x04", i + 4)) {
+            const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + i + 26);
+            if (bytes.mid(i + 30, nameLength) == name) {
+                header = i;
+                break;
+            }
+        }
+        if (header < 0)
+            die(QStringLiteral("no member ") + damaged);
+        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + header + 26);
+        const int extraLength = qFromLittleEndian<quint16>(bytes.constData() + header + 28);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+        const qsizetype data = header + 30 + nameLength + extraLength;
+        if (size < 2)
+            die(QStringLiteral("member too small: ") + damaged);
+        bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x5a);
+    }
+    writeFile(args[1], bytes);
+    return 0;
+}
+
 // One object on the accessibility bus.
 struct Accessible
 {
@@ -542,9 +586,25 @@ QList<Accessible> accessibleChildren(const QDBusConnection &bus, const Accessibl
     return children;
 }
 
+// Whether the object is on show (AT-SPI's "showing" state): a screen reader
+// passes over hidden ones.
+bool accessibleShowing(const QDBusConnection &bus, const Accessible &object)
+{
+    const QDBusMessage reply = callAccessible(bus, object, QStringLiteral("org.a11y.atspi.Accessible"),
+                                              QStringLiteral("GetState"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return true;
+    QList<uint> words;
+    reply.arguments().constFirst().value<QDBusArgument>() >> words;
+    constexpr int Showing = 25; // ATSPI_STATE_SHOWING
+    return words.isEmpty() || (words[0] & (1u << Showing)) != 0;
+}
+
 void printNames(const QDBusConnection &bus, const Accessible &object, int depth)
 {
     for (const Accessible &child : accessibleChildren(bus, object)) {
+        if (!accessibleShowing(bus, child))
+            continue;
         const QString name = accessibleName(bus, child);
         if (!name.isEmpty())
             std::printf("%s\n", name.toUtf8().constData());
@@ -723,6 +783,8 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return hostile(args);
     }
+    if (command == u"deckfile")
+        return deckFile(args);
     if (command == u"texts") {
         QCoreApplication app(argc, argv);
         return texts(args.value(0));

@@ -37,7 +37,7 @@ CASE_SECONDS=60
 CASES=(
     "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
     "deck of 5 quartets|obj/data.csv|short-deck|refused|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20\."
-    "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\."
+    "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\. V balíčku už není jiné kvarteto, které by šlo ukázat celé, a tak hra nemůže pokračovat\."
     "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
     "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"
 )
@@ -281,6 +281,94 @@ expect_error_box "Balíček „.*Rozbitý balíček\.kvarteto“ nejde otevřít
 wait_window FUvod
 start_good_game
 close_game
+exit_program
+PROGRAM_ARGS=()
+
+# A deck file whose pictures obj/velky3.jpg (the big picture of every eighth
+# quartet) and obj/maly6.jpg (a candidate of four quartets in eight) fail
+# their check sums: 44 of its 89 quartets cannot be shown whole. The player
+# is told once, never sees a quartet in part or over the one before, and the
+# game of twenty quartets all shown whole ends with full marks.
+log "a deck file with two damaged pictures: a whole game"
+damaged="$E2E_TMP/Poškozené obrázky.kvarteto"
+"$E2E_TOOL" deckfile "$GOOD_DIR" "$damaged" obj/velky3.jpg obj/maly6.jpg || fail "cannot make the deck file"
+SET_ASIDE_MESSAGE="Obrázek „obj/(velky3|maly6)\.jpg“ nelze načíst\. Hra toto kvarteto vynechá a rozdá místo něj jiné\."
+SET_ASIDE_BOXES=0
+take_set_aside_box() {
+    window_shown Mapovnik || return 0
+    expect_error_box "$SET_ASIDE_MESSAGE"
+    SET_ASIDE_BOXES=$((SET_ASIDE_BOXES + 1))
+    window_origin FKvarteto
+}
+# The palette index of colour $1, or nothing.
+colour_index() {
+    local c
+    for ((c = 0; c < QUARTET_COLOURS; c++)); do
+        local name="QUARTET_COLOUR_$c"
+        if near "$1" "${!name}"; then
+            echo "$c"
+            return
+        fi
+    done
+}
+# The quartet on screen is one of the deck, whole: quartet k shows colour
+# k mod 8 big and the colours k, k + 1, k + 2, k + 3 (mod 8) as candidates;
+# the damaged pictures belong to the quartets of colours 3 to 6.
+quartet_whole() {
+    local big s c want=" " got=" "
+    big=$(colour_index "$BIG")
+    [ -n "$big" ] && ((big < 3 || big > 6)) || return 1
+    for s in 0 1 2 3; do want+="$(((big + s) % QUARTET_COLOURS)) "; done
+    for s in 1 2 3 4; do
+        c=$(colour_index "${CANDIDATE[s]}")
+        [ -n "$c" ] && [[ $want == *" $c "* ]] && [[ $got != *" $c "* ]] || return 1
+        got+="$c "
+    done
+}
+# Waits for the next quartet, taking the box that tells of one set aside.
+next_whole_quartet() {
+    wait_for 10 box_or_quartet || fail "neither a quartet nor a box"
+    take_set_aside_box
+    wait_quartet
+    quartet_whole || fail "a quartet not shown whole: big $BIG, candidates ${CANDIDATE[*]:1}"
+}
+# Answers right; a box shown late takes the click, which is then made again.
+answer_right() {
+    local tries
+    for tries in 1 2; do
+        click ${CANDIDATE_POINT[CORRECT]/,/ }
+        answered_or_box() { window_shown Mapovnik || answered; }
+        wait_for 10 answered_or_box || fail "the answer was not shown"
+        window_shown Mapovnik || return 0
+        take_set_aside_box
+        wait_quartet
+    done
+    fail "the answer was not taken"
+}
+PROGRAM_ARGS=("$damaged")
+start_bounded $((2 * CASE_SECONDS))
+wait_window FUvod
+window_origin FUvod
+click ${START_POINT/,/ }
+# A first quartet set aside is told before the game screen shows.
+box_or_game() { window_shown Mapovnik || window_shown FKvarteto; }
+wait_for 10 box_or_game || fail "no game screen"
+window_shown Mapovnik && expect_error_box "$SET_ASIDE_MESSAGE" && SET_ASIDE_BOXES=1
+wait_window FKvarteto
+window_origin FKvarteto
+next_whole_quartet
+for ((q = 1; q <= 20; q++)); do
+    answer_right
+    expect_pips $((2 * q))
+    if ((q < 20)); then
+        click ${NEXT_POINT/,/ }
+        next_whole_quartet
+    fi
+done
+# Drawing 20 of 89 quartets without meeting one of the 44 damaged ones
+# happens less than once in ten million games.
+((SET_ASIDE_BOXES == 1)) || fail "told $SET_ASIDE_BOXES times of a quartet set aside"
+finish_with_full_marks
 exit_program
 PROGRAM_ARGS=()
 log "passed"

@@ -6,9 +6,9 @@
 #include "EditorFixture.h"
 #include "FullDisk.h"
 
+#include "base/Error.h"
 #include "content/ContentCheck.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
 #include "editor/Pictures.h"
@@ -210,6 +210,9 @@ private Q_SLOTS:
         QTest::newRow("cut short") << readAll(sourceDir() + "/tests/editor/fixture/zelena.jpg").left(120)
                                    << "useknuty.jpg" << "nejde přečíst: soubor je poškozený";
         QTest::newRow("missing") << QByteArray() << "" << "neexistuje";
+        // An iPhone's photo, named as a JPEG: what to do about it is said.
+        QTest::newRow("HEIC") << QByteArray("\0\0\0\x18""ftypheic\0\0\0\0mif1heic", 24) << "IMG_0042.jpg"
+                              << "ve formátu HEIC (z telefonu)";
         // A FIFO would block the editor for ever.
         QTest::newRow("FIFO") << QByteArray("fifo") << "roura.png" << "není soubor s obrázkem";
     }
@@ -233,7 +236,7 @@ private Q_SLOTS:
         try {
             document.setPicture(7, 2, path, Fit::Crop);
             QFAIL("the picture was read");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
             QVERIFY2(error.message().contains(QFileInfo(path).fileName()), qPrintable(error.message()));
         }
@@ -321,7 +324,7 @@ private Q_SLOTS:
         std::thread([outcome, path] {
             try {
                 outcome->picture = readSourcePicture(path, BigPictureSize, Fit::Pad);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 outcome->message = error.message();
             }
             outcome->done = true;
@@ -373,7 +376,7 @@ private Q_SLOTS:
             DeckDocument again;
             again.open(folder);
             QCOMPARE(again.quartet(5).Captions[2], text);
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(error.message()));
             QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
             QCOMPARE(document.quartet(5), before);
@@ -434,7 +437,7 @@ private Q_SLOTS:
         try {
             document.open(folder);
             QFAIL("a FIFO was opened as a deck");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains("není obyčejný soubor"), qPrintable(error.message()));
         }
         QCOMPARE(document.quartet(1).Captions[0], before);
@@ -478,7 +481,7 @@ private Q_SLOTS:
             try {
                 document.save();
                 QFAIL("the save into a read-only folder succeeded");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 // Why, in Czech, naming the picture's file.
                 const QString picture = QDir::toNativeSeparators(folder + "/obj/" + document.quartet(7).Pictures[2]);
                 QVERIFY2(error.message().contains("zůstal beze změny")
@@ -543,7 +546,7 @@ private Q_SLOTS:
             }
             try {
                 document.save();
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 message = error.message();
             }
         }
@@ -656,7 +659,7 @@ private Q_SLOTS:
         try {
             document.save();
             QFAIL("a deck naming a missing picture was saved");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains("neni_tu.jpg (kvarteto 9)"), qPrintable(error.message()));
             QVERIFY2(error.message().contains("nebyl uložen"), qPrintable(error.message()));
         }
@@ -766,7 +769,7 @@ private Q_SLOTS:
             try {
                 importSpreadsheet(table.fileName(), document);
                 QFAIL("the table was taken");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 QVERIFY2(error.message().contains(message), qPrintable(error.message()));
                 QVERIFY2(error.message().contains("zůstal beze změny"), qPrintable(error.message()));
             }
@@ -819,7 +822,7 @@ private Q_SLOTS:
             try {
                 importSpreadsheet(tableDir.filePath(file), document);
                 QFAIL("the file was taken");
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 QVERIFY2(error.message().contains(message), qPrintable(error.message()));
             }
             QVERIFY(document.deck() == before);
@@ -916,8 +919,8 @@ private Q_SLOTS:
         QStringList problems;
         for (const auto &p : result.problems)
             problems << p.toString();
-        // The only remark: six pairs are fewer than a game needs.
-        QVERIFY2(problems.size() == 1 && problems[0].contains("jen 6 kvartet"), qPrintable(problems.join('\n')));
+        // Whole: that six are fewer than a game needs is the deck's to say.
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         document.replaceDeck(result.deck, "import");
         QCOMPARE(document.count(), 6);
         QCOMPARE(document.completeCount(), 6);
@@ -962,6 +965,96 @@ private Q_SLOTS:
         QFETCH(QString, row);
         QFETCH(bool, header);
         QCOMPARE(isHeaderRow(row.split(row.contains(';') ? ';' : ',')), header);
+    }
+
+    // Tables as teachers keep them: a title above the header and headings
+    // of groups (skipped and told), an empty row, picture names in another
+    // case, in decomposed Unicode (macOS) or bare for a file in a subfolder,
+    // a name two files answer, a Windows path, a caption the game would cut,
+    // a table saved as windows-1250. Each table ends in four whole pairs so
+    // that it imports.
+    void teachersTables_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("quartets");   // quartets of the rows before the four pairs
+        QTest::addColumn<int>("found");      // of them, with their big picture found
+        QTest::addColumn<QString>("problem"); // in the problems, or none
+        QTest::addColumn<QString>("note");    // in the notes, or none
+
+        QTest::newRow("title, header, headings, empty row")
+            << QByteArray("Zvířata a jejich mláďata;;;\nZvíře;Popisek;Mládě;Popisek\nNa statku;;;\n"
+                          "koza.jpg;Koza;kote.png;Kůzle\n;;;\nV lese;;;\nkote.png;Kočka;koza.jpg;Kotě\n")
+            << 2 << 2 << "" << "Přeskočeno 2 řádky s jedinou vyplněnou buňkou (nadpisy skupin): 3, 6.";
+        QTest::newRow("title above the header") << QByteArray("Zvířata;;;\nObrázek;Název;Dvojice;Název\nkoza.jpg;Koza;kote.png;Kůzle\n")
+                                                << 1 << 1 << "" << "Nad záhlavím tabulky je nadpis (řádek 1)";
+        QTest::newRow("another case") << QByteArray("Koza.JPG;Koza;KOTE.png;Kůzle\n") << 1 << 1 << "" << "";
+        QTest::newRow("decomposed letters")
+            << QString("zirafa.png;Žirafa;kote.png;Mládě\n").replace("zirafa", QString("žirafa").normalized(QString::NormalizationForm_D)).toUtf8()
+            << 1 << 1 << "" << "";
+        QTest::newRow("bare name in a subfolder") << QByteArray("kočka.jpg;Kočka;kote;Kotě\n") << 1 << 1 << "" << "";
+        QTest::newRow("subfolder in another case") << QByteArray("OBRÁZKY\\Kočka;Kočka;kote;Kotě\n") << 1 << 1 << "" << "";
+        QTest::newRow("two files of the name") << QByteArray("pes.png;Pes;kote.png;Štěně\n") << 1 << 0
+                                               << "řádek 1, sloupec 1: obrázek „pes.png“ je ve složce tabulky víckrát (a/pes.png, b/pes.png)" << "";
+        QTest::newRow("Windows path") << QByteArray("C:\\Users\\Jana\\Obrázky\\koza.jpg;Koza;kote.png;Kůzle\n") << 1 << 0
+                                      << "je zadaný celou cestou na počítači, kde tabulka vznikla" << "";
+        QTest::newRow("caption too wide")
+            << QByteArray("koza.jpg;Spojené království Velké Británie a Severního Irska;kote.png;Kůzle\n") << 1 << 1
+            << "řádek 1, sloupec 2: popisek „Spojené království Velké Británie a Severního Irska“ je o " << "";
+        QTest::newRow("missing") << QByteArray("ovce.jpg;Ovce;kote.png;Jehně\n") << 1 << 0
+                                 << "obrázek „ovce.jpg“ není ve složce tabulky ani v jejích podsložkách" << "";
+        QStringEncoder windows("windows-1250");
+        QTest::newRow("windows-1250") << QByteArray(windows.encode(QString("koza.jpg;Koza;kote.png;Kůzle\n")))
+                                      << 1 << 1 << "" << "windows-1250";
+    }
+    void teachersTables()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(int, quartets);
+        QFETCH(int, found);
+        QFETCH(QString, problem);
+        QFETCH(QString, note);
+
+        QTemporaryDir tableDir;
+        const QString fixtures = sourceDir() + "/tests/editor/fixture/";
+        for (const char *file : {"cervena.png", "zelena.jpg", "modra.bmp", "zluta.gif", "fialova.webp", "tyrkysova.svg"})
+            QVERIFY(QFile::copy(fixtures + file, tableDir.filePath(file)));
+        for (const char *dir : {"obrázky", "a", "b"})
+            QVERIFY(QDir(tableDir.path()).mkpath(dir));
+        const QList<std::pair<QString, QString>> copies{{"zelena.jpg", "koza.jpg"}, {"cervena.png", "kote.png"},
+                                                       {"modra.bmp", "obrázky/kočka.jpg"}, {"zluta.gif", "žirafa.png"},
+                                                       {"cervena.png", "a/pes.png"}, {"zelena.jpg", "b/pes.png"}};
+        for (const auto &[from, to] : copies)
+            QVERIFY(QFile::copy(fixtures + from, tableDir.filePath(to)));
+        QFile table(tableDir.filePath("tabulka.csv"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(rows + "cervena.png;Barva 1;zelena.jpg;Par 1\nmodra.bmp;Barva 2;zluta.gif;Par 2\n"
+                           "fialova.webp;Barva 3;tyrkysova.svg;Par 3\nzelena.jpg;Barva 4;modra.bmp;Par 4\n");
+        table.close();
+
+        QTemporaryDir dir;
+        DeckDocument document;
+        document.create(dir.filePath("novy"));
+        const ImportResult result = importSpreadsheet(table.fileName(), document);
+        QStringList problems;
+        for (const auto &p : result.problems)
+            problems << p.toString();
+        const QString shown = problems.join('\n') + "\n--\n" + result.notes.join('\n');
+        document.replaceDeck(result.deck, "import");
+        QCOMPARE(document.count(), quartets + 4);
+        QCOMPARE(document.completeCount(), found + 4);
+        int withPicture = 0;
+        for (int k = 1; k <= quartets; ++k)
+            withPicture += !result.deck[k].Pictures[0].isEmpty();
+        QCOMPARE(withPicture, found);
+        if (problem.isEmpty())
+            QVERIFY2(problems.isEmpty(), qPrintable(shown));
+        else
+            QVERIFY2(problems.size() == 1 && problems[0].contains(problem), qPrintable(shown));
+        if (note.isEmpty())
+            QVERIFY2(result.notes.isEmpty(), qPrintable(shown));
+        else
+            QVERIFY2(result.notes.join('\n').contains(note), qPrintable(shown));
+        QCOMPARE(document.quartet(quartets + 1).Captions[0], QString("Barva 1"));
     }
 
     // Pictures come only from the table's folder and below it: no absolute

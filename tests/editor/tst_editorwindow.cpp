@@ -5,16 +5,20 @@
 
 #include "EditorFixture.h"
 
+#include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
+#include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
 #include "ModalWatcher.h"
 #include "content/Fonts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDate>
 #include <QImage>
 #include <QLabel>
@@ -261,6 +265,26 @@ private Q_SLOTS:
         const auto found = m_window->problemList()->findItems("Kvarteto 1:", Qt::MatchStartsWith);
         QCOMPARE(!found.isEmpty(), tooWide);
         QCOMPARE(m_window->quartetList()->item(0)->text().contains("⚠"), tooWide);
+    }
+
+    // A big caption typed the same as another quartet's warns at both in the
+    // problem list; made different again, both warnings go.
+    void sameBigCaptionWarnsAtBoth()
+    {
+        const QString other = m_window->document()->quartet(7).Captions[0];
+        typeCaption(0, other);
+        const auto at = [this](int k) {
+            QStringList found;
+            for (QListWidgetItem *item : m_window->problemList()->findItems(QStringLiteral("Kvarteto %1:").arg(k), Qt::MatchStartsWith))
+                found << item->text();
+            return found.join('\n');
+        };
+        QVERIFY2(at(1).contains(QStringLiteral("stejný popisek „%1“ jako kvarteto 7").arg(other)), qPrintable(at(1)));
+        QVERIFY2(at(7).contains("jako kvarteto 1"), qPrintable(at(7)));
+        QVERIFY(m_window->quartetList()->item(6)->text().contains("⚠"));
+        typeCaption(0, other + " – jinak");
+        QCOMPARE(at(1), QString());
+        QCOMPARE(at(7), QString());
     }
 
     // A character windows-1250 cannot hold is refused as it is typed, and
@@ -532,6 +556,196 @@ private Q_SLOTS:
         QVERIFY(lines[1].startsWith(";B;"));
     }
 
+    // "Nový balíček…" after a deck file was opened starts a deck of its own:
+    // whatever is saved then goes into the new folder, and the deck file
+    // stays byte for byte as it was (one quartet added, the empty deck
+    // saved by Ctrl+S, a table imported).
+    void newDeckAfterADeckFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("one quartet") << "add";
+        QTest::newRow("empty, Ctrl+S") << "ctrl+s";
+        QTest::newRow("imported table") << "import";
+    }
+    void newDeckAfterADeckFile()
+    {
+        QFETCH(QString, how);
+        const QString deckFile = m_dir.filePath("Zvířata %1.kvarteto").arg(how);
+        content::saveDeckFile(m_folder, deckFile, QCoreApplication::applicationDirPath());
+        const QByteArray before = readAll(deckFile);
+        QVERIFY(m_window->openFolder(deckFile));
+        QCOMPARE(m_window->deckFile(), deckFile);
+
+        const QString folder = m_dir.filePath("nový %1").arg(how);
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->newDeck());
+        QVERIFY2(!m_window->windowTitle().contains(".kvarteto"), qPrintable(m_window->windowTitle()));
+        QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(m_window->deckFile(), QString());
+        if (how == "add") {
+            m_window->addQuartetAction()->trigger();
+            typeCaption(0, "Kráva");
+            QVERIFY(m_window->save());
+        } else if (how == "ctrl+s") {
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            ModalWatcher watcher;
+            QVERIFY(m_window->importSpreadsheet(fixtureSpreadsheet()));
+            QVERIFY(m_window->save());
+        }
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(readAll(deckFile), before);
+        QVERIFY(QFileInfo(folder + "/obj/data.csv").isFile());
+    }
+
+    // A deck made with "Nový balíček…" shares with a title in one step (its
+    // folder has no img/ of its own yet). A share that fails leaves the
+    // folder as it was, and the changes of a deck file it did not write are
+    // still unsaved.
+    void shareANewDeckWithATitle()
+    {
+        const QString folder = m_dir.filePath("nový sdílený");
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->newDeck());
+        {
+            ModalWatcher watcher;
+            QVERIFY(m_window->importSpreadsheet(fixtureSpreadsheet()));
+        }
+        QVERIFY(m_window->save());
+        const content::DeckInfo info{QStringLiteral("Barvy"), QStringLiteral("Pro prvňáky"), QStringLiteral("Jana"),
+                                     {}, {}};
+
+        // Into a "folder" that is a file: refused, and nothing of the share
+        // stays in the deck's folder.
+        QFile blocker(m_dir.filePath("soubor"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto before = fingerprint(folder);
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {blocker.fileName() + "/Barvy.kvarteto"};
+        {
+            ModalWatcher watcher;
+            QVERIFY(!m_window->saveAsDeckFile());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QCOMPARE(fingerprint(folder), before);
+        QVERIFY(!QFileInfo::exists(folder + "/img"));
+
+        const QString deckFile = m_dir.filePath("Barvy.kvarteto");
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {deckFile};
+        QVERIFY(m_window->saveAsDeckFile());
+        {
+            const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
+            QCOMPARE(shared.info().title, QStringLiteral("Barvy"));
+            QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
+        }
+        QCOMPARE(QImage(folder + "/img/logo.bmp").size(), content::LogoSize);
+
+        // The shared file opened, a caption changed, then shared where it
+        // cannot be: the change is still to be saved.
+        QVERIFY(m_window->openFolder(deckFile));
+        typeCaption(0, "Jiná barva");
+        m_chooser->infos = {info};
+        m_chooser->deckFiles = {blocker.fileName() + "/Barvy.kvarteto"};
+        {
+            ModalWatcher watcher;
+            QVERIFY(!m_window->saveAsDeckFile());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY(m_window->isWindowModified());
+        QVERIFY(m_window->document()->isModified());
+    }
+
+    // Two editors on one deck (a folder, a deck file): the second opens it
+    // for reading only and says who has it, so it can never save over the
+    // first one's work; once the first lets go, it opens for editing.
+    void twoEditorsOnOneDeck_data()
+    {
+        QTest::addColumn<bool>("asFile");
+        QTest::newRow("folder") << false;
+        QTest::newRow("deck file") << true;
+    }
+    void twoEditorsOnOneDeck()
+    {
+        QFETCH(bool, asFile);
+        QString deck = m_folder;
+        if (asFile) {
+            deck = m_dir.filePath("Dva editory.kvarteto");
+            content::saveDeckFile(m_folder, deck, QCoreApplication::applicationDirPath());
+            QVERIFY(m_window->openFolder(deck));
+        }
+        const QString file = asFile ? deck : m_folder + "/obj/data.csv";
+        QVERIFY(QFileInfo::exists(EditLock::lockFile(deck)));
+
+        MainWindow second;
+        second.setChooser(std::make_unique<ScriptedChooser>());
+        second.show();
+        {
+            ModalWatcher watcher;
+            QVERIFY(second.openFolder(deck));
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("jiný Editor kvartet") && watcher.boxes[0].text.contains("jen ke čtení")
+                         && watcher.boxes[0].text.contains("na tomto počítači od "),
+                     qPrintable(watcher.boxes[0].text));
+        }
+        QVERIFY(second.isReadOnly());
+        QVERIFY(second.windowTitle().contains("(jen ke čtení)"));
+        for (QAction *action : {second.saveAction(), second.importAction(), second.shareAction(),
+                                second.addQuartetAction(), second.removeQuartetAction()})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!second.preview()->isEnabled());
+        QCOMPARE(second.document()->count(), DeckSize);
+
+        typeCaption(0, "Tirana!");
+        QVERIFY(m_window->save());
+        const QByteArray saved = readAll(file);
+        QVERIFY(!second.save());
+        QCOMPARE(readAll(file), saved);
+
+        // The first editor closes; the deck opens again for editing, with
+        // the first one's change.
+        m_window.reset();
+        ModalWatcher none;
+        QVERIFY(second.openFolder(deck));
+        QVERIFY(!second.isReadOnly());
+        QVERIFY(second.saveAction()->isEnabled());
+        QCOMPARE(second.document()->quartet(1).Captions[0], QString("Tirana!"));
+        QVERIFY(none.boxes.isEmpty());
+    }
+
+    // A deck saved by another program meanwhile (where no lock can be
+    // had) is not overwritten without asking; "Zrušit" keeps theirs whole.
+    void savedMeanwhileAsks()
+    {
+        const QString file = m_folder + "/obj/data.csv";
+        typeCaption(0, "Moje");
+        const QByteArray theirs = readAll(file).replace("Tirana", "Jejich Tirana");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(theirs);
+        }
+        {
+            ModalWatcher watcher(clickButton("Zrušit"));
+            QVERIFY(!m_window->save());
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+            QVERIFY2(watcher.boxes[0].text.contains("mezitím uložil jiný program"), qPrintable(watcher.boxes[0].text));
+        }
+        QCOMPARE(readAll(file), theirs);
+        QVERIFY(m_window->isWindowModified());
+        {
+            ModalWatcher watcher(clickButton("Přesto uložit"));
+            QVERIFY(m_window->save());
+            QCOMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY(readAll(file).startsWith("mapa_al;Moje;"));
+        typeCaption(0, "Moje 2");
+        ModalWatcher none;
+        QVERIFY(m_window->save());
+        QVERIFY(none.boxes.isEmpty());
+    }
+
     // A table that gives fewer quartets than a game deals makes a deck that
     // is not played, and "Hrát" refuses it before saving: the deck on disk
     // stays whole.
@@ -578,8 +792,11 @@ private Q_SLOTS:
             QCOMPARE(m_window->document()->count(), 10);
             QCOMPARE(m_window->document()->quartet(6).Captions[0], m_window->document()->quartet(1).Captions[0]);
             QCOMPARE(m_window->currentQuartet(), 6);
+            QVERIFY(m_window->messageLabel()->text().startsWith("Tabulka načtena"));
             m_window->undoAction()->trigger();
             QCOMPARE(m_window->document()->count(), 5);
+            // The import's note goes with the next change.
+            QCOMPARE(m_window->messageLabel()->text(), QString());
         }
         QCOMPARE(m_window->doneLabel()->text(), QString("Hotovo 5 kvartet, ke hře aspoň 20"));
 
@@ -588,7 +805,8 @@ private Q_SLOTS:
         QVERIFY(!m_window->play());
         QTRY_COMPARE(watcher.boxes.size(), 1);
         QVERIFY2(watcher.boxes[0].text.contains(
-                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20."),
+                     "Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20. "
+                     "Přidejte ještě 15 kvartet"),
                  qPrintable(watcher.boxes[0].text));
         QVERIFY(!started);
         QCOMPARE(fingerprint(m_folder), before);
@@ -639,6 +857,33 @@ private Q_SLOTS:
         QVERIFY(m_window->findChild<QProgressDialog *>() == nullptr);
         QVERIFY2(m_window->messageLabel()->text().contains("zrušený"), qPrintable(m_window->messageLabel()->text()));
         QCOMPARE(fingerprint(m_folder), before);
+    }
+
+    // "Údaje o balíčku" offers captions after the answer: the box shows what the deck says, and the
+    // teacher's click on it comes back with every other field as it was.
+    void deckInfoOffersCaptionsAfterAnswer()
+    {
+        for (const bool before : {false, true}) {
+            const content::DeckInfo current{QStringLiteral("Vlajky světa"), {}, QStringLiteral("Jana"), {}, {}, before};
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("captionsAfterAnswer"));
+                QVERIFY(box && box->isVisible());
+                seen = box->isChecked() == before;
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == QStringLiteral("Uložit"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+            const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current);
+            QVERIFY(seen);
+            QVERIFY(info);
+            content::DeckInfo expected = current;
+            expected.captionsAfterAnswer = !before;
+            QCOMPARE(*info, expected);
+        }
     }
 
     // Saving a deck file to share, cancelled, leaves the deck file there
@@ -694,7 +939,7 @@ private Q_SLOTS:
             QCOMPARE(shared.info().title, QStringLiteral("Kraje ČR"));
             QCOMPARE(shared.info().date, QDate::currentDate().toString(Qt::ISODate));
             QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Tirana!"));
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Tirana!"));
             // Only what the deck uses: the shipped buttons and sounds stay with the game.
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/img/bnext.bmp"));
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/snd/spravne.wav"));
@@ -708,7 +953,7 @@ private Q_SLOTS:
         QVERIFY(m_window->save());
         {
             const content::ContentRoot shared = content::ContentRoot::openDeck(deckFile, content::ContentRoot());
-            QVERIFY(shared.read(content::DeckFile, content::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
+            QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Alb\xe1nie!")); // windows-1250
         }
 
         // A picture of the deck gone from under the editor: the save says so, and the deck file stays whole.

@@ -3,8 +3,8 @@
 // unpacked lies inside the folder it was unpacked into, as regular files
 // only, within the bounds.
 
+#include "base/Error.h"
 #include "content/DeckArchive.h"
-#include "content/Error.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         content::unpackDeckBytes(bytes, QStringLiteral("fuzz.kvarteto"), folder);
-    } catch (const Error &) {
+    } catch (const base::Error &) {
     }
     // Nothing beside the folder, nothing but regular files and folders in it.
     if (QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)

@@ -2,7 +2,7 @@
 // Besides crashes and sanitizer reports it checks what must hold for any
 // input: the table it gives keeps the bounds of a table.
 
-#include "content/Error.h"
+#include "base/Error.h"
 #include "content/Spreadsheet.h"
 
 #include <QByteArray>
@@ -15,19 +15,19 @@ using namespace mapovnik;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    content::Table table;
+    formats::Table table;
     try {
         table = content::readSpreadsheet(bytes);
-    } catch (const Error &) {
+    } catch (const base::Error &) {
         return 0;
     }
-    if (table.rows.size() > content::MaxTableRows || table.rowCount < table.rows.size())
+    if (table.rows.size() > formats::MaxTableRows || table.rowCount < table.rows.size())
         std::abort();
-    for (const content::TableRow &row : std::as_const(table.rows)) {
+    for (const formats::TableRow &row : std::as_const(table.rows)) {
         qsizetype length = 0;
         for (const QString &cell : row.cells)
             length += cell.size() + 1;
-        if (row.cells.isEmpty() || length > content::MaxTableRowLength)
+        if (row.cells.isEmpty() || length > formats::MaxTableRowLength)
             std::abort();
     }
     return 0;

@@ -4,8 +4,8 @@
 // it again gives the same bytes (nothing is left that a second look would
 // refuse or change).
 
-#include "content/Error.h"
-#include "content/SvgClean.h"
+#include "base/Error.h"
+#include "formats/SvgClean.h"
 
 #include <QByteArray>
 
@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QByteArray clean;
     try {
-        clean = content::cleanSvg(bytes);
-    } catch (const Error &) {
+        clean = formats::cleanSvg(bytes);
+    } catch (const base::Error &) {
         return 0;
     }
     try {
-        if (content::cleanSvg(clean) != clean)
+        if (formats::cleanSvg(clean) != clean)
             std::abort();
-    } catch (const Error &) {
+    } catch (const base::Error &) {
         std::abort();
     }
     return 0;

@@ -3,14 +3,14 @@
 // with a format of 1 to 8 channels and samples in whole frames that lie in
 // the file, or refused with a reason.
 
-#include "content/Wav.h"
+#include "formats/Wav.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <cstdlib>
 
-using mapovnik::content::readWav;
+using mapovnik::formats::readWav;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,8 +6,8 @@
 #include "TestContent.h"
 #include "content/ContentRoot.h"
 
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "results/ResultsScreen.h"
 #include "shell/Screens.h"
@@ -48,7 +48,7 @@ public:
     mapovnik::GameScreen *startGame(int picture = 1)
     {
         m_intro = std::make_unique<QWidget>();
-        mapovnik::setRandomScript([picture, slot = 0](int n) mutable {
+        mapovnik::base::setRandomScript([picture, slot = 0](int n) mutable {
             if (n == mapovnik::content::ResultPictureCount)
                 return picture - 1;
             return n == 4 ? slot++ % 4 : 0;
@@ -71,7 +71,7 @@ public:
     {
         m_intro.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mapovnik::setRandomScript({});
+        mapovnik::base::setRandomScript({});
     }
 
 private:

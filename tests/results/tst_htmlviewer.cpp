@@ -1,6 +1,6 @@
 // The embedded viewer of the results page: how it reads a file and how it
 // shows it.
-#include "content/Error.h"
+#include "base/Error.h"
 #include "widgets/Application.h"
 #include "widgets/HtmlViewer.h"
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         try {
             viewer.loadFile(missing);
             QFAIL("no error for a missing file");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QCOMPARE(error.message(), QStringLiteral("Can't locate file: ") + missing);
         }
         QCOMPARE(viewer.toPlainText(), QStringLiteral("stará stránka"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         try {
             viewer.loadFile(special);
             QFAIL("a special file was read as a page");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QCOMPARE(error.message(), QStringLiteral("Soubor nelze přečíst: ") + special);
         }
 

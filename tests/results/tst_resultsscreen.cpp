@@ -80,7 +80,8 @@ void TestResultsScreen::layoutOnCreation()
 
     // Stacking order: the edit and the viewer lie above the rest.
     const QList<QWidget *> stacked = {screen->closeButton, screen->nameFrame, screen->nameTitle, screen->pageFrame,
-                                      screen->printButton, screen->nextButton,  screen->nameEdit,  screen->pageViewer};
+                                      screen->printButton, screen->nextButton,  screen->nameEdit,  screen->deliveryLine,
+                                      screen->pageViewer};
     const QList<QWidget *> children = screen->page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children, stacked);
 
@@ -89,6 +90,7 @@ void TestResultsScreen::layoutOnCreation()
         {screen->nameTitle, {344, 344, 121, 16}, true}, {screen->pageFrame, {210, 53, 604, 607}, false},
         {screen->printButton, {479, 684, 65, 65}, false}, {screen->nextButton, {700, 352, 65, 65}, true},
         {screen->nameEdit, {351, 374, 321, 24}, true},  {screen->pageViewer, {212, 55, 600, 603}, false},
+        {screen->deliveryLine, {150, 751, 724, 16}, false},
     };
     for (const auto &row : rows) {
         QCOMPARE(row.control->geometry(), row.geometry);

@@ -1,7 +1,7 @@
 // The results page file: its bytes, the grade rows, escaping, and the
 // private folder it is written to.
 
-#include "content/Error.h"
+#include "base/Error.h"
 #include "results/ResultsPage.h"
 
 #include "FullDisk.h"
@@ -182,7 +182,7 @@ private Q_SLOTS:
                 limit.emplace(earlier.size() + 100);
             try {
                 writeResultsPageBytes(page);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 message = error.message();
             }
         }
@@ -248,7 +248,7 @@ private Q_SLOTS:
         try {
             WriteResultsPage("Eva", 3, 2, "/a/");
             QFAIL("an unsafe folder was used");
-        } catch (const Error &error) {
+        } catch (const base::Error &error) {
             QVERIFY2(error.message().contains(folder), qPrintable(error.message()));
         }
         qunsetenv("TMPDIR");

@@ -2,8 +2,8 @@
 // answers and their worth, the 50:50 help, the next quartet, the end of a
 // game, and the fairness of the draws.
 
-#include "content/Error.h"
-#include "content/Random.h"
+#include "base/Error.h"
+#include "base/Random.h"
 #include "game/QuartetGame.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ struct Draws
 
     void install()
     {
-        setRandomScript([this](int n) {
+        base::setRandomScript([this](int n) {
             bounds << n;
             if (!values.isEmpty())
                 return values.takeFirst();
@@ -88,7 +88,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        setRandomScript({});
+        base::setRandomScript({});
     }
     void init()
     {
@@ -395,7 +395,7 @@ private Q_SLOTS:
             game.next();
         }
         QVERIFY(QFile::remove(m_dir.filePath("obj/data.csv")));
-        QVERIFY_THROWS_EXCEPTION(Error, game.start(m_content));
+        QVERIFY_THROWS_EXCEPTION(base::Error, game.start(m_content));
 
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
@@ -481,7 +481,7 @@ private Q_SLOTS:
             QString message;
             try {
                 game.start(m_content);
-            } catch (const Error &error) {
+            } catch (const base::Error &error) {
                 message = error.message();
             }
             QCOMPARE(message, refusal);
@@ -504,6 +504,72 @@ private Q_SLOTS:
         for (const int bound : std::as_const(m_draws.bounds))
             QVERIFY(bound == CandidateSlots || bound == complete.size());
         QVERIFY(m_draws.bounds.count(int(complete.size())) >= QuartetsPerGame);
+    }
+
+    // A quartet that cannot be shown whole is set aside: another is dealt in
+    // its place with nothing counted, and it never comes back in the game.
+    // With no quartet left the one on show stays, unanswered and answerable.
+    // Before any deal and after an answer nothing is set aside.
+    void setAsideDealsAnotherInItsPlace()
+    {
+        QuartetGame fresh;
+        QSignalSpy untouched(&fresh, &QuartetGame::changed);
+        fresh.setAside();
+        QCOMPARE(untouched.count(), 0);
+
+        writeDeck(QuartetsPerGame + 1);
+        QuartetGame game;
+        m_draws.values = {4, 2, 0, 3, 1};
+        game.start(m_content);
+        game.answer(2);
+        game.next();
+        game.useFiftyFifty();
+        const QString setAside = game.slot(0).picture;
+
+        QSignalSpy changed(&game, &QuartetGame::changed);
+        game.setAside();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(game.slot(0).picture != setAside);
+        QCOMPARE(game.setAsideCount(), 1);
+        QCOMPARE(game.score(), 2);
+        QCOMPARE(game.answeredCount(), 1);
+        QVERIFY(!game.isAnswered());
+        QVERIFY(!game.isFiftyFiftyUsed());
+        QCOMPARE(game.worth(), 2);
+        QCOMPARE(candidateIn(game, game.correctSlot()), 1);
+
+        // The other 20 quartets of the deck make the game; the one set aside
+        // is not among them.
+        QSet<QString> shown{QStringLiteral("b5")};
+        QSignalSpy finished(&game, &QuartetGame::finished);
+        while (true) {
+            const QString big = game.slot(0).picture;
+            QVERIFY2(big != setAside && !shown.contains(big), qPrintable(big));
+            shown.insert(big);
+            if (game.answeredCount() == QuartetsPerGame - 1) {
+                // The deck is used up: the last quartet stays on show.
+                changed.clear();
+                QVERIFY_THROWS_EXCEPTION(base::Error, game.setAside());
+                QCOMPARE(changed.count(), 0);
+                QCOMPARE(game.slot(0).picture, big);
+                QVERIFY(!game.isAnswered());
+            }
+            game.answer(game.correctSlot());
+            if (game.isLastAnswerGiven())
+                break;
+            game.next();
+        }
+        changed.clear();
+        game.setAside();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(game.setAsideCount(), 1);
+        game.next();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), 2 * QuartetsPerGame);
+        QCOMPARE(shown.size(), QuartetsPerGame);
+
+        game.start(m_content);
+        QCOMPARE(game.setAsideCount(), 0);
     }
 };
 

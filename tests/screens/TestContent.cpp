@@ -1,8 +1,8 @@
 #include "TestContent.h"
 
-#include "content/Codepage.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "formats/Codepage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,7 +36,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 QByteArray windows1250(const QString &text)
 {
-    return mapovnik::codepage::encode(text);
+    return mapovnik::formats::codepage::encode(text);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game asked to end by the system (SIGTERM at log-off or shut-down,
+# The game (or the editor) asked to end by the system (SIGTERM at log-off or shut-down,
 # SIGHUP, Ctrl+C's SIGINT) ends as by its own ending: exit status 0, and the
-# private folder of the deck file it plays is gone.
-# Usage: terminate.sh MAPOVNIK DECK.kvarteto
+# private folder of the deck file it plays (or edits) is gone.
+# Usage: terminate.sh PROGRAM DECK.kvarteto
 set -euo pipefail
 program=$1
 deck=$2

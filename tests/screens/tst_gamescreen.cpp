@@ -3,9 +3,11 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 #include "content/ContentRoot.h"
+#include "content/Deck.h"
+#include "content/GameLayout.h"
 
+#include "base/Random.h"
 #include "content/Fonts.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "game/QuartetGame.h"
 #include "platform/Sound.h"
@@ -13,6 +15,7 @@
 #include "shell/Screens.h"
 #include "widgets/Application.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -23,8 +26,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <deque>
 #include <memory>
+#include <span>
 
 using namespace mapovnik;
 
@@ -150,7 +157,15 @@ private Q_SLOTS:
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
+    void quartetsThatCannotBeShownAreSetAside();
+    void noQuartetLeftToShow();
+    void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
+    void marksSurviveColourBlindness_data();
+    void marksSurviveColourBlindness();
+    void screenReaderPlays();
+    void textCardsDrawInThePicturesPlace_data();
+    void textCardsDrawInThePicturesPlace();
     void keyboardPlay_data();
     void keyboardPlay();
     void hacekReadsAsHacek_data();
@@ -159,6 +174,7 @@ private Q_SLOTS:
 private:
     // Creates the game screen as the intro's start button does.
     GameScreen *startGame();
+    GameScreen *startGame(const QString &contentFolder);
     void checkDealt(GameScreen &screen, int quartet, int correct);
 
     QTemporaryDir m_content;
@@ -175,7 +191,7 @@ void TestGameScreen::initTestCase()
 void TestGameScreen::init()
 {
     script = std::make_shared<Script>();
-    setRandomScript([s = script](int n) { return (*s)(n); });
+    base::setRandomScript([s = script](int n) { return (*s)(n); });
     m_owner = std::make_unique<QWidget>();
 }
 
@@ -183,14 +199,19 @@ void TestGameScreen::cleanup()
 {
     m_owner.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setRandomScript({});
+    base::setRandomScript({});
     QVERIFY2(script->faults.isEmpty(), qPrintable(script->faults.join(QStringLiteral("; "))));
     QVERIFY2(script->values.empty(), "the rules asked for fewer draws than scripted");
 }
 
 GameScreen *TestGameScreen::startGame()
 {
-    return createGameScreen(m_owner.get(), content::ContentRoot::folder(m_content.path()));
+    return startGame(m_content.path());
+}
+
+GameScreen *TestGameScreen::startGame(const QString &contentFolder)
+{
+    return createGameScreen(m_owner.get(), content::ContentRoot::folder(contentFolder));
 }
 
 void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
@@ -208,6 +229,7 @@ void TestGameScreen::checkDealt(GameScreen &screen, int quartet, int correct)
         QVERIFY(captionLabel(screen, slot)->isVisible());
         QVERIFY(frame(screen, slot)->isVisible());
         QCOMPARE(frame(screen, slot)->penColor(), Black);
+        QVERIFY(!screen.marks[std::size_t(slot - 1)]->isVisible());
     }
     QCOMPARE(screen.game().correctSlot(), correct);
     QVERIFY(screen.fiftyFiftyButton->isVisible());
@@ -244,7 +266,8 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(children.mid(51, 5), QList<QWidget *>(screen->pips.begin() + 30, screen->pips.begin() + 35));
     QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->nextButton, screen->rightLabel, screen->wrongLabel,
                                                     screen->explanation, screen->fiftyFiftyButton}));
-    QCOMPARE(children.mid(61), QList<QWidget *>(screen->pips.begin() + 35, screen->pips.end()));
+    QCOMPARE(children.mid(61, 5), QList<QWidget *>(screen->pips.begin() + 35, screen->pips.end()));
+    QCOMPARE(children.mid(66), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
 
     QCOMPARE(screen->bigFrame->geometry(), QRect(310, 86, 404, 304));
     QCOMPARE(screen->bigPicture->geometry(), QRect(312, 88, 400, 300));
@@ -334,6 +357,10 @@ void TestGameScreen::wholeGame()
             const QColor expected = slot == correct ? Lime : slot == chosen ? Red : Black;
             QCOMPARE(frame(*screen, slot)->penColor(), expected);
             QVERIFY(!picture(*screen, slot)->isEnabled());
+            const AnswerMark *mark = screen->marks[std::size_t(slot - 1)];
+            QCOMPARE(mark->isVisible(), slot == correct || slot == chosen);
+            if (mark->isVisible())
+                QCOMPARE(mark->kind(), slot == correct ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
         }
         QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         QCOMPARE(pipFiles(*screen), expectedPips(score));
@@ -414,6 +441,66 @@ void TestGameScreen::fiftyFiftyThenWrongAnswer()
     QCOMPARE(pipFiles(*screen), expectedPips(2));
 }
 
+void TestGameScreen::captionsAfterAnswer()
+{
+    // A deck that keeps its candidates' captions until the answer: the pictures alone before it (the 50:50
+    // help keeps them hidden), the captions of the candidates still on the table and the explanation after
+    // it, hidden again on the next deal; the next deck without the key shows them at once.
+    QTemporaryDir deck;
+    QVERIFY(QDir().mkpath(deck.filePath(QStringLiteral("obj"))));
+    QVERIFY(QFile::copy(m_content.filePath(QStringLiteral("obj/data.csv")), deck.filePath(QStringLiteral("obj/data.csv"))));
+    {
+        QFile ini(deck.filePath(QStringLiteral("deck.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[deck]\ntitle=Vlajky\ncandidatecaptions=after-answer\n");
+    }
+    const content::ContentRoot flags = content::ContentRoot::openDeck(deck.path(), content::ContentRoot::folder(m_content.path()));
+    const auto shownCaptions = [](GameScreen &screen) {
+        QString shown;
+        for (int slot = 1; slot <= 4; ++slot)
+            shown += captionLabel(screen, slot)->isVisible() ? u'1' : u'0';
+        return shown;
+    };
+
+    script->deal(7, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), flags);
+    QVERIFY(screen);
+    QVERIFY(screen->bigCaption->isVisible());
+    QCOMPARE(screen->bigCaption->text(), testcontent::caption(7, 0));
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    for (int slot = 1; slot <= 4; ++slot) {
+        QVERIFY(picture(*screen, slot)->isVisible());
+        // A screen reader does not give the hidden caption away.
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, slot))->text(QAccessible::Name),
+                 QStringLiteral("Možnost %1").arg(slot));
+    }
+
+    script->values.push_back(1 - 1);
+    script->values.push_back(4 - 1);
+    QTest::mouseClick(screen->fiftyFiftyButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[2], Qt::LeftButton);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0110"));
+    QCOMPARE(captionLabel(*screen, 2)->text(), testcontent::caption(7, 1));
+    QCOMPARE(QAccessible::queryAccessibleInterface(picture(*screen, 2))->text(QAccessible::Name), testcontent::caption(7, 1));
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: ") + testcontent::caption(7, 0)
+                                              + QStringLiteral(" – ") + testcontent::caption(7, 1));
+
+    script->deal(8, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("0000"));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QVERIFY(screen->rightLabel->isVisible());
+    QCOMPARE(shownCaptions(*screen), QStringLiteral("1111"));
+    QCOMPARE(screen->explanation->text(), testcontent::caption(8, 0) + QStringLiteral(" – ") + testcontent::caption(8, 1));
+    screen->close();
+
+    script->deal(9, 1);
+    screen = startGame();
+    checkDealt(*screen, 9, 1);
+}
+
 void TestGameScreen::closingMidGame()
 {
     // The close button ends a game at once, without a question or results; the next game starts from a fresh layout.
@@ -436,6 +523,104 @@ void TestGameScreen::closingMidGame()
     checkDealt(*second, 6, 2);
     QCOMPARE(second->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
     QCOMPARE(programGame().answeredCount(), 0);
+}
+
+void TestGameScreen::quartetsThatCannotBeShownAreSetAside()
+{
+    // The third quartet's big picture is no picture and the fifth one's candidate is gone: neither is ever
+    // shown, in part or over the quartet before, nor answered. Each is replaced by the next quartet, shown
+    // whole; the player is told once; the score and the quartets to go count only what was shown.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile broken(folder.filePath("obj/q03_0.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no picture at all");
+    broken.close();
+    QVERIFY(QFile::remove(folder.filePath("obj/q05_2.jpg")));
+
+    ModalWatcher boxes;
+    script->deal(1, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+
+    const auto shownWhole = [&](int quartet, int correct) {
+        checkDealt(*screen, quartet, correct);
+        const QImage shot = screen->page()->grab().toImage();
+        int wrong = 2;
+        for (int slot = 0; slot <= 4; ++slot) {
+            const int candidate = slot == 0 ? 0 : slot == correct ? 1 : wrong++;
+            const QPoint centre = screen->slotPicture(slot)->geometry().center();
+            QVERIFY2(near(shot.pixelColor(centre), testcontent::pictureColor(quartet, candidate)),
+                     qPrintable(QStringLiteral("slot %1 of quartet %2").arg(slot).arg(quartet)));
+        }
+    };
+
+    script->deal(3, 2);
+    script->deal(4, 3);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q03_0.jpg“ nelze načíst. "
+                                                       "Hra toto kvarteto vynechá a rozdá místo něj jiné.")});
+    shownWhole(4, 3);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("2"));
+    QCOMPARE(pipFiles(*screen), expectedPips(2));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 19"));
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton); // wrong
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 18"));
+
+    script->deal(5, 1);
+    script->deal(6, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), 1); // told once in a game
+    shownWhole(6, 4);
+    QCOMPARE(programGame().setAsideCount(), 2);
+    QVERIFY(programGame().isDealt(3) && programGame().isDealt(5));
+    QTest::mouseClick(screen->candidates[3], Qt::LeftButton);
+    QCOMPARE(screen->scoreLabel->text(), QStringLiteral("4"));
+    QCOMPARE(pipFiles(*screen), expectedPips(4));
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 17"));
+    QCOMPARE(programGame().answeredCount(), 3);
+}
+
+void TestGameScreen::noQuartetLeftToShow()
+{
+    // A deck of 20 quartets none of whose big pictures load: no quartet is shown or can be answered, by click
+    // or key, and the player is told once that the game cannot go on; the close button ends it.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile deck(folder.filePath("obj/data.csv"));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = deck.readAll().split('\n');
+    deck.close();
+    QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int k = 1; k <= QuartetsPerGame; ++k) {
+        deck.write(lines[k - 1] + '\n');
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(k, 0)))));
+    }
+    deck.close();
+
+    ModalWatcher boxes;
+    for (int k = 1; k <= QuartetsPerGame; ++k)
+        script->deal(k, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q20_0.jpg“ nelze načíst. V balíčku už není "
+                                                       "jiné kvarteto, které by šlo ukázat celé, a tak hra "
+                                                       "nemůže pokračovat.")});
+    for (int slot = 0; slot <= 4; ++slot) {
+        QVERIFY(screen->slotPicture(slot)->picture().isNull());
+        QVERIFY(screen->slotCaption(slot)->text().isEmpty());
+    }
+    QVERIFY(!screen->fiftyFiftyButton->isVisible());
+    for (ImageControl *candidate : screen->candidates)
+        QTest::mouseClick(candidate, Qt::LeftButton);
+    pressKey(screen, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    pressKey(screen, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCOMPARE(programGame().answeredCount(), 0);
+    QVERIFY(!programGame().isFiftyFiftyUsed());
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 20"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QVERIFY(!currentGameScreen);
 }
 
 void TestGameScreen::captionsRenderInBundledFaces()
@@ -465,6 +650,250 @@ void TestGameScreen::captionsRenderInBundledFaces()
         QCOMPARE(captions[c]->width(), content::captionLabel(c).width);
         QCOMPARE(content::captionWidth(c, text), QFontMetrics(captions[c]->font()).horizontalAdvance(text));
     }
+}
+
+namespace {
+
+// How a screenshot looks to a viewer with a colour-vision deficiency: the
+// matrices of Machado, Oliveira and Fernandes (2009) at full severity, on
+// linear RGB.
+using ColourMatrix = std::array<double, 9>;
+
+double linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int encoded(double c)
+{
+    c = std::clamp(c, 0.0, 1.0);
+    return int(std::lround(255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055)));
+}
+
+QImage simulated(const QImage &shot, const ColourMatrix &m)
+{
+    QImage out = shot.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const double r = linear(qRed(line[x])), g = linear(qGreen(line[x])), b = linear(qBlue(line[x]));
+            line[x] = qRgb(encoded(m[0] * r + m[1] * g + m[2] * b), encoded(m[3] * r + m[4] * g + m[5] * b),
+                           encoded(m[6] * r + m[7] * g + m[8] * b));
+        }
+    }
+    return out;
+}
+
+double luminance(QRgb p)
+{
+    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+}
+
+// A mark as a viewer sees it in lightness alone: which pixels of its disc
+// are light (the sign) and how far the sign stands out from the disc.
+struct MarkSeen
+{
+    QList<bool> light;
+    int lightCount = 0;
+    double contrast = 0;
+};
+
+MarkSeen seen(const QImage &shot, const QRect &mark)
+{
+    MarkSeen result;
+    const QPointF centre = QRectF(mark).center();
+    const double radius = mark.width() * 0.38; // inside the coloured disc
+    double sign = 0, disc = 0;
+    int discCount = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x) {
+            if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > radius)
+                continue;
+            const double l = luminance(shot.pixel(x, y));
+            const bool isLight = l > 0.5;
+            result.light << isLight;
+            if (isLight) {
+                ++result.lightCount;
+                sign += l;
+            } else {
+                ++discCount;
+                disc += l;
+            }
+        }
+    if (result.lightCount > 0 && discCount > 0)
+        result.contrast = (sign / result.lightCount + 0.05) / (disc / discCount + 0.05);
+    return result;
+}
+
+// The share of the pixels light in either mark that are light in only one.
+double shapeDifference(const MarkSeen &a, const MarkSeen &b)
+{
+    int either = 0, one = 0;
+    for (qsizetype i = 0; i < std::min(a.light.size(), b.light.size()); ++i) {
+        either += a.light[i] || b.light[i];
+        one += a.light[i] != b.light[i];
+    }
+    return either == 0 ? 0 : double(one) / either;
+}
+
+} // namespace
+
+void TestGameScreen::marksSurviveColourBlindness_data()
+{
+    QTest::addColumn<ColourMatrix>("matrix");
+    QTest::newRow("no deficiency") << ColourMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    QTest::newRow("protanopia") << ColourMatrix{0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216,
+                                                -0.003882, -0.048116, 1.051998};
+    QTest::newRow("deuteranopia") << ColourMatrix{0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413,
+                                                  -0.011820, 0.042940, 0.968881};
+    QTest::newRow("tritanopia") << ColourMatrix{1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602,
+                                                0.004733, 0.691367, 0.303900};
+}
+
+void TestGameScreen::marksSurviveColourBlindness()
+{
+    // After a right and after a wrong answer, the screen tells the right candidate from a wrong choice by the
+    // shape of a light sign on a dark disc, which every simulated colour vision still sees in lightness alone.
+    QFETCH(ColourMatrix, matrix);
+    script->deal(3, 2);
+    QPointer<GameScreen> screen = startGame();
+    QTest::mouseClick(screen->candidates[1], Qt::LeftButton); // right
+    const QImage afterRight = simulated(screen->page()->grab().toImage(), matrix);
+    script->deal(4, 3);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton); // wrong; the right one is slot 3
+    const QImage afterWrong = simulated(screen->page()->grab().toImage(), matrix);
+    if (const QByteArray folder = qgetenv("MARK_SHOTS"); !folder.isEmpty()) {
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        afterRight.save(QStringLiteral("%1/right-%2.png").arg(QString::fromLocal8Bit(folder), name));
+        afterWrong.save(QStringLiteral("%1/wrong-%2.png").arg(QString::fromLocal8Bit(folder), name));
+    }
+
+    const MarkSeen right = seen(afterRight, layout::answerMark(2));
+    const MarkSeen wrongChoice = seen(afterWrong, layout::answerMark(1));
+    const MarkSeen rightShown = seen(afterWrong, layout::answerMark(3));
+    for (const MarkSeen *mark : {&right, &wrongChoice, &rightShown}) {
+        QVERIFY2(mark->lightCount > 150, qPrintable(QString::number(mark->lightCount)));
+        // WCAG's least contrast for a graphic that carries meaning.
+        QVERIFY2(mark->contrast >= 3, qPrintable(QString::number(mark->contrast)));
+    }
+    QVERIFY2(shapeDifference(right, wrongChoice) > 0.5, qPrintable(QString::number(shapeDifference(right, wrongChoice))));
+    QVERIFY2(shapeDifference(wrongChoice, rightShown) > 0.5, qPrintable(QString::number(shapeDifference(wrongChoice, rightShown))));
+    QVERIFY2(shapeDifference(right, rightShown) < 0.1, qPrintable(QString::number(shapeDifference(right, rightShown))));
+}
+
+void TestGameScreen::screenReaderPlays()
+{
+    // A screen reader names each candidate by its caption and answers with its press action, as a click does;
+    // after the answer it tells the choice and the right candidate apart.
+    script->deal(9, 4);
+    QPointer<GameScreen> screen = startGame();
+    const auto iface = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w); };
+    QCOMPARE(iface(screen->bigPicture)->role(), QAccessible::Graphic);
+    QCOMPARE(iface(screen->bigPicture)->text(QAccessible::Name), QStringLiteral("Velký obrázek: ") + testcontent::caption(9, 0));
+    QCOMPARE(iface(screen->fiftyFiftyButton)->role(), QAccessible::Button);
+    QCOMPARE(iface(screen->fiftyFiftyButton)->text(QAccessible::Name), QStringLiteral("Nápověda 50:50"));
+    QCOMPARE(iface(screen->fiftyFiftyButton)->text(QAccessible::Description), QStringLiteral("Nápověda 50:50 (5 nebo H)"));
+    for (int slot = 1; slot <= 4; ++slot) {
+        QAccessibleInterface *candidate = iface(picture(*screen, slot));
+        QCOMPARE(candidate->role(), QAccessible::Button);
+        QCOMPARE(candidate->text(QAccessible::Name), testcontent::caption(9, slot == 4 ? 1 : slot + 1));
+        QCOMPARE(candidate->text(QAccessible::Description), QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
+    }
+
+    QAccessibleInterface *choice = iface(screen->candidates[1]);
+    QCOMPARE(choice->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    choice->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(programGame().answeredCount(), 1);
+    QVERIFY(screen->wrongLabel->isVisible());
+    QVERIFY(choice->state().disabled);
+    QVERIFY(choice->actionInterface()->actionNames().isEmpty());
+    choice->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(programGame().answeredCount(), 1);
+    QCOMPARE(choice->text(QAccessible::Description), QStringLiteral("Tvoje volba, špatně"));
+    QCOMPARE(iface(screen->candidates[3])->text(QAccessible::Description), QStringLiteral("Správná odpověď"));
+    QCOMPARE(iface(screen->marks[1])->text(QAccessible::Name), QStringLiteral("špatně"));
+    QCOMPARE(iface(screen->marks[3])->text(QAccessible::Name), QStringLiteral("správně"));
+    QCOMPARE(iface(screen->wrongLabel)->role(), QAccessible::StaticText);
+    QCOMPARE(iface(screen->wrongLabel)->text(QAccessible::Name), QStringLiteral("Špatně"));
+    QCOMPARE(iface(screen->explanation)->text(QAccessible::Name), screen->explanation->text());
+    QVERIFY(iface(screen->rightLabel)->state().invisible);
+
+    script->deal(10, 1);
+    iface(screen->nextButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(iface(screen->candidates[1])->text(QAccessible::Description), QStringLiteral("Možnost 2 (klávesa 2)"));
+    QCOMPARE(iface(screen->candidates[0])->text(QAccessible::Name), testcontent::caption(10, 1));
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("largest");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a word") << QStringLiteral("Býk") << true << true;
+    QTest::newRow("a sentence") << QStringLiteral("Samec krávy, má rohy a bučí na pastvě") << false << true;
+    QTest::newRow("one very long word") << QStringLiteral("Nejneobhospodařovávatelnějšími") << false << false;
+}
+
+void TestGameScreen::textCardsDrawInThePicturesPlace()
+{
+    // A card of words (picture "*") shows its caption in the picture's place, large, wrapped and centred within
+    // the picture, and no caption under it; the explanation names it as any caption. A word too long for a
+    // candidate's card is broken inside it rather than cut off or run over the frame.
+    QFETCH(QString, text);
+    QFETCH(bool, largest);
+    QFETCH(bool, fits);
+    QTemporaryDir deckFolder;
+    QVERIFY(QDir().mkpath(deckFolder.filePath(QStringLiteral("obj"))));
+    Deck deck;
+    loadDeck(m_content.filePath(QStringLiteral("obj/data.csv")), deck);
+    deck[1].Pictures[0] = deck[1].Pictures[1] = QStringLiteral("*");
+    deck[1].Captions[0] = text;
+    deck[1].Captions[1] = text + QStringLiteral(" 2");
+    saveDeck(deckFolder.filePath(QStringLiteral("obj/data.csv")), std::span(deck).subspan(1));
+    const content::ContentRoot words =
+        content::ContentRoot::openDeck(deckFolder.path(), content::ContentRoot::folder(m_content.path()));
+
+    script->deal(1, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), words);
+    QVERIFY(screen);
+    QVERIFY(!screen->bigCaption->isVisible());
+    QVERIFY(!screen->captions[1]->isVisible());
+    QVERIFY(screen->captions[0]->isVisible() && screen->captions[2]->isVisible() && screen->captions[3]->isVisible());
+    QCOMPARE(screen->bigPicture->cardText(), text);
+    QCOMPARE(screen->candidates[1]->cardText(), text + QStringLiteral(" 2"));
+    QVERIFY(screen->candidates[0]->cardText().isEmpty());
+
+    const QImage shot = screen->page()->grab().toImage();
+    for (int slot : {0, 2}) {
+        const QRect picture = layout::SlotPicture[std::size_t(slot)];
+        const QRect area = content::textCardArea(picture.size()).translated(picture.topLeft());
+        const content::TextCardLayout fit = content::textCardLayout(picture.size(), screen->slotPicture(slot)->cardText());
+        // The big card has room for all three; the table is the candidate's.
+        QCOMPARE(fit.fits, slot == 0 || fits);
+        if (slot == 2)
+            QCOMPARE(fit.pixelHeight == picture.height() / 5, largest);
+        // The ink: all of it inside the card's area, centred there, none where the caption would be.
+        QRect ink;
+        for (int y = picture.top(); y <= layout::SlotCaption[std::size_t(slot)].bottom(); ++y)
+            for (int x = picture.left() - 1; x <= picture.right() + 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 128 && layout::slotFrame(slot).adjusted(2, 2, -2, -2).contains(x, y))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), "the card shows no text");
+        QVERIFY2(area.contains(ink), qPrintable(QStringLiteral("ink at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY(std::abs((ink.left() - area.left()) - (area.right() - ink.right())) <= 4);
+        if (fits)
+            QVERIFY(std::abs((ink.top() - area.top()) - (area.bottom() - ink.bottom())) <= fit.pixelHeight / 2);
+        const QRect captionPlace = layout::SlotCaption[std::size_t(slot)];
+        for (int x = captionPlace.left(); x <= captionPlace.right(); ++x)
+            for (int y = captionPlace.top(); y <= captionPlace.bottom(); ++y)
+                QVERIFY(qGray(shot.pixel(x, y)) >= 128);
+    }
+
+    QTest::mouseClick(screen->candidates[0], Qt::LeftButton);
+    QCOMPARE(screen->explanation->text(), QStringLiteral("Správná odpověď: %1 – %1 2").arg(text));
+    QVERIFY(!screen->bigCaption->isVisible() && !screen->captions[1]->isVisible());
 }
 
 void TestGameScreen::keyboardPlay_data()

@@ -4,8 +4,8 @@
 #include "TestContent.h"
 #include "content/ContentRoot.h"
 
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "game/QuartetGame.h"
 #include "platform/Sound.h"
@@ -61,7 +61,7 @@ void TestMissingFiles::cleanup()
     if (!m_hidden.isEmpty())
         QFile::rename(m_hidden + QStringLiteral(".hidden"), m_hidden);
     m_hidden.clear();
-    setRandomScript({});
+    base::setRandomScript({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -72,35 +72,41 @@ void TestMissingFiles::eachFileMissing_data()
     QTest::addColumn<QString>("box");        // the error box's text; empty: silence
     QTest::addColumn<QString>("score");      // scoreLabel afterwards (game steps)
     QTest::addColumn<int>("teasers");        // teasers shown afterwards (intro steps)
+    QTest::addColumn<int>("quartet");        // the quartet on show afterwards (game steps), 0: not looked at
 
     const auto picture = [](const char *file) { return content::pictureLoadMessage(QString::fromLatin1(file)); };
     // Game start stops at a button picture, the deck or the first deal: the
     // score label shows the new game's score, 0.
-    QTest::newRow("game: close button") << "img/bclose.bmp" << "game" << picture("img/bclose.bmp") << "0" << -1;
-    QTest::newRow("game: help button") << "img/bhelp.bmp" << "game" << picture("img/bhelp.bmp") << "0" << -1;
-    QTest::newRow("game: next button") << "img/bnext.bmp" << "game" << picture("img/bnext.bmp") << "0" << -1;
-    QTest::newRow("game: 50:50 button") << "img/b50.bmp" << "game" << picture("img/b50.bmp") << "0" << -1;
-    QTest::newRow("game: deck") << "obj/data.csv" << "game" << "Soubor „obj/data.csv“ nelze otevřít" << "0" << -1;
-    QTest::newRow("game: big picture") << "obj/q01_0.jpg" << "game" << picture("obj/q01_0.jpg") << "0" << -1;
-    QTest::newRow("game: candidate") << "obj/q01_3.jpg" << "game" << picture("obj/q01_3.jpg") << "0" << -1;
+    QTest::newRow("game: close button") << "img/bclose.bmp" << "game" << picture("img/bclose.bmp") << "0" << -1 << 0;
+    QTest::newRow("game: help button") << "img/bhelp.bmp" << "game" << picture("img/bhelp.bmp") << "0" << -1 << 0;
+    QTest::newRow("game: next button") << "img/bnext.bmp" << "game" << picture("img/bnext.bmp") << "0" << -1 << 0;
+    QTest::newRow("game: 50:50 button") << "img/b50.bmp" << "game" << picture("img/b50.bmp") << "0" << -1 << 0;
+    QTest::newRow("game: deck") << "obj/data.csv" << "game" << "Soubor „obj/data.csv“ nelze otevřít" << "0" << -1 << 0;
+    // A quartet whose picture is missing is never shown in part: another is
+    // dealt in its place, and the player is told.
+    const auto setAside = [&](const char *file) -> QString {
+        return picture(file) + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné.");
+    };
+    QTest::newRow("game: big picture") << "obj/q01_0.jpg" << "game" << setAside("obj/q01_0.jpg") << "0" << -1 << 2;
+    QTest::newRow("game: candidate") << "obj/q01_3.jpg" << "game" << setAside("obj/q01_3.jpg") << "0" << -1 << 2;
     // DrawBody writes the number before it loads the pips.
-    QTest::newRow("game: pip not earned") << "img/point0.bmp" << "game" << picture("img/point0.bmp") << "0" << -1;
-    QTest::newRow("right: pip earned") << "img/point1.bmp" << "right" << picture("img/point1.bmp") << "2" << -1;
-    QTest::newRow("right: sound") << "snd/spravne.wav" << "right" << "" << "2" << -1;
-    QTest::newRow("wrong: sound") << "snd/spatne.wav" << "wrong" << "" << "0" << -1;
-    QTest::newRow("next: big picture") << "obj/q02_0.jpg" << "next" << picture("obj/q02_0.jpg") << "2" << -1;
-    QTest::newRow("next: candidate") << "obj/q02_4.jpg" << "next" << picture("obj/q02_4.jpg") << "2" << -1;
-    QTest::newRow("game: help page") << "help/help.htm" << "help" << "" << "0" << -1;
+    QTest::newRow("game: pip not earned") << "img/point0.bmp" << "game" << picture("img/point0.bmp") << "0" << -1 << 0;
+    QTest::newRow("right: pip earned") << "img/point1.bmp" << "right" << picture("img/point1.bmp") << "2" << -1 << 0;
+    QTest::newRow("right: sound") << "snd/spravne.wav" << "right" << "" << "2" << -1 << 0;
+    QTest::newRow("wrong: sound") << "snd/spatne.wav" << "wrong" << "" << "0" << -1 << 0;
+    QTest::newRow("next: big picture") << "obj/q02_0.jpg" << "next" << setAside("obj/q02_0.jpg") << "2" << -1 << 3;
+    QTest::newRow("next: candidate") << "obj/q02_4.jpg" << "next" << setAside("obj/q02_4.jpg") << "2" << -1 << 3;
+    QTest::newRow("game: help page") << "help/help.htm" << "help" << "" << "0" << -1 << 0;
     // The intro stops at the logo or a button before choosing teasers, or at
     // the first teaser that is missing.
-    QTest::newRow("intro: logo") << "img/logo.bmp" << "intro" << picture("img/logo.bmp") << "" << 0;
-    QTest::newRow("intro: close button") << "img/bclose.bmp" << "intro" << picture("img/bclose.bmp") << "" << 0;
-    QTest::newRow("intro: info button") << "img/binfo.bmp" << "intro" << picture("img/binfo.bmp") << "" << 0;
-    QTest::newRow("intro: help button") << "img/bhelp.bmp" << "intro" << picture("img/bhelp.bmp") << "" << 0;
-    QTest::newRow("intro: start button") << "img/bstart.bmp" << "intro" << picture("img/bstart.bmp") << "" << 0;
-    QTest::newRow("intro: third teaser") << "obj/v03.jpg" << "intro" << picture("obj/v03.jpg") << "" << 2;
-    QTest::newRow("intro: info page") << "help/info.htm" << "info" << "" << "" << 4;
-    QTest::newRow("intro: help page") << "help/help.htm" << "intro-help" << "" << "" << 4;
+    QTest::newRow("intro: logo") << "img/logo.bmp" << "intro" << picture("img/logo.bmp") << "" << 0 << 0;
+    QTest::newRow("intro: close button") << "img/bclose.bmp" << "intro" << picture("img/bclose.bmp") << "" << 0 << 0;
+    QTest::newRow("intro: info button") << "img/binfo.bmp" << "intro" << picture("img/binfo.bmp") << "" << 0 << 0;
+    QTest::newRow("intro: help button") << "img/bhelp.bmp" << "intro" << picture("img/bhelp.bmp") << "" << 0 << 0;
+    QTest::newRow("intro: start button") << "img/bstart.bmp" << "intro" << picture("img/bstart.bmp") << "" << 0 << 0;
+    QTest::newRow("intro: third teaser") << "obj/v03.jpg" << "intro" << picture("obj/v03.jpg") << "" << 2 << 0;
+    QTest::newRow("intro: info page") << "help/info.htm" << "info" << "" << "" << 4 << 0;
+    QTest::newRow("intro: help page") << "help/help.htm" << "intro-help" << "" << "" << 4 << 0;
 }
 
 void TestMissingFiles::eachFileMissing()
@@ -111,16 +117,18 @@ void TestMissingFiles::eachFileMissing()
     QFETCH(QString, box);
     QFETCH(QString, score);
     QFETCH(int, teasers);
+    QFETCH(int, quartet);
 
     m_hidden = QDir(m_content.path()).filePath(missing);
     QVERIFY(QFile::rename(m_hidden, m_hidden + QStringLiteral(".hidden")));
 
-    // Teasers 1, 2, 3, 4; quartet 1 then quartet 2, each with its partner in slot 1.
+    // Teasers 1, 2, 3, 4; quartets 1, 2 and 3 (in place of one set aside),
+    // each with its partner in slot 1.
     auto values = std::make_shared<std::deque<int>>();
     if (step.startsWith(u"intro") || step == u"info")
         values->insert(values->end(), {0, 1, 2, 3});
-    values->insert(values->end(), {0, 0, 1, 2, 3, 1, 0, 1, 2, 3});
-    setRandomScript([values](int n) {
+    values->insert(values->end(), {0, 0, 1, 2, 3, 1, 0, 1, 2, 3, 2, 0, 1, 2, 3});
+    base::setRandomScript([values](int n) {
         if (values->empty())
             return 0;
         const int v = values->front();
@@ -185,11 +193,18 @@ void TestMissingFiles::eachFileMissing()
             QTest::mouseClick(game->nextButton, Qt::LeftButton);
             QCOMPARE(game->bigCaption->text(), testcontent::caption(2, 0));
         }
-        if (step == u"next") {
-            // The mixed screen can still be answered.
-            QVERIFY(game->candidates[1]->isEnabled());
-            QTest::mouseClick(game->candidates[1], Qt::LeftButton);
-            QCOMPARE(game->game().answeredCount(), 2);
+        if (quartet != 0) {
+            // The quartet in place of the one set aside is shown whole, counted as ever.
+            for (int slot = 0; slot <= 4; ++slot) {
+                QCOMPARE(game->slotPicture(slot)->pictureFile(),
+                         QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(quartet, slot)));
+                QCOMPARE(game->slotCaption(slot)->text(), testcontent::caption(quartet, slot));
+            }
+            const int answered = game->game().answeredCount();
+            QCOMPARE(game->remainingLabel->text(), QStringLiteral("Zbývá kvartet: %1").arg(20 - answered));
+            QTest::mouseClick(game->candidates[0], Qt::LeftButton);
+            QCOMPARE(game->game().answeredCount(), answered + 1);
+            QCOMPARE(game->scoreLabel->text(), QString::number(score.toInt() + 2));
         }
 
         // Usable: the close button, with or without its picture, ends the game.

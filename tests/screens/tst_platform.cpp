@@ -4,10 +4,10 @@
 #include "ModalWatcher.h"
 #include "TestContent.h"
 
-#include "content/Codepage.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
+#include "formats/Codepage.h"
 #include "platform/OpenDocument.h"
 #include "platform/Sound.h"
 #include "widgets/Application.h"
@@ -310,7 +310,7 @@ void TestPlatform::errorBoxAtHandlerBoundary()
     int steps = 0;
     const bool finished = runHandler(&screen, [&] {
         ++steps;
-        throw Error(QStringLiteral("Obrázek „obj/x.jpg“ nelze načíst."));
+        throw base::Error(QStringLiteral("Obrázek „obj/x.jpg“ nelze načíst."));
         ++steps;
     });
     QVERIFY(!finished);
@@ -331,7 +331,7 @@ void TestPlatform::failedCreationStillOpensScreen()
     ModalWatcher watcher;
     QWidget owner;
     owner.show();
-    ProbeScreen screen(&owner, true, [] { throw Error(QStringLiteral("chyba")); });
+    ProbeScreen screen(&owner, true, [] { throw base::Error(QStringLiteral("chyba")); });
     QCOMPARE(watcher.texts(), QStringList{QStringLiteral("chyba")});
     QCOMPARE(watcher.boxes[0].owner, &owner);
     QVERIFY(!screen.createdToEnd);
@@ -389,7 +389,7 @@ void TestPlatform::pictureByExtension()
         QVERIFY(!image.picture().isNull());
         // No more is decoded than the control shows.
         QVERIFY(image.picture().width() <= 400 && image.picture().height() <= 300);
-    } catch (const Error &error) {
+    } catch (const base::Error &error) {
         QVERIFY(!loads);
         QCOMPARE(error.message(), content::pictureLoadMessage(file));
         QCOMPARE(image.pictureFile(), QStringLiteral("img/point1.bmp"));
@@ -641,7 +641,7 @@ QString writePages(const QString &root)
 {
     const auto write = [&](const QString &name, const QString &title, const QString &body) {
         return writeFile(root + u'/' + name,
-                         codepage::encodeForHtml(QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>\r\n")
+                         formats::codepage::encodeForHtml(QStringLiteral("<html><head><title>%1</title></head><body>%2</body></html>\r\n")
                                                             .arg(title, body)));
     };
     QDir(root).mkpath(QStringLiteral("pages/sub"));

@@ -4,8 +4,8 @@
 #include "TestContent.h"
 #include "content/ContentRoot.h"
 
+#include "base/Random.h"
 #include "content/ContentFiles.h"
-#include "content/Random.h"
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/IntroScreen.h"
@@ -74,14 +74,14 @@ void TestShell::initTestCase()
 
 void TestShell::cleanup()
 {
-    setRandomScript({});
+    base::setRandomScript({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestShell::scriptDraws(std::initializer_list<int> draws)
 {
     auto values = std::make_shared<std::deque<int>>(draws);
-    setRandomScript([values](int n) {
+    base::setRandomScript([values](int n) {
         if (values->empty())
             return 0;
         const int v = values->front();
@@ -276,7 +276,7 @@ void TestShell::introButtons()
     QCOMPARE(log.urls, (QList<QUrl>{QUrl::fromLocalFile(QDir(m_content.path()).absoluteFilePath(content::HelpPage)),
                                     QUrl::fromLocalFile(QDir(m_content.path()).absoluteFilePath(content::InfoPage))}));
 
-    setRandomScript({});
+    base::setRandomScript({});
     QTest::mouseClick(intro.startButton, Qt::LeftButton);
     QPointer<GameScreen> first = currentGameScreen.data();
     QVERIFY(first);
@@ -317,7 +317,7 @@ void TestShell::introKeysStartAGame()
     scriptDraws({0, 1, 2, 3});
     QWidget owner;
     IntroScreen intro(&owner, content::ContentRoot::folder(m_content.path()));
-    setRandomScript({});
+    base::setRandomScript({});
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(&intro, &press);
     QCOMPARE(bool(currentGameScreen), starts);

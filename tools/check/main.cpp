@@ -2,10 +2,10 @@
 // or a content folder, checked as the game would play it (over the content
 // shipped with the game). Without DECK it checks the shipped content.
 
-#include "content/Console.h"
+#include "base/Console.h"
+#include "base/Error.h"
 #include "content/ContentCheck.h"
 #include "content/ContentRoot.h"
-#include "content/Error.h"
 
 #include <QGuiApplication>
 #include <QDir>
@@ -19,8 +19,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    using mapovnik::content::printError;
-    using mapovnik::content::printOut;
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && args[0] == u"--version") {
         printOut(QStringLiteral("mapovnik-check " MAPOVNIK_VERSION));
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     if (!args.isEmpty()) {
         try {
             content = ContentRoot::openDeck(args[0], content);
-        } catch (const mapovnik::Error &error) {
+        } catch (const mapovnik::base::Error &error) {
             printError(u"mapovnik-check: " + error.message());
             return 2;
         }

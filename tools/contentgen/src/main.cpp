@@ -11,9 +11,9 @@
 #include "Sound.h"
 #include "Teasers.h"
 
-#include "content/Codepage.h"
+#include "base/Error.h"
 #include "content/ContentFiles.h"
-#include "content/Error.h"
+#include "formats/Codepage.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -159,8 +159,8 @@ QByteArray helpPage(const QString &templatePath, const QString &nodeModules)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\n', QStringLiteral("\r\n"));
     try {
-        return mapovnik::codepage::encode(text);
-    } catch (const mapovnik::Error &error) {
+        return mapovnik::formats::codepage::encode(text);
+    } catch (const mapovnik::base::Error &error) {
         throw std::runtime_error(QString(templatePath + QStringLiteral(": ") + error.message()).toStdString());
     }
 }
