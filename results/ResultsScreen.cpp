@@ -219,7 +219,10 @@ void ResultsScreen::nextButtonClicked()
     pageViewer->show();
     if (score != 0)
         printButton->show();
-    playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
+    // A lab where many play at once may have the closing music off for the
+    // whole machine.
+    if (base::Settings::value(base::keys::Music, true).toBool())
+        playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
     sendRecord(name);
 }
 

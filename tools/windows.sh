@@ -8,7 +8,9 @@
 #                             (a portable folder), mapovnik-VERSION-setup.exe
 #                             (the installer for a user or for all users) and
 #                             mapovnik-VERSION.msi (the package for all users
-#                             that deployment tools install)
+#                             that deployment tools install) and
+#                             mapovnik-VERSION-policy.zip (the group policy
+#                             templates, packaging/windows/policy)
 #   tools/windows.sh test     that, then the same again in a second folder,
 #                             which must give the same bytes, then the tests
 #                             under Wine (tools/windows-test.sh)
@@ -305,6 +307,14 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILEVERSION="$file_versio
     "$top/packaging/windows/mapovnik.nsi"
 stage "made $setup ($(du -h "$setup" | cut -f1))"
 
+# --- the group policy templates --------------------------------------------------
+policy_zip=$out/mapovnik-$version-policy.zip
+rm -f "$policy_zip"
+rm -rf "$out/policy" && cp -r packaging/windows/policy "$out/policy"
+(cd "$out/policy" && find . -exec touch -d "@$epoch" {} + &&
+    find . -type f | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$policy_zip")
+stage "made $policy_zip"
+
 # --- the MSI package ----------------------------------------------------------
 msi=$out/mapovnik-$version.msi
 packaging/windows/make-msi.sh "$portable" "$files" "$version" "$epoch" "$msi"
@@ -316,7 +326,8 @@ if [ "$lane" = test ]; then
     rm -rf "$again"
     stage "building again in $again, to compare"
     MAPOVNIK_WIN_OUT=$again "$top/tools/windows.sh" build
-    for artefact in "$(basename "$zipfile")" "$(basename "$setup")" "$(basename "$msi")"; do
+    for artefact in "$(basename "$zipfile")" "$(basename "$setup")" "$(basename "$msi")" \
+        "$(basename "$policy_zip")"; do
         cmp "$out/$artefact" "$again/$artefact" ||
             { echo "FAIL: two builds of one source give two different $artefact" >&2; exit 1; }
     done
