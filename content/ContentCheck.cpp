@@ -375,8 +375,13 @@ private:
             checkDeckLine(k, lines[k - 1], (*deck)[k]);
             m_problems.append(duplicateProblems(*deck, count, k));
         }
-        // A game deals only complete quartets and needs a game's worth.
-        if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size())); !problem.isEmpty())
+        // A game deals only complete quartets and needs a game's worth, of
+        // a length it can have.
+        const int quartets = m_content.info().quartets;
+        if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
+            report({content::DeckInfoFile}, problem);
+        else if (const QString problem = deckTooSmallProblem(int(completeQuartets(*deck).size()), quartets);
+                 !problem.isEmpty())
             report({deckName}, problem);
     }
 

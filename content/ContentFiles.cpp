@@ -57,7 +57,7 @@ const QList<ContentFile> &contentFiles()
             list.append({resultPictureFile(n), FileKind::Jpeg, {}});
         list.append({LogoPicture, FileKind::Bitmap, LogoSize});
         for (const QString &button : {StartButton, InfoButton, CloseButton, HelpButton, NextButton,
-                                      FiftyFiftyButton, PrintButton})
+                                      FiftyFiftyButton, PrintButton, DecksButton})
             list.append({button, FileKind::Bitmap, ButtonSize});
         list.append({PipNotEarned, FileKind::Bitmap, PipSize});
         list.append({PipEarned, FileKind::Bitmap, PipSize});

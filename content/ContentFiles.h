@@ -18,6 +18,8 @@ inline const QString HelpButton = QStringLiteral("img/bhelp.bmp");
 inline const QString NextButton = QStringLiteral("img/bnext.bmp");
 inline const QString FiftyFiftyButton = QStringLiteral("img/b50.bmp");
 inline const QString PrintButton = QStringLiteral("img/bprint.bmp");
+// The intro's button to the other decks, shown only when there are any.
+inline const QString DecksButton = QStringLiteral("img/bdecks.bmp");
 inline const QString PipNotEarned = QStringLiteral("img/point0.bmp");
 inline const QString PipEarned = QStringLiteral("img/point1.bmp");
 

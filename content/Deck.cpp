@@ -6,6 +6,7 @@
 #include "base/SystemError.h"
 #include "content/ContentFiles.h"
 #include "content/ContentRoot.h"
+#include "content/Rules.h"
 #include "formats/Codepage.h"
 
 #include <QFile>
@@ -57,13 +58,32 @@ QList<int> completeQuartets(const Deck &deck)
     return complete;
 }
 
-QString deckTooSmallProblem(int complete)
+QString deckTooSmallProblem(int complete, int quartets)
 {
-    if (complete >= QuartetsPerGame)
+    if (complete >= quartets)
         return {};
     return QStringLiteral("Balíček má jen %1 se všemi obrázky a popisky, hra jich potřebuje aspoň %2.")
         .arg(base::quartetCount(complete))
-        .arg(QuartetsPerGame);
+        .arg(quartets);
+}
+
+QString gameLengthProblem(int quartets)
+{
+    if (rules::isGameLength(quartets))
+        return {};
+    QStringList lengths;
+    for (int length : rules::GameLengths)
+        lengths.append(QString::number(length));
+    const QString last = lengths.takeLast();
+    return QStringLiteral("Hra balíčku nemůže mít %1 (deck.ini, quartets), jen %2 nebo %3 kvartet.")
+        .arg(base::quartetCount(quartets), lengths.join(QStringLiteral(", ")), last);
+}
+
+QString gamePlayProblem(int complete, int quartets)
+{
+    if (const QString problem = gameLengthProblem(quartets); !problem.isEmpty())
+        return problem;
+    return deckTooSmallProblem(complete, quartets);
 }
 
 Quartet splitDeckLine(const QString &line)

@@ -13,10 +13,10 @@ namespace content {
 class ContentRoot;
 }
 
-// A deck file holds up to DeckSize quartets, one a line; a game deals
-// QuartetsPerGame of its complete ones, so a deck needs at least that many.
+// A deck file holds up to DeckSize quartets, one a line; a game deals as
+// many of its complete ones as the deck's game is long (content/Rules.h), so
+// a deck needs at least that many.
 inline constexpr int DeckSize = 89;
-inline constexpr int QuartetsPerGame = 20;
 
 // One quartet: the big picture (0), its correct partner (1) and three wrong
 // candidates (2..4), each a picture name and a caption.
@@ -37,9 +37,17 @@ using Deck = std::array<Quartet, DeckSize + 1>;
 bool isComplete(const Quartet &quartet);
 // The numbers of the deck's complete quartets, in deck order.
 QList<int> completeQuartets(const Deck &deck);
-// Why a deck with this many complete quartets cannot be played, empty when
-// it can: one Czech sentence naming the count and what a game needs.
-QString deckTooSmallProblem(int complete);
+// Why a deck with this many complete quartets cannot give games of
+// `quartets` quartets, empty when it can: one Czech sentence naming the
+// count and what a game needs.
+QString deckTooSmallProblem(int complete, int quartets);
+// Why a game cannot be `quartets` quartets long (deck.ini's "quartets"),
+// empty when it can: one Czech sentence naming the lengths a game may have.
+QString gameLengthProblem(int quartets);
+// Why a deck of `complete` complete quartets cannot give games of
+// `quartets` quartets: gameLengthProblem(), else deckTooSmallProblem();
+// empty when it can.
+QString gamePlayProblem(int complete, int quartets);
 
 // Splits one decoded line into a record: nine fields in column order, each
 // ended by the first ";" left; Captions[4] takes the rest of the line.

@@ -181,6 +181,8 @@ namespace {
 // other than the default "always".
 const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
 const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
+// deck.ini's key for the game's length in quartets; left out at the default.
+const QString GameLengthKey = QStringLiteral("quartets");
 
 } // namespace
 
@@ -213,6 +215,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.date = value;
         else if (key == CandidateCaptionsKey)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
+        else if (key == GameLengthKey)
+            info.quartets = value.toInt();
     }
     return info;
 }
@@ -234,6 +238,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
     add("date", info.date);
     if (info.captionsAfterAnswer)
         add("candidatecaptions", CaptionsAfterAnswer);
+    if (info.quartets != rules::DefaultQuartets)
+        add("quartets", QString::number(info.quartets));
     return bytes;
 }
 

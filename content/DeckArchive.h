@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Rules.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -45,6 +47,10 @@ struct DeckInfo
     // ("candidatecaptions=after-answer"), so that the player has to know the
     // pictures; by default they show with the candidates.
     bool captionsAfterAnswer = false;
+    // How many quartets a game of this deck deals ("quartets=10"): one of
+    // rules::GameLengths for a sound deck; a value the file gives that is
+    // none of them (or no number, 0) is kept as read, for the checks to name.
+    int quartets = rules::DefaultQuartets;
 
     bool operator==(const DeckInfo &) const = default;
 };

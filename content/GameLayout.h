@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Rules.h"
+
 #include <QRect>
 
 #include <array>
@@ -82,11 +84,13 @@ inline constexpr QRect ScoreTitle(144, 648, 116, 23);
 inline constexpr QRect ScoreLabel(272, 648, 49, 25);
 inline constexpr Font CountFont = Georgia19;
 
-// The score pips, 1 leftmost to 40 rightmost.
-inline constexpr int PipCount = 40;
+// The score pips, one for each point of the longest game, 1 leftmost; a
+// shorter game shows its first ones, spaced the same.
+inline constexpr int PipCount = rules::HighestScore;
 constexpr QRect pip(int k)
 {
     return {32 + 24 * (k - 1), 688, 20, 40};
 }
+static_assert(pip(1).left() >= 0 && pip(PipCount).right() < 1024, "the score pips must fit on the screen");
 
 } // namespace mapovnik::layout

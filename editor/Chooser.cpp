@@ -1,8 +1,12 @@
 #include "editor/Chooser.h"
 
+#include "base/Plural.h"
 #include "content/ContentFiles.h"
+#include "content/Deck.h"
+#include "content/Rules.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -75,7 +79,8 @@ QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
     return remember(m_lastFolder, chosen, false);
 }
 
-std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const content::DeckInfo &current)
+std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const content::DeckInfo &current,
+                                                          int complete)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Údaje o balíčku"));
@@ -101,6 +106,26 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                                    "podle vlajky, ne podle jména pod ní."));
     captionsAfterAnswer->setChecked(current.captionsAfterAnswer);
     form->addRow(captionsAfterAnswer);
+    // The game's length, checked against the deck as the teacher picks it.
+    auto *length = new QComboBox;
+    length->setObjectName(QStringLiteral("gameLength"));
+    for (int quartets : rules::GameLengths)
+        length->addItem(base::quartetCount(quartets), quartets);
+    const int currentLength = rules::isGameLength(current.quartets) ? current.quartets : rules::DefaultQuartets;
+    length->setCurrentIndex(length->findData(currentLength));
+    form->addRow(QStringLiteral("&Délka hry:"), length);
+    auto *lengthProblem = new QLabel;
+    lengthProblem->setObjectName(QStringLiteral("gameLengthProblem"));
+    lengthProblem->setWordWrap(true);
+    lengthProblem->setStyleSheet(QStringLiteral("color: #9a5a00"));
+    form->addRow(lengthProblem);
+    const auto checkLength = [=] {
+        const QString problem = deckTooSmallProblem(complete, length->currentData().toInt());
+        lengthProblem->setText(problem);
+        lengthProblem->setVisible(!problem.isEmpty());
+    };
+    QObject::connect(length, &QComboBox::currentIndexChanged, &dialog, checkLength);
+    checkLength();
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -115,6 +140,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.author = author->text();
     info.licence = licence->text();
     info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
+    info.quartets = length->currentData().toInt();
     return info;
 }
 

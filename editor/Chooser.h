@@ -25,9 +25,9 @@ public:
     virtual QString deckToOpen(QWidget *parent) = 0;
     // Where to save a deck file to share, suggested first.
     virtual QString deckFileToSave(QWidget *parent, const QString &suggested) = 0;
-    // What the deck file says about the deck, starting from `current`;
-    // nothing when the teacher cancels.
-    virtual std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current) = 0;
+    // What the deck file says about the deck, starting from `current`, for a
+    // deck of `complete` complete quartets; nothing when the teacher cancels.
+    virtual std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current, int complete) = 0;
 };
 
 class DialogChooser : public Chooser
@@ -38,7 +38,7 @@ public:
     QString spreadsheet(QWidget *parent) override;
     QString deckToOpen(QWidget *parent) override;
     QString deckFileToSave(QWidget *parent, const QString &suggested) override;
-    std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current) override;
+    std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current, int complete) override;
 
 private:
     QString m_lastFolder;

@@ -2,7 +2,10 @@
 
 #include "base/ContentRead.h"
 #include "base/Error.h"
+#include "base/FileWrite.h"
 #include "base/Plural.h"
+#include "content/DeckArchive.h"
+#include "content/Rules.h"
 #include "content/Spreadsheet.h"
 #include "editor/DeckDocument.h"
 #include "editor/Preview.h"
@@ -325,6 +328,36 @@ ImportPlan readImport(const QString &csvPath)
     return plan;
 }
 
+content::DeckInfo folderDeckInfo(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(content::DeckInfoFile);
+    const base::ReadResult current = base::readRegularFile(path, content::MaxDeckInfoBytes);
+    return current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes) : content::DeckInfo{};
+}
+
+QString fitGameLength(const QString &folder, int complete)
+{
+    content::DeckInfo info = folderDeckInfo(folder);
+    const QString path = QDir(folder).filePath(content::DeckInfoFile);
+    const int shorter = shorterGameLength(complete, info.quartets);
+    if (shorter == 0)
+        return {};
+    info.quartets = shorter;
+    base::writeFileSafely(path, content::deckInfoBytes(info));
+    return QStringLiteral("Hra bude mít %1, na delší balíček zatím nestačí.").arg(base::quartetCount(shorter));
+}
+
+int shorterGameLength(int complete, int quartets)
+{
+    if (complete >= quartets)
+        return 0;
+    int longest = 0;
+    for (int length : rules::GameLengths)
+        if (length <= complete)
+            longest = length;
+    return longest;
+}
+
 bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &goOn)
 {
     const int total = int(plan.pictures.size());
@@ -346,7 +379,8 @@ bool fitImportPictures(ImportPlan &plan, const std::function<bool(int, int)> &go
                 return;
             ImportPlan::Picture &picture = plan.pictures[i];
             try {
-                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop);
+                picture.fitted = fittedPicture(readSourceBytes(picture.path), picture.path, picture.size, Fit::Crop,
+                                               [&] { return stopped || (goOn && !goOn(done, total)); });
             } catch (const base::Error &error) {
                 picture.problem = error.message();
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
 #include "editor/Pictures.h"
 
 #include <QList>
@@ -51,6 +52,20 @@ inline constexpr int MaxRowsAboveHeader = 5;
 // not one whole quartet, so that an import never replaces a deck with
 // nothing.
 ImportResult importSpreadsheet(const QString &csvPath, DeckDocument &document);
+
+// What deck.ini of the deck in `folder` says; the defaults when it has none.
+content::DeckInfo folderDeckInfo(const QString &folder);
+
+// The longest game that `complete` quartets give when a game of `quartets`
+// is too long for them; 0 when it is not, or when they give no game at all.
+int shorterGameLength(int complete, int quartets);
+
+// After an import without a window, which saves at once: when the game of
+// the deck in `folder` (its deck.ini) is longer than its `complete`
+// quartets can give, makes it shorterGameLength() in deck.ini and says so in
+// one Czech sentence; otherwise changes nothing (empty). Throws Error when
+// deck.ini cannot be written.
+QString fitGameLength(const QString &folder, int complete);
 
 // importSpreadsheet() in three steps, so that the long one runs off the
 // window's thread and can be stopped: readImport() reads the table,

@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
 #include "base/FileWrite.h"
@@ -510,7 +511,7 @@ bool MainWindow::newDeck()
     showMessage(QStringLiteral("Nový prázdný balíček ve složce %1. Přidejte kvarteta (Přidat), nebo importujte "
                                "tabulku. Hra jich potřebuje aspoň %2.")
                     .arg(QDir::toNativeSeparators(folder))
-                    .arg(QuartetsPerGame),
+                    .arg(rules::GameLengths.front()),
                 false);
     return true;
 }
@@ -584,11 +585,21 @@ bool MainWindow::save()
         showMessage(warning, true);
         return true;
     }
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty())
+    if (const QString problem = playProblem(); !problem.isEmpty())
         showMessage(QStringLiteral("Uloženo. Balíček zatím není hratelný. ") + problem, false);
     else
         showMessage(QStringLiteral("Uloženo."), false);
     return true;
+}
+
+content::DeckInfo MainWindow::folderInfo() const
+{
+    return folderDeckInfo(m_document->folder());
+}
+
+QString MainWindow::playProblem() const
+{
+    return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
 QString MainWindow::editedDeckFile() const
@@ -633,8 +644,9 @@ void MainWindow::setPicture(int slot, const QString &path)
     try {
         // A large photo takes a moment to fit: the window stays alive.
         FittedPicture fitted;
-        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
-                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit);
+        if (!runInBackground(this, QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &progress) {
+                fitted = fittedPicture(readSourceBytes(path), path, slotSize(slot), fit,
+                                       [&progress] { return progress.isCanceled(); });
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
@@ -707,12 +719,19 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         lines << problem.toString();
     const int done = m_document->completeCount();
     // What the deck lacks is told for the deck as it now is, the quartets
-    // it had before included.
+    // it had before included; the game's length is the teacher's to change
+    // with the deck's other details, so a shorter game that would do is only
+    // named.
     QString summary = QStringLiteral("Tabulka je načtená: hotovo %1. Problémů: %2.")
                           .arg(base::quartetCount(done))
                           .arg(result.problems.size());
-    if (const QString small = deckTooSmallProblem(done); !small.isEmpty())
+    if (const QString small = playProblem(); !small.isEmpty()) {
         summary += u' ' + small;
+        if (const int shorter = shorterGameLength(done, folderInfo().quartets); shorter != 0)
+            summary += QStringLiteral(" Na hru dlouhou %1 ale stačí: délku hry vyberete v údajích o balíčku "
+                                      "(Uložit jako balíček pro sdílení).")
+                           .arg(base::quartetCount(shorter));
+    }
     for (const QString &note : result.notes)
         summary += u'\n' + note;
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
@@ -783,9 +802,15 @@ bool MainWindow::play()
         return false;
     // Checked before anything is saved: a deck the game would refuse never
     // goes over the one on disk.
-    if (const QString problem = deckTooSmallProblem(m_document->completeCount()); !problem.isEmpty()) {
-        // Told what to do: complete the quartets listed, or add more.
-        const int missing = QuartetsPerGame - m_document->completeCount();
+    if (const QString problem = playProblem(); !problem.isEmpty()) {
+        // Told what to do: complete the quartets listed, or add more; or,
+        // for a length no game has, choose another.
+        const int quartets = folderInfo().quartets;
+        if (!gameLengthProblem(quartets).isEmpty()) {
+            error(QStringLiteral("Balíček zatím není hratelný. %1").arg(problem));
+            return false;
+        }
+        const int missing = quartets - m_document->completeCount();
         const int unfinished = m_document->count() - m_document->completeCount();
         QString todo;
         if (unfinished > 0)
@@ -820,11 +845,7 @@ bool MainWindow::saveAsDeckFile()
     if (!m_document->isOpen())
         return false;
     const QString folder = m_document->folder();
-    const QString infoPath = QDir(folder).filePath(content::DeckInfoFile);
-    const base::ReadResult current = base::readRegularFile(infoPath, content::MaxDeckInfoBytes);
-    const std::optional<content::DeckInfo> info =
-        m_chooser->deckInfo(this, current.status == base::ReadStatus::Ok ? content::parseDeckInfo(current.bytes)
-                                                                             : content::DeckInfo{});
+    const std::optional<content::DeckInfo> info = m_chooser->deckInfo(this, folderInfo(), m_document->completeCount());
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
@@ -956,11 +977,13 @@ void MainWindow::refreshTitle()
                         : Title);
     setWindowModified(m_document->isModified());
     const int done = open ? m_document->completeCount() : 0;
-    const bool playable = done >= QuartetsPerGame;
+    const int quartets = open ? folderInfo().quartets : rules::DefaultQuartets;
+    const QString problem = open ? playProblem() : QString();
+    const bool playable = problem.isEmpty();
     m_done->setText(!open       ? QStringLiteral("Žádný balíček")
                         : playable ? QStringLiteral("Hotovo %1").arg(base::quartetCount(done))
-                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(QuartetsPerGame));
-    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(QuartetsPerGame) : deckTooSmallProblem(done));
+                                   : QStringLiteral("Hotovo %1, ke hře aspoň %2").arg(base::quartetCount(done)).arg(quartets));
+    m_done->setToolTip(playable ? QStringLiteral("Hra rozdá %1 z hotových kvartet.").arg(quartets) : problem);
     m_done->setStyleSheet(playable ? QStringLiteral("color: #006000") : QStringLiteral("color: #9a5a00"));
     m_playAction->setEnabled(open);
     // A deck another editor has open is only looked at.

@@ -104,6 +104,11 @@ private:
     // The deck file the document is the unpacked folder of; empty for a
     // deck edited in its own folder.
     QString editedDeckFile() const;
+    // What the open folder's deck.ini says (the defaults when it has none),
+    // and why its deck cannot be played yet: a game's length it cannot have,
+    // or too few complete quartets for it; empty when it can.
+    content::DeckInfo folderInfo() const;
+    QString playProblem() const;
     void forgetDeckFile();
     // After a failed save of a deck file: its changes are not saved yet,
     // even where its unpacked folder holds them already.

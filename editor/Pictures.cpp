@@ -1,5 +1,7 @@
 #include "editor/Pictures.h"
 
+#include "editor/SvgRender.h"
+
 #include "base/ContentRead.h"
 #include "base/Error.h"
 #include "formats/SvgClean.h"
@@ -63,7 +65,8 @@ QImage readSourcePicture(const QString &path, QSize target, Fit fit)
     return decodeSourcePicture(readSourceBytes(path), path, target, fit);
 }
 
-QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit)
+QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit,
+                           const std::function<bool()> &stop)
 {
     // Set once: pictures are decoded on several threads at a time.
     static const bool limited = [] {
@@ -107,6 +110,31 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
             buffer.open(QIODevice::ReadOnly);
         } catch (const base::Error &error) {
             throw base::Error(QStringLiteral("%1: %2").arg(quoted(path), error.message()));
+        }
+        if (drawsSvg()) {
+            // Drawn shape by shape, so that it can be stopped.
+            const QByteArray cleaned = buffer.data();
+            QSize size;
+            try {
+                size = svgSize(cleaned);
+            } catch (const base::Error &error) {
+                throw base::Error(QStringLiteral("Obrázek %1 nejde přečíst: %2.").arg(quoted(path), error.message()));
+            }
+            // Drawn at the size the slot needs, so it stays sharp.
+            if (!size.isValid() || size.isEmpty())
+                size = target;
+            size = size.scaled(target, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio)
+                       .expandedTo(QSize(1, 1));
+            bool tooLong = false;
+            QImage image = drawSvg(cleaned, size, stop, &tooLong);
+            if (tooLong)
+                throw base::Error(QStringLiteral("Obrázek %1 je tak složitý, že by se kreslil déle než %2 s. "
+                                                 "Zjednodušte ho, nebo ho uložte jako PNG.")
+                                      .arg(quoted(path))
+                                      .arg(MaxSvgDrawMs / 1000));
+            if (image.isNull())
+                throw base::Error(QStringLiteral("Kreslení obrázku %1 je zrušené.").arg(quoted(path)));
+            return image;
         }
         reader.setDevice(&buffer);
         reader.setFormat("svg");
@@ -201,9 +229,10 @@ QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit)
         .arg(fit == Fit::Crop ? u'c' : u'p');
 }
 
-FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit)
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit,
+                            const std::function<bool()> &stop)
 {
-    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit), size, fit);
+    const QImage fitted = fitPicture(decodeSourcePicture(sourceBytes, path, size, fit, stop), size, fit);
     return {path, size, fit, pictureKey(sourceBytes, size, fit), jpegBytes(fitted)};
 }
 

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Pictures a teacher brings: any size, PNG, JPEG, BMP, GIF, WebP or SVG. The
 // game draws a picture unscaled, so every one is fitted to its slot's exact
 // size and written as a JPEG.
@@ -39,7 +41,9 @@ QByteArray readSourceBytes(const QString &path);
 // broken. The picture comes no larger than one that covers target
 // (Fit::Crop) or fits in it (Fit::Pad): a large photo is scaled while it is
 // decoded, and SVG is drawn at that size. Safe on any thread.
-QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit);
+// stop() is asked while an SVG picture is drawn: true stops it (Error).
+QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize target, Fit fit,
+                           const std::function<bool()> &stop = {});
 
 // readSourceBytes() and decodeSourcePicture() in one.
 QImage readSourcePicture(const QString &path, QSize target, Fit fit);
@@ -74,7 +78,8 @@ QString pictureKey(const QByteArray &sourceBytes, QSize size, Fit fit);
 // Decodes the bytes of the picture file at path, no larger than size needs,
 // and fits it (fitPicture(), jpegBytes()). Throws Error like
 // decodeSourcePicture().
-FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit);
+FittedPicture fittedPicture(const QByteArray &sourceBytes, const QString &path, QSize size, Fit fit,
+                            const std::function<bool()> &stop = {});
 
 // A short ASCII picture name made from a file name: letters without
 // accents, digits, "_" and "-", lower case, at most 20 characters; "obrazek"

@@ -169,8 +169,9 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
                 // A large photo takes a moment to fit again: the window
                 // stays alive.
                 FittedPicture fitted;
-                if (!runInBackground(window(), QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &) {
-                        fitted = fittedPicture(readSourceBytes(source), source, slotSize(slot), wanted);
+                if (!runInBackground(window(), QStringLiteral("Přizpůsobuji obrázek…"), [&](Progress &progress) {
+                        fitted = fittedPicture(readSourceBytes(source), source, slotSize(slot), wanted,
+                                               [&progress] { return progress.isCanceled(); });
                     })) {
                     showQuartet(k); // the fit it had
                     return;

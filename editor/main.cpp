@@ -58,9 +58,12 @@ int importWithoutWindow(const QString &table, const QString &folder)
             printError(u"mapovnik-editor: " + warning);
             return 1;
         }
+        const QString fitted = fitGameLength(folder, document.completeCount());
         printOut(QStringLiteral("Uloženo do %1: hotovo %2.")
                      .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount())));
-        const QString small = mapovnik::deckTooSmallProblem(document.completeCount());
+        if (!fitted.isEmpty())
+            printOut(fitted);
+        const QString small = mapovnik::deckTooSmallProblem(document.completeCount(), folderDeckInfo(folder).quartets);
         if (!small.isEmpty())
             printOut(small);
         return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;

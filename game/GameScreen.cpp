@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "base/Error.h"
+#include "content/Deck.h"
 #include "content/GameLayout.h"
 #include "platform/Sound.h"
 #include "widgets/ErrorGuard.h"
@@ -9,7 +10,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -95,7 +98,6 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     : Screen(owner, QStringLiteral("FKvarteto"))
     , m_game(game)
     , m_content(content)
-    , m_drawnDeal(game.dealNumber())
 {
     page()->setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), layout::ScreenFont.pixelHeight));
 
@@ -120,15 +122,15 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     helpButton = imageButton(page(), layout::HelpButton, QStringLiteral("Nápověda"));
     remainingLabel = text(page(), layout::RemainingLabel, layout::CountFont, Label::Align::Left,
                         QStringLiteral("Zbývá kvartet:  20"));
-    for (int k = 1; k <= 30; ++k)
-        pips[k - 1] = new ImageControl(page(), layout::pip(k));
+    // The pips overlap nothing, so where they stand among the controls
+    // changes nothing on the screen.
+    for (int k = 1; k <= layout::PipCount; ++k)
+        pips[std::size_t(k - 1)] = new ImageControl(page(), layout::pip(k));
     scoreTitle = text(page(), layout::ScoreTitle, layout::CountFont, Label::Align::Left,
                        QStringLiteral("Počet bodů:"));
     scoreTitle->setAutoSize(true);
     scoreLabel = text(page(), layout::ScoreLabel, layout::CountFont, Label::Align::Left,
                        QStringLiteral("5"));
-    for (int k = 31; k <= 35; ++k)
-        pips[k - 1] = new ImageControl(page(), layout::pip(k));
     nextButton = imageButton(page(), layout::NextButton, QStringLiteral("Pokračovat"));
     nextButton->hide();
     rightLabel = text(page(), layout::RightLabel, layout::VerdictFont, Label::Align::Centre,
@@ -142,8 +144,6 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     explanation = text(page(), layout::Explanation, layout::ExplanationFont, Label::Align::Centre);
     explanation->hide();
     fiftyFiftyButton = imageButton(page(), layout::FiftyFiftyButton, QStringLiteral("Nápověda 50:50"));
-    for (int k = 36; k <= 40; ++k)
-        pips[k - 1] = new ImageControl(page(), layout::pip(k));
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         marks[std::size_t(slot - 1)] = new AnswerMark(page(), layout::answerMark(slot));
         marks[std::size_t(slot - 1)]->hide();
@@ -162,18 +162,24 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
     connect(candidates[2], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate3Clicked));
     connect(candidates[3], &ImageControl::clicked, this, guarded(this, &GameScreen::candidate4Clicked));
 
-    connect(&m_game, &QuartetGame::changed, this, &GameScreen::drawOnChange);
+    // What the game tells is drawn as it happens. A picture that cannot be
+    // loaded stops the drawing of that event and is shown in the error box,
+    // as any event handler's failure is.
+    connect(&m_game, &QuartetGame::dealt, this, guarded(this, &GameScreen::drawDeal));
+    connect(&m_game, &QuartetGame::answered, this, [this](bool right) { runHandler(this, [&] { drawAnswer(right); }); });
+    connect(&m_game, &QuartetGame::fiftyFiftyUsed, this, guarded(this, &GameScreen::drawFiftyFifty));
     connect(&m_game, &QuartetGame::finished, this, &GameScreen::resultsScreenRequested);
 
     // The new game's score and count are on show before anything that can
     // fail: a start that stops at a missing file must not show the layout's
     // sample score.
     finishCreation([this] {
-        play([this] {
-            m_game.reset();
-            loadButtons();
-            m_game.start(m_content);
-        });
+        m_game.reset();
+        drawWaiting();
+        loadButtons();
+        auto deck = std::make_unique<Deck>();
+        loadDeck(m_content, *deck);
+        m_game.start(*deck, m_content.info());
     });
 }
 
@@ -207,18 +213,18 @@ void GameScreen::helpButtonClicked()
 
 void GameScreen::nextButtonClicked()
 {
-    play([this] { m_game.next(); });
+    m_game.next();
 }
 
 void GameScreen::fiftyFiftyButtonClicked()
 {
-    play([this] { m_game.useFiftyFifty(); });
+    m_game.useFiftyFifty();
 }
 
-void GameScreen::candidate1Clicked() { play([this] { m_game.answer(1); }); }
-void GameScreen::candidate2Clicked() { play([this] { m_game.answer(2); }); }
-void GameScreen::candidate3Clicked() { play([this] { m_game.answer(3); }); }
-void GameScreen::candidate4Clicked() { play([this] { m_game.answer(4); }); }
+void GameScreen::candidate1Clicked() { m_game.answer(1); }
+void GameScreen::candidate2Clicked() { m_game.answer(2); }
+void GameScreen::candidate3Clicked() { m_game.answer(3); }
+void GameScreen::candidate4Clicked() { m_game.answer(4); }
 
 void GameScreen::onClosed()
 {
@@ -247,69 +253,6 @@ void GameScreen::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void GameScreen::play(const std::function<void()> &step)
-{
-    m_drawFailure = nullptr;
-    try {
-        step();
-        replaceUnshownDeal();
-    } catch (...) {
-        m_drawFailure = nullptr;
-        throw;
-    }
-    if (m_drawFailure)
-        std::rethrow_exception(std::exchange(m_drawFailure, nullptr));
-}
-
-void GameScreen::replaceUnshownDeal()
-{
-    // A quartet is on show whole or not at all, so the player is only ever
-    // asked about what the screen shows: one whose pictures do not all load
-    // is set aside, unanswered and uncounted, and another dealt in its place
-    // until one loads whole. The first time in a game the player is told;
-    // each one is logged for the teacher.
-    QString first;
-    while (!m_unshownDeal.isEmpty()) {
-        const QString problem = std::exchange(m_unshownDeal, QString());
-        qWarning("%s", qUtf8Printable(problem));
-        if (first.isEmpty())
-            first = problem;
-        try {
-            m_game.setAside();
-        } catch (const base::Error &) {
-            drawNoQuartet();
-            throw base::Error(problem
-                        + QStringLiteral(" V balíčku už není jiné kvarteto, které by šlo ukázat celé, "
-                                         "a tak hra nemůže pokračovat."));
-        }
-    }
-    if (!first.isEmpty() && !std::exchange(m_toldSetAside, true))
-        throw base::Error(first + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné."));
-}
-
-void GameScreen::drawOnChange()
-{
-    // One failure per step: once a load has failed, nothing more is drawn
-    // until the step is over, as a handler stops at its first failure.
-    if (m_drawFailure)
-        return;
-    try {
-        draw();
-    } catch (...) {
-        m_drawFailure = std::current_exception();
-    }
-}
-
-void GameScreen::draw()
-{
-    if (m_game.isAnswered()) {
-        if (!m_answerShown)
-            drawAnswer();
-        return;
-    }
-    drawWaiting(m_game.dealNumber() != m_drawnDeal);
-}
-
 void GameScreen::loadButtons()
 {
     closeButton->loadPicture(m_content, content::CloseButton);
@@ -318,9 +261,8 @@ void GameScreen::loadButtons()
     fiftyFiftyButton->loadPicture(m_content, content::FiftyFiftyButton);
 }
 
-void GameScreen::drawWaiting(bool newDeal)
+void GameScreen::drawWaiting()
 {
-    m_answerShown = false;
     scoreLabel->setText(QString::number(m_game.score()));
     remainingLabel->setText(remainingText(m_game.remainingCount()));
     for (QWidget *answerOnly : std::initializer_list<QWidget *>{nextButton, rightLabel, wrongLabel, explanation})
@@ -336,17 +278,38 @@ void GameScreen::drawWaiting(bool newDeal)
         slotPicture(slot)->setEnabled(true);
         slotPicture(slot)->setAccessibleDescription(QStringLiteral("Možnost %1 (klávesa %1)").arg(slot));
     }
-    if (!newDeal) {
-        fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
-        return;
-    }
+}
 
-    m_drawnDeal = m_game.dealNumber();
-    if (!drawDeal())
+void GameScreen::drawDeal()
+{
+    // The replacement deals of the loop below are drawn by the loop.
+    if (m_replacingDeal)
         return;
-    const bool firstDeal = std::exchange(m_firstDeal, false);
+    drawWaiting();
+    // A quartet is on show whole or not at all, so the player is only ever
+    // asked about what the screen shows: one whose pictures do not all load
+    // is set aside, unanswered and uncounted, and another dealt in its place
+    // until one loads whole. The first time in a game the player is told;
+    // each one is logged for the teacher.
+    QString first;
+    while (!showDeal()) {
+        const QString problem = std::exchange(m_unshownDeal, QString());
+        qWarning("%s", qUtf8Printable(problem));
+        if (first.isEmpty())
+            first = problem;
+        try {
+            m_replacingDeal = true;
+            const auto replaced = qScopeGuard([this] { m_replacingDeal = false; });
+            m_game.setAside();
+        } catch (const base::Error &) {
+            drawNoQuartet();
+            throw base::Error(problem
+                              + QStringLiteral(" V balíčku už není jiné kvarteto, které by šlo ukázat celé, "
+                                               "a tak hra nemůže pokračovat."));
+        }
+    }
     fiftyFiftyButton->setVisible(!m_game.isFiftyFiftyUsed());
-    if (firstDeal) {
+    if (m_game.answeredCount() == 0) {
         drawScore();
     } else {
         // Nudging the pointer makes the platform look again at what lies
@@ -354,12 +317,26 @@ void GameScreen::drawWaiting(bool newDeal)
         const QPoint pointer = QCursor::pos();
         QCursor::setPos(pointer.x() + 1, pointer.y());
     }
+    if (!first.isEmpty() && !std::exchange(m_toldSetAside, true))
+        throw base::Error(first + QStringLiteral(" Hra toto kvarteto vynechá a rozdá místo něj jiné."));
 }
 
-bool GameScreen::drawDeal()
+void GameScreen::drawFiftyFifty()
+{
+    for (int slot = 1; slot <= CandidateSlots; ++slot) {
+        if (m_game.isRemoved(slot)) {
+            slotPicture(slot)->hide();
+            slotCaption(slot)->hide();
+            slotFrame(slot)->hide();
+        }
+    }
+    fiftyFiftyButton->hide();
+}
+
+bool GameScreen::showDeal()
 {
     // Every picture is read before any is shown: a picture that fails leaves
-    // the screen as it was, and the quartet is replaced (play()).
+    // the screen as it was, and the quartet is replaced (drawDeal()).
     std::array<ImageControl::LoadedPicture, CandidateSlots + 1> loaded;
     for (int slot = 0; slot <= CandidateSlots; ++slot) {
         const Slot &shown = m_game.slot(slot);
@@ -425,9 +402,13 @@ void GameScreen::drawScore()
 {
     const int score = m_game.score();
     scoreLabel->setText(QString::number(score));
-    for (ImageControl *pip : pips)
-        pip->loadPicture(m_content, content::PipNotEarned);
-    for (int k = int(pips.size()); k >= 1; --k) {
+    // A pip for each point the game can score.
+    const int shown = m_game.bestScore();
+    for (int k = 1; k <= int(pips.size()); ++k)
+        pips[std::size_t(k - 1)]->setVisible(k <= shown);
+    for (int k = 1; k <= shown; ++k)
+        pips[std::size_t(k - 1)]->loadPicture(m_content, content::PipNotEarned);
+    for (int k = shown; k >= 1; --k) {
         if (score >= k)
             pips[std::size_t(k - 1)]->loadPicture(m_content, content::PipEarned);
     }
@@ -444,9 +425,8 @@ void GameScreen::showMark(int slot, AnswerMark::Kind kind)
                                                                             : QStringLiteral("Tvoje volba, špatně"));
 }
 
-void GameScreen::drawAnswer()
+void GameScreen::drawAnswer(bool right)
 {
-    m_answerShown = true;
     for (int slot = 1; slot <= CandidateSlots; ++slot) {
         slotPicture(slot)->setEnabled(false);
         // Captions kept until the answer show now, for the candidates still
@@ -455,7 +435,6 @@ void GameScreen::drawAnswer()
     }
     nameCandidates();
     fiftyFiftyButton->hide();
-    const bool right = m_game.isAnswerRight();
     (right ? rightLabel : wrongLabel)->show();
     playSound(m_content.filePath(right ? content::RightSound : content::WrongSound));
     if (right)

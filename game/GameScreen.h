@@ -14,11 +14,11 @@
 namespace mapovnik {
 
 // The game screen: the big picture and four candidates with their captions
-// and frames, the feedback labels, the explanation line, the score with its
-// 40 pips, the count of quartets to go and four image buttons. Its creation
-// starts a game on `game`; it draws the game's state whenever the game
-// changes and turns clicks and keys into the game's steps. It holds no game
-// state of its own.
+// and frames, the feedback labels, the explanation line, the score with a
+// pip for each point the game can score, the count of quartets to go and
+// four image buttons. Its creation reads the deck and starts a game on
+// `game`; it draws what the game tells as it happens and turns clicks and
+// keys into the game's steps. It holds no game state of its own.
 class GameScreen : public Screen
 {
     Q_OBJECT
@@ -47,7 +47,8 @@ public:
     ImageControl *nextButton;
     Label *rightLabel, *wrongLabel, *explanation;
     ImageControl *fiftyFiftyButton;
-    // pips[k - 1] is score pip k, 1 leftmost.
+    // pips[k - 1] is score pip k, 1 leftmost; those past the game's best
+    // score are hidden.
     std::array<ImageControl *, layout::PipCount> pips{};
     // marks[n - 1] marks candidate n after an answer; stacked over all else.
     std::array<AnswerMark *, 4> marks{};
@@ -72,7 +73,7 @@ public:
 
 
 Q_SIGNALS:
-    // The next click after the 20th answer asks for the results screen of a
+    // The next click after the last answer asks for the results screen of a
     // game that scored `score`. The shell, which creates the game screen,
     // connects this to createResultsScreen() of results/ResultsScreen.h.
     void resultsScreenRequested(int score);
@@ -85,27 +86,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Runs a step of the game; a picture that the drawing after it could not
-    // load is thrown from here, inside the click's error guard.
-    void play(const std::function<void()> &step);
-    // Draws what changed in the game since the last drawing, in the order
-    // the player sees it change. The pictures of a new deal and the pips of
-    // a new score are loaded from their files; the first that cannot be
-    // loaded stops the drawing there, leaving what comes after it as it was.
-    void draw();
-    void drawOnChange();
+    // Each draws what the game told, in the order the player sees it
+    // change. The pictures of a deal and the pips of a new score are loaded
+    // from their files; the first that cannot be loaded throws, leaving what
+    // comes after it as it was.
+    void drawWaiting();
+    void drawDeal();
     // Shows the five pictures and captions of the deal on show, all or none:
     // false when a picture cannot be loaded, its message in m_unshownDeal.
-    bool drawDeal();
+    bool showDeal();
     // The deal on show could not be shown and none can take its place: an
     // empty quartet that cannot be answered.
     void drawNoQuartet();
-    // Deals in place of a quartet that drawDeal() could not show, until one
-    // is shown; throws Error with what the player is told.
-    void replaceUnshownDeal();
     void drawScore();
-    void drawWaiting(bool newDeal);
-    void drawAnswer();
+    void drawFiftyFifty();
+    void drawAnswer(bool right);
     void showMark(int slot, AnswerMark::Kind kind);
     void nameCandidates();
     bool isCaptionShown(int slot) const;
@@ -114,20 +109,14 @@ private:
     QuartetGame &m_game;
     // Where the deck, pictures, sounds and help come from.
     const content::ContentRoot m_content;
-    // The drawing of a change fails inside the game's changed() signal,
-    // which must not throw; the failure waits here for play() to rethrow.
-    std::exception_ptr m_drawFailure;
-    // Why the deal on show could not be drawn (a picture's message), until
-    // play() replaces it; empty when it is on show.
+    // Why the deal on show could not be shown (a picture's message), until
+    // drawDeal() replaces it; empty when it is on show.
     QString m_unshownDeal;
     // Whether the player has been told that a quartet was set aside.
     bool m_toldSetAside = false;
-    // The deal whose pictures were drawn last (or the game's deal when the
-    // screen was made), whether the answer is on show, and whether this
-    // screen has drawn a deal yet.
-    quint64 m_drawnDeal;
-    bool m_answerShown = false;
-    bool m_firstDeal = true;
+    // Set while drawDeal() deals in place of a quartet it could not show:
+    // it draws that deal itself.
+    bool m_replacingDeal = false;
 };
 
 // The live game screen, or empty. Set by whoever creates it once its creation

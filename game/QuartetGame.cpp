@@ -2,10 +2,8 @@
 
 #include "base/Error.h"
 #include "base/Random.h"
-#include "content/ContentFiles.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace mapovnik {
 
@@ -40,20 +38,20 @@ void QuartetGame::reset()
     Q_EMIT changed();
 }
 
-void QuartetGame::start(const content::ContentRoot &content)
+void QuartetGame::start(const Deck &deck, const content::DeckInfo &info)
 {
     reset();
     // A deck that cannot give a whole game is refused before anything of it
     // is taken: the deck of the game before stays.
-    auto deck = std::make_unique<Deck>();
-    loadDeck(content, *deck);
-    QList<int> complete = completeQuartets(*deck);
-    if (const QString problem = deckTooSmallProblem(int(complete.size())); !problem.isEmpty())
+    QList<int> complete = completeQuartets(deck);
+    if (const QString problem = gamePlayProblem(int(complete.size()), info.quartets); !problem.isEmpty())
         throw base::Error(problem);
-    m_deck = *deck;
+    m_deck = deck;
     m_playable = std::move(complete);
-    m_captionsAfterAnswer = content.info().captionsAfterAnswer;
+    m_captionsAfterAnswer = info.captionsAfterAnswer;
+    m_quartets = info.quartets;
     dealQuartet();
+    Q_EMIT dealt();
     Q_EMIT changed();
 }
 
@@ -63,9 +61,11 @@ void QuartetGame::answer(int slot)
         return;
     m_chosenSlot = slot;
     ++m_answeredCount;
+    const bool right = m_chosenSlot == m_correctSlot;
     m_answers.append({m_onShow, m_candidateOf[std::size_t(slot)], m_fiftyFiftyUsed, m_sinceDeal.elapsed()});
-    if (m_chosenSlot == m_correctSlot)
+    if (right)
         m_score += worth();
+    Q_EMIT answered(right);
     Q_EMIT changed();
 }
 
@@ -86,6 +86,7 @@ void QuartetGame::useFiftyFifty()
         second = base::random(CandidateSlots) + 1;
     m_removed[std::size_t(first)] = true;
     m_removed[std::size_t(second)] = true;
+    Q_EMIT fiftyFiftyUsed();
     Q_EMIT changed();
 }
 
@@ -98,6 +99,7 @@ void QuartetGame::next()
         return;
     }
     dealQuartet();
+    Q_EMIT dealt();
     Q_EMIT changed();
 }
 
@@ -107,6 +109,7 @@ void QuartetGame::setAside()
         return;
     dealQuartet();
     ++m_setAsideCount;
+    Q_EMIT dealt();
     Q_EMIT changed();
 }
 
@@ -116,7 +119,7 @@ void QuartetGame::dealQuartet()
     // comes up; with none left the draw could never end, so the deal refuses
     // instead. A deck of 89 complete quartets draws random(89) + 1.
     if (m_playable.isEmpty())
-        throw base::Error(deckTooSmallProblem(0));
+        throw base::Error(deckTooSmallProblem(0, m_quartets));
     if (std::all_of(m_playable.begin(), m_playable.end(), [this](int k) { return m_dealt[std::size_t(k)]; }))
         throw base::Error(QStringLiteral("Všechna kvarteta této hry už byla rozdána."));
     const auto draw = [this] { return m_playable[base::random(int(m_playable.size()))]; };
@@ -147,7 +150,6 @@ void QuartetGame::dealQuartet()
     m_fiftyFiftyUsed = false;
     m_onShow = current;
     m_sinceDeal.start();
-    ++m_dealNumber;
 }
 
 } // namespace mapovnik

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "content/ContentRoot.h"
 #include "content/Deck.h"
+#include "content/DeckArchive.h"
+#include "content/Rules.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -13,8 +14,6 @@
 namespace mapovnik {
 
 inline constexpr int CandidateSlots = 4;
-// The most a game can score: two points for each quartet.
-inline constexpr int BestScore = 2 * QuartetsPerGame;
 
 // One place of the quartet on show: slot 0 is the big picture, slots 1 to 4
 // the candidates (1 top left, 2 top right, 3 bottom left, 4 bottom right).
@@ -37,8 +36,9 @@ struct AnsweredQuartet
 
 // The rules of a game: which quartets of the deck this game has dealt, the
 // quartet on show, the answer, the score and the count. It knows nothing of
-// widgets; a screen draws it and calls its steps, and it says changed()
-// after each step that changed something.
+// widgets or files; a screen draws it and calls its steps. It says what
+// happened (dealt(), answered(), fiftyFiftyUsed(), finished()) and, after
+// each step that changed something, changed().
 //
 // One game lives as long as the program: every start() begins a new game on
 // it, and what a start that stops half-way leaves (the deck of the game
@@ -58,11 +58,12 @@ public:
     // A new game: seeds the random generator, forgets which quartets were
     // dealt, score and count 0, no quartet on show. The deck stays.
     void reset();
-    // reset(), then loads the deck of `content` and deals the first
-    // quartet. Throws Error when the deck cannot be read or has fewer than
-    // QuartetsPerGame complete quartets; the reset stays done and the deck
-    // of the game before stays.
-    void start(const content::ContentRoot &content);
+    // reset(), then takes `deck` and deals its first quartet; the game is
+    // info.quartets long and shows the candidates' captions as info says.
+    // Throws Error when the length is none of rules::GameLengths or the deck
+    // has fewer complete quartets than that; the reset stays done and the
+    // deck of the game before stays.
+    void start(const Deck &deck, const content::DeckInfo &info = {});
     // The player picks candidate `slot` (1 to 4). Ignored once the quartet is
     // answered and for a slot the 50:50 help removed.
     void answer(int slot);
@@ -98,13 +99,13 @@ public:
     int score() const { return m_score; }
     // What a right answer to the quartet on show earns: 2, or 1 after the
     // 50:50 help.
-    int worth() const { return m_fiftyFiftyUsed ? 1 : 2; }
+    int worth() const { return m_fiftyFiftyUsed ? rules::PointsAfterHelp : rules::PointsPerAnswer; }
+    // The game's length in quartets and the most it can score.
+    int quartetsPerGame() const { return m_quartets; }
+    int bestScore() const { return rules::bestScore(m_quartets); }
     int answeredCount() const { return m_answeredCount; }
-    int remainingCount() const { return QuartetsPerGame - m_answeredCount; }
-    bool isLastAnswerGiven() const { return m_answeredCount == QuartetsPerGame; }
-    // Counts the deals since the program started; a screen compares it with
-    // the deal it drew last to see that a new quartet is on show.
-    quint64 dealNumber() const { return m_dealNumber; }
+    int remainingCount() const { return m_quartets - m_answeredCount; }
+    bool isLastAnswerGiven() const { return m_answeredCount == m_quartets; }
     bool isDealt(int deckIndex) const { return m_dealt[std::size_t(deckIndex)]; }
     // The quartets of this game set aside so far.
     int setAsideCount() const { return m_setAsideCount; }
@@ -114,6 +115,14 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A quartet is on show: the first of a game (answeredCount() is 0) or
+    // the next one.
+    void dealt();
+    // The player answered the quartet on show, rightly or not; the score
+    // already counts it.
+    void answered(bool right);
+    // The 50:50 help removed two wrong candidates.
+    void fiftyFiftyUsed();
     // next() after the last answer of the game: the game is over with this
     // score.
     void finished(int score);
@@ -142,10 +151,10 @@ private:
     // The deck of this game shows its candidates' captions only after the
     // answer.
     bool m_captionsAfterAnswer = false;
+    int m_quartets = rules::DefaultQuartets;
     int m_score = 0;
     int m_answeredCount = 0;
     int m_setAsideCount = 0;
-    quint64 m_dealNumber = 0;
 };
 
 } // namespace mapovnik

@@ -1,6 +1,7 @@
 #include "results/GameRecord.h"
 
 #include "content/ContentRoot.h"
+#include "content/Rules.h"
 #include "game/QuartetGame.h"
 
 #include <QFileInfo>
@@ -207,7 +208,7 @@ GameRecord recordOfGame(const QuartetGame &game, const content::ContentRoot &con
         lines.append(deckLine(deck[std::size_t(k)]));
     record.deckFingerprint = deckFingerprint(lines);
     record.score = game.score();
-    record.bestScore = 2 * int(game.answers().size());
+    record.bestScore = rules::bestScore(int(game.answers().size()));
     for (const AnsweredQuartet &answer : game.answers()) {
         const Quartet &quartet = deck[std::size_t(answer.deckLine)];
         record.quartets.append({answer.deckLine, quartet.Captions[0],

@@ -19,15 +19,15 @@ namespace {
 
 const QString PageFileName = QStringLiteral("0.htm");
 
-QStringList gradeRows(int score)
+QStringList gradeRows(int score, int bestScore)
 {
     const QString open = QStringLiteral("<tr><td align=\"center\"><font size=\"4\">");
     const QString close = QStringLiteral("</font></td></tr>");
     if (score == 0)
         return {open + QStringLiteral("Bohužel jsi nezískal žádný bod.") + close,
                 open + QStringLiteral("Nevzdávej se a zkus to znovu.") + close};
-    if (score == 40)
-        return {open + QStringLiteral("Získáváš plný počet bodů - 40.") + close,
+    if (score == bestScore)
+        return {open + QStringLiteral("Získáváš plný počet bodů - %1.").arg(bestScore) + close,
                 open + QStringLiteral("Gratuluji!") + close};
     return {open + QStringLiteral("Získáváš ")
             + base::czechCount(score, QStringLiteral("bod"), QStringLiteral("body"), QStringLiteral("bodů"))
@@ -64,7 +64,7 @@ QString cleanPlayerName(const QString &name)
 }
 
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &contentFolder)
+                            const QString &contentFolder, int bestScore)
 {
     const QString emptyRow = QStringLiteral("<tr><td align=\"center\">&nbsp;</td></tr>");
     QStringList lines = {
@@ -81,7 +81,7 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
             + QStringLiteral("\"></td></tr>"),
         emptyRow,
     };
-    lines += gradeRows(score);
+    lines += gradeRows(score, bestScore);
     lines += QStringLiteral("</table></body></html>");
 
     QByteArray bytes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Rules.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,10 +30,12 @@ inline constexpr int MaxNameLength = 30;
 QString cleanPlayerName(const QString &name);
 
 // The bytes of the results page (windows-1250, CR LF after every line).
-// score is 0..40, pictureNumber 1..10; contentFolder, ending in "/", is the
-// content folder that holds the result picture img/hNN.jpg.
+// score is 0..bestScore, the best score of the game played; pictureNumber
+// 1..10; contentFolder, ending in "/", is the content folder that holds the
+// result picture img/hNN.jpg.
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &contentFolder);
+                            const QString &contentFolder,
+                            int bestScore = rules::bestScore(rules::DefaultQuartets));
 
 // Writes the page to TempFolder() + "0.htm", replacing any earlier one
 // (without following a link planted at that name). Throws Error on failure.

@@ -33,17 +33,15 @@ const QString Georgia = QStringLiteral("Georgia");
 // printed.
 constexpr QSize PrintedArea(850, 696);
 
-// Highest score that still gets the quieter closing song.
-constexpr int LowScoreLimit = 30;
-
 const QString WaitingText = QStringLiteral("Výsledek zatím nedošel učiteli; odešle se sám při příští hře.");
 
 } // namespace
 
-ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content)
+ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content, int bestScore)
     : Screen(owner, QStringLiteral("FHra"))
     , m_owner(owner)
     , m_score(score)
+    , m_bestScore(bestScore)
     , m_content(content)
 {
     page()->setFont(screenFont(Georgia, 13));
@@ -201,7 +199,7 @@ void ResultsScreen::nextButtonClicked()
     const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
     const QString name = cleanPlayerName(nameEdit->text());
-    const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder);
+    const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder, m_bestScore);
     QString written;
     try {
         written = writeResultsPageBytes(page);
@@ -222,7 +220,8 @@ void ResultsScreen::nextButtonClicked()
     // A lab where many play at once may have the closing music off for the
     // whole machine.
     if (base::Settings::value(base::keys::Music, true).toBool())
-        playSound(m_content.filePath(score <= LowScoreLimit ? content::LowScoreSong : content::HighScoreSong));
+        playSound(m_content.filePath(rules::isHighScore(score, m_bestScore) ? content::HighScoreSong
+                                                                            : content::LowScoreSong));
     sendRecord(name);
 }
 
@@ -304,9 +303,9 @@ void ResultsScreen::onClosed()
         m_owner->close();
 }
 
-void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content)
+void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content, int bestScore)
 {
-    auto *screen = new ResultsScreen(&owner, score, content);
+    auto *screen = new ResultsScreen(&owner, score, content, bestScore);
     currentResultsScreen = screen;
 }
 

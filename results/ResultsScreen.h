@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentRoot.h"
+#include "content/Rules.h"
 
 #include "platform/Printing.h"
 #include "results/ClassList.h"
@@ -33,9 +34,10 @@ class ResultsScreen : public Screen
 
 public:
     // Builds the layout, runs onCreated and shows the screen, owned by the
-    // game screen `owner`, for a game that scored `score`; its pictures and
-    // music come from `content`.
-    ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content);
+    // game screen `owner`, for a game that scored `score` of at most
+    // `bestScore`; its pictures and music come from `content`.
+    ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content,
+                  int bestScore = rules::bestScore(rules::DefaultQuartets));
 
     ImageControl *closeButton;
     QLineEdit *nameEdit;
@@ -87,6 +89,8 @@ private:
     // Whether this screen's record is still waiting.
     bool m_recordWaiting = false;
     int m_score;
+    // The most the game played could score.
+    int m_bestScore;
     const content::ContentRoot m_content;
 };
 
@@ -96,6 +100,7 @@ extern QPointer<ResultsScreen> currentResultsScreen;
 // Creates the results screen of a game that scored `score`, owned by the
 // game screen `owner`, with its pictures and music from `content`, shows it
 // and stores it in currentResultsScreen.
-void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content);
+void createResultsScreen(QWidget &owner, int score, const content::ContentRoot &content,
+                         int bestScore = rules::bestScore(rules::DefaultQuartets));
 
 } // namespace mapovnik

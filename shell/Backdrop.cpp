@@ -1,6 +1,7 @@
 #include "shell/Backdrop.h"
 
 #include "base/Error.h"
+#include "base/Settings.h"
 #include "platform/WindowSystem.h"
 #include "shell/IntroScreen.h"
 #include "widgets/ErrorGuard.h"
@@ -38,6 +39,16 @@ Backdrop::Backdrop(const QString &deckPath)
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, later);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, later);
 
+    // The shelf is listed while the intro is made: a share that does not
+    // answer holds only its own thread.
+    const QString shipped = content::ContentRoot::shippedFolder();
+    m_deckOnShelf = m_deckPath.isEmpty() ? shipped : m_deckPath;
+    m_shelf = new content::DeckShelf({{shipped, content::ShelfPlace::Shipped}, {m_deckPath, content::ShelfPlace::Own}},
+                                     content::DeckShelf::standardFolders(
+                                         shipped, base::Settings::value(base::keys::DecksFolder).toString()),
+                                     this);
+    m_shelf->start();
+
     introTimer = new QTimer(this);
     introTimer->setInterval(100);
     introTimer->setSingleShot(true);
@@ -64,7 +75,7 @@ void Backdrop::makeIntro()
         return;
     m_introState = IntroState::Making;
     openContent();
-    m_intro = new IntroScreen(this, m_content, Show::Later);
+    m_intro = newIntro(Show::Later);
     m_introState = IntroState::Made;
     // The wait ended while a box of its making was open.
     if (m_waitOver)
@@ -94,6 +105,33 @@ void Backdrop::showIntro()
         return;
     m_intro->showCreated();
     currentIntroScreen = m_intro;
+}
+
+IntroScreen *Backdrop::newIntro(Show when)
+{
+    auto *intro = new IntroScreen(this, m_content, when);
+    intro->offerShelf(m_shelf, m_deckOnShelf);
+    connect(intro, &IntroScreen::deckChosen, this,
+            [this](const QString &path) { runHandler(currentIntroScreen, [&] { playDeck(path); }); });
+    return intro;
+}
+
+void Backdrop::playDeck(const QString &path)
+{
+    const content::ContentRoot shipped = content::ContentRoot::shipped();
+    const content::ContentRoot chosen =
+        path == shipped.deckFolder() || path == content::ContentRoot::shippedFolder()
+            ? shipped
+            : content::ContentRoot::openDeck(path, shipped);
+    m_content = chosen;
+    m_deckOnShelf = path;
+    // The new intro comes over the old, which goes without its close
+    // handler (that would end the program) and with whatever lies over it.
+    QPointer<IntroScreen> old = m_intro;
+    m_intro = newIntro(Show::Now);
+    currentIntroScreen = m_intro;
+    if (old)
+        old->deleteLater();
 }
 
 void Backdrop::openContent()

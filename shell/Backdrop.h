@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentRoot.h"
+#include "content/DeckShelf.h"
 #include "widgets/Screen.h"
 
 #include <QPointer>
@@ -35,6 +36,14 @@ public:
 
     void openIntro();
 
+    // Every deck the game can offer, listed in the background from start-up
+    // on.
+    content::DeckShelf *shelf() const { return m_shelf; }
+    // Plays the deck at `path` (a deck file or content folder, as the shelf
+    // found it): its intro replaces the one shown. Throws Error when the
+    // deck cannot be opened; the intro shown stays.
+    void playDeck(const QString &path);
+
     // Puts the backdrop and every screen above it full screen on its
     // monitor.
     void placeChain();
@@ -49,6 +58,7 @@ private:
     void makeIntro();
     void showIntro();
     void openContent();
+    IntroScreen *newIntro(Show when);
     void watchMonitor(QScreen *monitor);
 
     QPointer<QScreen> m_monitor;
@@ -61,6 +71,9 @@ private:
     enum class IntroState { None, Making, Made, Shown };
     IntroState m_introState = IntroState::None;
     QPointer<IntroScreen> m_intro;
+    content::DeckShelf *m_shelf;
+    // The deck played, by its path on the shelf.
+    QString m_deckOnShelf;
     // The timer has ended its wait.
     bool m_waitOver = false;
 };

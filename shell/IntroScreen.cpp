@@ -7,11 +7,14 @@
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
+#include "shell/ShelfScreen.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
 
 #include <QKeyEvent>
+
+#include <utility>
 
 namespace mapovnik {
 
@@ -37,11 +40,15 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Sh
     teaserFrames[1] = new Frame(page(), {594, 110, 404, 304});
     teasers[1] = new ImageControl(page(), {596, 112, 400, 300});
     startButton->setKeyName(QStringLiteral("Enter"));
+    decksButton = imageButton(page(), {711, 8, 65, 65}, QStringLiteral("Jiný balíček"));
+    decksButton->setKeyName(QStringLiteral("B"));
+    decksButton->hide();
 
     connect(closeButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::closeButtonClicked));
     connect(infoButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::infoButtonClicked));
     connect(helpButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::helpButtonClicked));
     connect(startButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::startButtonClicked));
+    connect(decksButton, &ImageControl::clicked, this, guarded(this, &IntroScreen::decksButtonClicked));
 
     finishCreation([this] { onCreated(); }, when);
 }
@@ -109,9 +116,10 @@ void IntroScreen::loadDeckPictures()
 
 void IntroScreen::startButtonClicked()
 {
-    // A deck too small for a game is said so here, and no game screen opens
-    // on it. A deck that cannot be read at all is the game screen's to
-    // report, as any file it cannot load.
+    // A deck too small for its game, or asking for a game of a length there
+    // is none of, is said so here, and no game screen opens on it. A deck
+    // that cannot be read at all is the game screen's to report, as any file
+    // it cannot load.
     Deck deck;
     bool readable = true;
     try {
@@ -120,7 +128,8 @@ void IntroScreen::startButtonClicked()
         readable = false;
     }
     if (readable) {
-        if (const QString problem = deckTooSmallProblem(int(completeQuartets(deck).size())); !problem.isEmpty())
+        const QString problem = gamePlayProblem(int(completeQuartets(deck).size()), m_content.info().quartets);
+        if (!problem.isEmpty())
             throw base::Error(problem);
     }
     createGameScreen(this, m_content);
@@ -136,6 +145,41 @@ void IntroScreen::infoButtonClicked()
     OpenPage(this, m_content, content::InfoPage);
 }
 
+void IntroScreen::offerShelf(const content::DeckShelf *shelf, const QString &deckOnShelf)
+{
+    m_shelf = shelf;
+    m_deckOnShelf = deckOnShelf;
+    if (shelf)
+        connect(shelf, &content::DeckShelf::changed, this, &IntroScreen::updateDecksButton);
+    updateDecksButton();
+}
+
+void IntroScreen::updateDecksButton()
+{
+    const bool offered = m_shelf && m_shelf->playableCount() > 1;
+    if (offered && !std::exchange(m_decksPictureRead, true)) {
+        // Read once it is first shown: a game with one deck never reads it.
+        // Without its picture it keeps its place, pointer and click.
+        try {
+            decksButton->loadPicture(m_content, content::DecksButton);
+        } catch (const base::Error &error) {
+            qWarning("%s", qUtf8Printable(error.message()));
+        }
+    }
+    decksButton->setVisible(offered);
+}
+
+void IntroScreen::decksButtonClicked()
+{
+    if (!m_shelf || currentShelfScreen)
+        return;
+    auto *shelf = new ShelfScreen(this, *m_shelf, m_content, m_deckOnShelf);
+    connect(shelf, &ShelfScreen::deckChosen, this, [this](const QString &path) {
+        if (path != m_deckOnShelf)
+            Q_EMIT deckChosen(path);
+    });
+}
+
 void IntroScreen::closeButtonClicked()
 {
     close();
@@ -144,6 +188,11 @@ void IntroScreen::closeButtonClicked()
 void IntroScreen::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    case Qt::Key_B:
+        event->accept();
+        if (!event->isAutoRepeat())
+            decksButton->click();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentRoot.h"
+#include "content/DeckShelf.h"
 #include "widgets/Controls.h"
 #include "widgets/Screen.h"
 
@@ -34,19 +35,34 @@ public:
     std::array<Frame *, 4> teaserFrames{};
     ImageControl *logo, *closeButton, *infoButton, *helpButton, *startButton;
     std::array<ImageControl *, 4> teasers{};
+    // The button to the shelf, over all the others; shown only while the
+    // shelf offers more than one deck to play.
+    ImageControl *decksButton;
+
+    // Offers the decks of `shelf` (which outlives the intro) through the
+    // decks button, with the deck at `deckOnShelf` (its path on the shelf)
+    // as the one being played.
+    void offerShelf(const content::DeckShelf *shelf, const QString &deckOnShelf);
 
     void onCreated();
     void startButtonClicked();
     void helpButtonClicked();
     void infoButtonClicked();
     void closeButtonClicked();
+    void decksButtonClicked();
 
+Q_SIGNALS:
+    // The player chose the deck at `path` on the shelf.
+    void deckChosen(const QString &path);
+
+public:
     // The desktop session is ending (log-off, shut-down): the intro answers
     // with the exit question; true when the player answered "Ano".
     bool sessionMayEnd() { return mayClose(); }
 
 protected:
-    // Enter or Space starts a game, as a click on the start button.
+    // Enter or Space starts a game, as a click on the start button; B opens
+    // the shelf, as a click on the decks button.
     void keyPressEvent(QKeyEvent *event) override;
     bool mayClose() override;
     void onClosed() override;
@@ -55,7 +71,12 @@ private:
     void loadTeasers();
     void loadDeckPictures();
 
+    void updateDecksButton();
+
     const content::ContentRoot m_content;
+    QPointer<const content::DeckShelf> m_shelf;
+    QString m_deckOnShelf;
+    bool m_decksPictureRead = false;
 };
 
 // The live intro screen, or empty.

@@ -16,12 +16,11 @@ QuartetGame &programGame()
 GameScreen *createGameScreen(QWidget *owner, const content::ContentRoot &content)
 {
     auto *game = new GameScreen(owner, programGame(), content);
-    QObject::connect(game, &GameScreen::resultsScreenRequested, game,
-                     [game, content](int score) {
-                         createResultsScreen(*game, score, content);
-                         if (currentResultsScreen)
-                             currentResultsScreen->setRecord(recordOfGame(programGame(), content));
-                     });
+    QObject::connect(game, &GameScreen::resultsScreenRequested, game, [game, content](int score) {
+        createResultsScreen(*game, score, content, programGame().bestScore());
+        if (currentResultsScreen)
+            currentResultsScreen->setRecord(recordOfGame(programGame(), content));
+    });
     currentGameScreen = game;
     return game;
 }

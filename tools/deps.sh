@@ -38,6 +38,7 @@ test_packages=(
     fonts-dejavu-core                 # fonts the content generator draws with
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
     debootstrap                       # a fresh Debian 12 root to install the package into
+    python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
 
 case "${1:-build}" in

@@ -245,7 +245,7 @@ rm -rf "$portable" && mkdir -p "$portable"
 built=$out/build
 cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-editor.com "$built"/mapovnik-check.exe \
     "$portable"/
-cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/zemepis.kvarteto "$portable"/
+cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
 # The offscreen platform: the checker and the editor's --import and --pack
 # draw and measure without a window on it.

@@ -99,7 +99,7 @@ void makeCleanFolder(const QString &root)
     for (int n = 1; n <= 10; ++n)
         writePicture(root + QStringLiteral("/img/h%1.jpg").arg(n, 2, 10, QChar('0')), {280, 280}, "JPEG");
     writePicture(root + "/img/logo.bmp", {630, 100}, "BMP");
-    for (const char *b : {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint"})
+    for (const char *b : {"bstart", "binfo", "bclose", "bhelp", "bnext", "b50", "bprint", "bdecks"})
         writePicture(root + "/img/" + b + ".bmp", {65, 65}, "BMP");
     writePicture(root + "/img/point0.bmp", {20, 40}, "BMP");
     writePicture(root + "/img/point1.bmp", {20, 40}, "BMP");
@@ -347,6 +347,23 @@ void TestContentCheck::brokenFolderIsReported_data()
                           deckBytes(cleanDeckLines().mid(0, 19) << "big;Praha;c1;Česko;c2;;c3;Polsko;c4;Maďarsko"));
            })
         << QList<Expected>{{deck, 20, 6, "chybí popisek"}, {deck, 0, 0, "jen 19 kvartet"}};
+    // A deck of 14 plays games of 10 when deck.ini says so, and not of 15;
+    // a length no game has is the fault of deck.ini.
+    QTest::newRow("deck of 14 quartets for games of 10")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 14)));
+               writeBytes(root + "/deck.ini", "[deck]\nquartets=10\n");
+           })
+        << QList<Expected>{};
+    QTest::newRow("deck of 14 quartets for games of 15")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/data.csv", deckBytes(cleanDeckLines().mid(0, 14)));
+               writeBytes(root + "/deck.ini", "[deck]\nquartets=15\n");
+           })
+        << QList<Expected>{{deck, 0, 0, "jen 14 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 15."}};
+    QTest::newRow("game of a length there is none of")
+        << Mutation([](const QString &root) { writeBytes(root + "/deck.ini", "[deck]\nquartets=12\n"); })
+        << QList<Expected>{{"deck.ini", 0, 0, "Hra balíčku nemůže mít 12 kvartet (deck.ini, quartets), jen 10, 15 nebo 20 kvartet."}};
     QTest::newRow("empty deck file")
         << Mutation([](const QString &root) { writeBytes(root + "/obj/data.csv", ""); })
         << QList<Expected>{{deck, 0, 0, "jen 0 kvartet"}};

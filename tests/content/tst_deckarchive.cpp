@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #ifndef Q_OS_WIN
+#include "TestFiles.h"
 #include "FullDisk.h"
 #endif
 
@@ -36,13 +37,6 @@ using namespace mapovnik;
 using namespace mapovnik::content;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -221,6 +215,17 @@ void TestDeckArchive::deckInfo()
     QCOMPARE(parseDeckInfo(deckInfoBytes(flags)), flags);
     QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
     QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
+
+    // The game's length: 20 unless said, written only when not 20, and a
+    // value that is no length is kept as read for the checks to name.
+    QCOMPARE(info.quartets, 20);
+    QVERIFY(!deckInfoBytes(info).contains("quartets"));
+    DeckInfo shorter = parseDeckInfo("[deck]\nquartets = 10\n");
+    QCOMPARE(shorter.quartets, 10);
+    QVERIFY(deckInfoBytes(shorter).contains("quartets=10\n"));
+    QCOMPARE(parseDeckInfo(deckInfoBytes(shorter)), shorter);
+    QCOMPARE(parseDeckInfo("[deck]\nquartets=17\n").quartets, 17);
+    QCOMPARE(parseDeckInfo("[deck]\nquartets=deset\n").quartets, 0);
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()

@@ -39,15 +39,15 @@ holds_for 1 one_window FKvarteto || fail "$(windows_titled FKvarteto) game scree
 log "twenty answers, each candidate double clicked, then a burst on next"
 window_origin FKvarteto
 wait_quartet
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     burst 2 ${CANDIDATE_POINT[CORRECT]/,/ }
     wait_answered
-    if ((q < 20)); then
+    if ((q < QUARTETS_PER_GAME)); then
         burst 2 ${NEXT_POINT/,/ }
         wait_quartet
     fi
 done
-expect_pips 40
+expect_pips "$BEST_SCORE"
 burst 10 ${NEXT_POINT/,/ }
 wait_window FHra
 holds_for 1 one_window FHra || fail "$(windows_titled FHra) results screens after ten clicks on next"

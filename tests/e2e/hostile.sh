@@ -253,11 +253,11 @@ done
 
 start_good_game
 [ "$(counters)" = "$FRESH" ] || fail "the good game does not start at 20 quartets to come and 0 points"
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     click ${CANDIDATE_POINT[CORRECT]/,/ }
     wait_answered
     expect_pips $((2 * q))
-    if ((q < 20)); then
+    if ((q < QUARTETS_PER_GAME)); then
         click ${NEXT_POINT/,/ }
         wait_for 10 quartet_waiting || fail "no quartet after $q answers (the results came early?)"
         window_shown FHra && fail "the results after $q answers"

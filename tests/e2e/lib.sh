@@ -501,14 +501,15 @@ ink() {
 # labels, on the pips, and the explanation line: BIG_POINT, CANDIDATE_POINT,
 # FRAME_POINT, NEXT_POINT, FIFTY_POINT, RIGHT_POINT, WRONG_POINT, CLOSE_POINT,
 # HELP_POINT, PIP_POINTS, EXPLANATION_RECT, from the game screen's layout
-# table (content/GameLayout.h).
+# table (content/GameLayout.h), and the shipped game's QUARTETS_PER_GAME,
+# BEST_SCORE and PIP_COUNT (content/Rules.h).
 GAME_LAYOUT=$("$E2E_TOOL" layout) || fail "e2e_tool layout failed"
 eval "$GAME_LAYOUT"
 INFO_POINT=823,40        # BInfo, intro
 START_POINT=511,420      # BStart, intro
 
 # Reads the game screen from a new screenshot into BIG, CANDIDATE[1..4],
-# FRAME[1..4], NEXT, FIFTY, RIGHT_LABEL, WRONG_LABEL, PIP[1..40], EXPLANATION
+# FRAME[1..4], NEXT, FIFTY, RIGHT_LABEL, WRONG_LABEL, PIP[1..PIP_COUNT], EXPLANATION
 # (ink in the explanation line) and CORRECT (the slot whose picture has the
 # big picture's colour, 0 when not exactly one has).
 read_game() {
@@ -516,7 +517,7 @@ read_game() {
     local values
     mapfile -t values < <(pixels "$BIG_POINT" "${CANDIDATE_POINT[@]:1}" "${FRAME_POINT[@]:1}" "$NEXT_POINT" \
         "$FIFTY_POINT" "$RIGHT_POINT" "$WRONG_POINT" "${PIP_POINTS[@]}" "$EXPLANATION_RECT")
-    ((${#values[@]} == 54)) || fail "cannot read the game screen"
+    ((${#values[@]} == 14 + PIP_COUNT)) || fail "cannot read the game screen"
     BIG=${values[0]}
     CANDIDATE=(- "${values[@]:1:4}")
     FRAME=(- "${values[@]:5:4}")
@@ -524,8 +525,8 @@ read_game() {
     FIFTY=${values[10]}
     RIGHT_LABEL=${values[11]}
     WRONG_LABEL=${values[12]}
-    PIP=(- "${values[@]:13:40}")
-    EXPLANATION=${values[53]}
+    PIP=(- "${values[@]:13:PIP_COUNT}")
+    EXPLANATION=${values[13 + PIP_COUNT]}
     CORRECT=0
     local s matches=0
     for s in 1 2 3 4; do
@@ -584,11 +585,12 @@ wait_answered() {
     wait_for 10 answered || fail "the answer was not shown (next button $NEXT)"
 }
 
-# Checks that pips 1..$1 are earned and the rest not.
+# Checks that pips 1..$1 are earned, the rest up to the game's best score
+# ($2, the shipped game's by default) not, and those past it not shown.
 expect_pips() {
-    local k want
-    for ((k = 1; k <= 40; k++)); do
-        if ((k <= $1)); then want=$COLOUR_PIP_ON; else want=$COLOUR_PIP_OFF; fi
+    local k want best=${2:-$BEST_SCORE}
+    for ((k = 1; k <= PIP_COUNT; k++)); do
+        if ((k <= $1)); then want=$COLOUR_PIP_ON; elif ((k <= best)); then want=$COLOUR_PIP_OFF; else want=$WHITE; fi
         near "${PIP[k]}" "$want" || fail "score $1: pip $k is ${PIP[k]}, expected $want"
     done
 }
@@ -616,11 +618,13 @@ colour_count() {
     "$E2E_TOOL" colour "$SHOT" $((OX + $1)) $((OY + $2)) "$3" "$4" $5
 }
 
-# After the 20th right answer of a game: the results screen with the default
-# name, its page for 40 points, then its close button, which closes the
-# results and the game screen.
+# After the last right answer of a game: the results screen with the default
+# name, its page for full marks ($1, the shipped game's best score by
+# default), then its close button, which closes the results and the game
+# screen.
 finish_with_full_marks() {
-    log "results: full marks"
+    local best=${1:-$BEST_SCORE}
+    log "results: full marks, $best"
     click ${NEXT_POINT/,/ }
     wait_window FHra
     window_origin FHra
@@ -631,8 +635,8 @@ finish_with_full_marks() {
     wait_for 10 results_name_entry_shown || fail "the name entry was not shown"
     click 732 384
     wait_for 10 test -f "$RESULTS_PAGE" || fail "no results page"
-    "$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' 40 "$APP_DIR/" >/dev/null ||
-        fail "the results page is not the page for \"Jan Novák\" with 40 points"
+    "$E2E_TOOL" page "$RESULTS_PAGE" 'Jan Novák' "$best" "$APP_DIR/" "$best" >/dev/null ||
+        fail "the results page is not the page for \"Jan Novák\" with $best points"
     click ${CLOSE_POINT/,/ }
     wait_window_gone FHra
     wait_window_gone FKvarteto

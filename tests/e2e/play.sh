@@ -107,7 +107,7 @@ window_origin FKvarteto
 wait_quartet
 expect_pips 0
 PLAN=(R R W R R R R F R R W R R R R R W R R R)
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     play_quartet "${PLAN[q - 1]}" "$q"
     if ((q == 1)); then
         # Once answered, the quartet takes no second answer.
@@ -119,7 +119,7 @@ for ((q = 1; q <= 20; q++)); do
         }
         holds_for 1 answer_unchanged || fail "a second click after the answer changed the screen"
     fi
-    if ((q < 20)); then next_quartet; fi
+    if ((q < QUARTETS_PER_GAME)); then next_quartet; fi
 done
 ((SCORE == 33)) || fail "score $SCORE, the plan gives 33"
 
@@ -194,7 +194,7 @@ window_origin FKvarteto
 wait_quartet
 # The keypad's digits as Num Lock off gives them: End, Down, Page Down, Left.
 KEYPAD=(- KP_End KP_Down KP_Next KP_Left)
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     if ((q == 3)); then
         press h
         fifty_by_key() {
@@ -209,7 +209,7 @@ for ((q = 1; q <= 20; q++)); do
     near "$WRONG_LABEL" "$RED" || fail "game 2, quartet $q: no \"Špatně\""
     near "${FRAME[slot]}" "$RED" 40 || fail "game 2, quartet $q: key $slot did not answer slot $slot"
     expect_pips 0
-    if ((q < 20)); then
+    if ((q < QUARTETS_PER_GAME)); then
         if ((q % 2)); then press Return; else press space; fi
         wait_quartet
     fi

@@ -30,27 +30,19 @@ chmod 0555 "$SHARED"
 before=$(stat -c "%n %s %.9Y" "$SHARED" "$SHARED"/*)
 PROGRAM_ARGS=("$DECK_FILE")
 
-# The quartets are the fixture's six colours: a big picture and its partner
-# share one, the wrong candidates have three others.
-QUARTET_COLOUR_0='220 50 50'
-QUARTET_COLOUR_1='40 160 60'
-QUARTET_COLOUR_2='50 80 220'
-QUARTET_COLOUR_3='230 200 40'
-QUARTET_COLOUR_4='150 60 180'
-QUARTET_COLOUR_5='40 190 200'
-QUARTET_COLOURS=6
+source "$(dirname "$0")/fixture_colours.sh"
 
 start_program
 start_game
 SCORE=0
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     click ${CANDIDATE_POINT[CORRECT]/,/ }
     wait_answered
     near "$RIGHT_LABEL" "$LIME" || fail "quartet $q: the partner of the big picture was not taken as right"
     SCORE=$((SCORE + 2))
     expect_pips "$SCORE"
     ((EXPLANATION > 0)) || fail "quartet $q: no explanation line"
-    if ((q < 20)); then next_quartet; fi
+    if ((q < QUARTETS_PER_GAME)); then next_quartet; fi
 done
 
 finish_with_full_marks

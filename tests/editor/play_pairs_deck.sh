@@ -48,7 +48,7 @@ start_program
 start_game
 SCORE=0
 DEALT=()
-for ((q = 1; q <= 20; q++)); do
+for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do
     for seen in "${DEALT[@]}"; do
         if near "$BIG" "$seen"; then fail "quartet $q: the pair of colour $BIG was dealt twice"; fi
     done
@@ -65,7 +65,7 @@ for ((q = 1; q <= 20; q++)); do
     near "$RIGHT_LABEL" "$LIME" || fail "quartet $q: the partner of the big picture was not taken as right"
     SCORE=$((SCORE + 2))
     expect_pips "$SCORE"
-    if ((q < 20)); then next_quartet; fi
+    if ((q < QUARTETS_PER_GAME)); then next_quartet; fi
 done
 
 finish_with_full_marks

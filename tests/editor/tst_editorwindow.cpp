@@ -56,7 +56,7 @@ public:
         suggestedDeckFile = suggested;
         return next(deckFiles);
     }
-    std::optional<content::DeckInfo> deckInfo(QWidget *, const content::DeckInfo &) override
+    std::optional<content::DeckInfo> deckInfo(QWidget *, const content::DeckInfo &, int) override
     {
         ++asked;
         return infos.isEmpty() ? std::nullopt : infos.takeFirst();
@@ -877,13 +877,85 @@ private Q_SLOTS:
                     if (button->text() == QStringLiteral("Uložit"))
                         QTest::mouseClick(button, Qt::LeftButton);
             });
-            const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current);
+            const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current, DeckSize);
             QVERIFY(seen);
             QVERIFY(info);
             content::DeckInfo expected = current;
             expected.captionsAfterAnswer = !before;
             QCOMPARE(*info, expected);
         }
+    }
+
+    // "Údaje o balíčku" offers the game's length and checks the deck against
+    // it as the teacher picks: a deck of 14 complete quartets is too small
+    // for 15, right for 10, and the length chosen comes back.
+    void deckInfoOffersTheGameLength()
+    {
+        content::DeckInfo current;
+        current.title = QStringLiteral("Kraje ČR");
+        QStringList problems;
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *length = dialog->findChild<QComboBox *>(QStringLiteral("gameLength"));
+            auto *problem = dialog->findChild<QLabel *>(QStringLiteral("gameLengthProblem"));
+            QVERIFY(length && problem);
+            for (int i = 0; i < length->count(); ++i)
+                offered << length->itemText(i);
+            const auto seen = [&] { problems << (problem->isVisible() ? problem->text() : QString()); };
+            seen(); // 20, the default
+            length->setFocus();
+            QTest::keyClick(length, Qt::Key_Up); // 15
+            seen();
+            QTest::keyClick(length, Qt::Key_Up); // 10
+            seen();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Uložit"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        const std::optional<content::DeckInfo> info = DialogChooser().deckInfo(m_window.get(), current, 14);
+        QVERIFY(info);
+        QCOMPARE(offered, QStringList({"10 kvartet", "15 kvartet", "20 kvartet"}));
+        QCOMPARE(problems, QStringList({"Balíček má jen 14 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.",
+                                        "Balíček má jen 14 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 15.",
+                                        QString()}));
+        content::DeckInfo expected = current;
+        expected.quartets = 10;
+        QCOMPARE(*info, expected);
+    }
+
+    // An SVG of thousands of large overlapping transparent shapes, small
+    // in bytes, would take minutes to draw: it is drawn off the window's
+    // thread, and "Zrušit" stops it at the next shape, the quartet as it was.
+    void heavySvgCancelled()
+    {
+        QString svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"3000\">\n";
+        QRandomGenerator random(7);
+        for (int i = 0; i < 19000; ++i) {
+            svg += "<polygon fill-opacity=\"0.3\" fill=\"#" + QString::number(random.bounded(0x1000000), 16) + "\" points=\"";
+            for (int p = 0; p < 36; ++p)
+                svg += QStringLiteral("%1,%2 ").arg(random.bounded(4000)).arg(random.bounded(3000));
+            svg += "\"/>\n";
+        }
+        svg += "</svg>\n";
+        QFile file(m_dir.filePath("tezky.svg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg.toUtf8());
+        file.close();
+
+        m_window->showQuartet(3);
+        const Quartet before = m_window->document()->quartet(3);
+        m_window->setProgressDelay(0);
+        CancelWhenShown cancel(m_window.get(), 0);
+        m_chooser->pictures << file.fileName();
+        ModalWatcher none;
+        QTest::mouseClick(m_window->preview()->pictureSlot(0), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(cancel.clicked);
+        QCOMPARE(m_window->document()->quartet(3), before);
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(none.boxes.isEmpty());
+        QVERIFY(m_window->findChild<QProgressDialog *>() == nullptr);
     }
 
     // Saving a deck file to share, cancelled, leaves the deck file there

@@ -56,13 +56,13 @@ public:
         return mapovnik::createGameScreen(m_intro.get(), content());
     }
 
-    // The results screen as the shell opens it after the 20th answer, for a
-    // game that scored `score`. The draw of the result picture will give
-    // `picture` (1..10).
-    mapovnik::ResultsScreen *openResults(int score, int picture = 3)
+    // The results screen as the shell opens it after the last answer, for a
+    // game that scored `score` of at most `best`. The draw of the result
+    // picture will give `picture` (1..10).
+    mapovnik::ResultsScreen *openResults(int score, int picture = 3, int best = 40)
     {
         mapovnik::GameScreen *game = startGame(picture);
-        mapovnik::createResultsScreen(*game, score, content());
+        mapovnik::createResultsScreen(*game, score, content(), best);
         return mapovnik::currentResultsScreen;
     }
 

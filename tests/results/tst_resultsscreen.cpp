@@ -152,11 +152,20 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic_data()
     QTest::addColumn<QString>("grade");
     QTest::addColumn<bool>("printable");
     QTest::addColumn<QString>("music");
-    QTest::newRow("0") << 0 << "Bohužel jsi nezískal žádný bod." << false << "snd/song0.wav";
-    QTest::newRow("1") << 1 << "Získáváš 1 bod." << true << "snd/song0.wav";
-    QTest::newRow("30") << 30 << "Získáváš 30 bodů." << true << "snd/song0.wav";
-    QTest::newRow("31") << 31 << "Získáváš 31 bodů." << true << "snd/song.wav";
-    QTest::newRow("40") << 40 << "Získáváš plný počet bodů - 40." << true << "snd/song.wav";
+    QTest::addColumn<int>("best");
+    QTest::newRow("0") << 0 << "Bohužel jsi nezískal žádný bod." << false << "snd/song0.wav" << 40;
+    QTest::newRow("1") << 1 << "Získáváš 1 bod." << true << "snd/song0.wav" << 40;
+    QTest::newRow("30") << 30 << "Získáváš 30 bodů." << true << "snd/song0.wav" << 40;
+    QTest::newRow("31") << 31 << "Získáváš 31 bodů." << true << "snd/song.wav" << 40;
+    QTest::newRow("40") << 40 << "Získáváš plný počet bodů - 40." << true << "snd/song.wav" << 40;
+    // Games of 10 and 15 quartets: the livelier song above three quarters
+    // of their best, full marks at it.
+    QTest::newRow("15 of 20") << 15 << "Získáváš 15 bodů." << true << "snd/song0.wav" << 20;
+    QTest::newRow("16 of 20") << 16 << "Získáváš 16 bodů." << true << "snd/song.wav" << 20;
+    QTest::newRow("20 of 20") << 20 << "Získáváš plný počet bodů - 20." << true << "snd/song.wav" << 20;
+    QTest::newRow("22 of 30") << 22 << "Získáváš 22 bodů." << true << "snd/song0.wav" << 30;
+    QTest::newRow("23 of 30") << 23 << "Získáváš 23 bodů." << true << "snd/song.wav" << 30;
+    QTest::newRow("30 of 30") << 30 << "Získáváš plný počet bodů - 30." << true << "snd/song.wav" << 30;
 }
 
 void TestResultsScreen::noMusicWhereTheMachineTurnedItOff()
@@ -201,8 +210,9 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QFETCH(QString, grade);
     QFETCH(bool, printable);
     QFETCH(QString, music);
+    QFETCH(int, best);
 
-    QPointer<ResultsScreen> screen = m_fixture.openResults(score, 4);
+    QPointer<ResultsScreen> screen = m_fixture.openResults(score, 4, best);
     QPointer<GameScreen> game = currentGameScreen.data();
     ModalWatcher boxes;
     QTest::mouseClick(screen->nextButton, Qt::LeftButton);
@@ -218,7 +228,7 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic()
     QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(music));
 
     QCOMPARE(readFile(m_fixture.pageFile()),
-             resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, m_fixture.contentFolder()));
+             resultsPageBytes(QStringLiteral("Jan Novák"), score, 4, m_fixture.contentFolder(), best));
     const QString shown = screen->pageViewer->toPlainText();
     QVERIFY2(shown.contains(grade), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("Jan Novák")), qPrintable(shown));

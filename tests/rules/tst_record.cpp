@@ -87,10 +87,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("plan");
         QTest::addColumn<int>("score");
-        QTest::newRow("perfect") << QString(QuartetsPerGame, u'R') << 2 * QuartetsPerGame;
-        QTest::newRow("zero") << QString(QuartetsPerGame, u'W') << 0;
-        QTest::newRow("with 50:50") << QStringLiteral("FRWRRRRRRRRRRRRRRRFW").left(QuartetsPerGame)
-                                    << 2 * QuartetsPerGame - 1 - 2 - 1 - 2;
+        QTest::newRow("perfect") << QString(rules::DefaultQuartets, u'R') << 2 * rules::DefaultQuartets;
+        QTest::newRow("zero") << QString(rules::DefaultQuartets, u'W') << 0;
+        QTest::newRow("with 50:50") << QStringLiteral("FRWRRRRRRRRRRRRRRRFW").left(rules::DefaultQuartets)
+                                    << 2 * rules::DefaultQuartets - 1 - 2 - 1 - 2;
     }
 
     void recordOfAPlayedGame()
@@ -98,9 +98,11 @@ private Q_SLOTS:
         QFETCH(QString, plan);
         QFETCH(int, score);
         QuartetGame game;
-        game.start(m_content);
+        Deck deck;
+        loadDeck(m_content, deck);
+        game.start(deck, m_content.info());
         QList<int> dealt;
-        for (int q = 0; q < QuartetsPerGame; ++q) {
+        for (int q = 0; q < rules::DefaultQuartets; ++q) {
             dealt.append(game.slot(0).caption.mid(4).toInt());
             const QChar step = plan.at(q);
             if (step == u'F')
@@ -114,11 +116,11 @@ private Q_SLOTS:
 
         const GameRecord record = recordOfGame(game, m_content);
         QCOMPARE(record.score, score);
-        QCOMPARE(record.bestScore, 2 * QuartetsPerGame);
-        QCOMPARE(record.quartets.size(), QuartetsPerGame);
+        QCOMPARE(record.bestScore, 2 * rules::DefaultQuartets);
+        QCOMPARE(record.quartets.size(), rules::DefaultQuartets);
         QVERIFY(!record.deckTitle.isEmpty());
         QCOMPARE(record.deckFingerprint.size(), 32);
-        for (int q = 0; q < QuartetsPerGame; ++q) {
+        for (int q = 0; q < rules::DefaultQuartets; ++q) {
             const RecordedQuartet &quartet = record.quartets.at(q);
             const int line = dealt.at(q);
             QCOMPARE(quartet.line, line);

@@ -71,18 +71,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("score");
         QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("best"); // 0: left to the page, the shipped game's 40
 
         QTest::newRow("0") << 0 << grade("Bohu\x9e" "el jsi nez\xedskal \x9e\xe1" "dn\xfd bod.")
-                                         + grade("Nevzd\xe1vej se a zkus to znovu.");
-        QTest::newRow("1") << 1 << grade("Z\xed" "sk\xe1v\xe1\x9a 1 bod.");
-        QTest::newRow("2") << 2 << grade("Z\xed" "sk\xe1v\xe1\x9a 2 body.");
-        QTest::newRow("4") << 4 << grade("Z\xed" "sk\xe1v\xe1\x9a 4 body.");
-        QTest::newRow("5") << 5 << grade("Z\xed" "sk\xe1v\xe1\x9a 5 bod\xf9.");
-        QTest::newRow("21") << 21 << grade("Z\xed" "sk\xe1v\xe1\x9a 21 bod\xf9.");
-        QTest::newRow("22") << 22 << grade("Z\xed" "sk\xe1v\xe1\x9a 22 bod\xf9.");
-        QTest::newRow("39") << 39 << grade("Z\xed" "sk\xe1v\xe1\x9a 39 bod\xf9.");
+                                         + grade("Nevzd\xe1vej se a zkus to znovu.") << 0;
+        QTest::newRow("1") << 1 << grade("Z\xed" "sk\xe1v\xe1\x9a 1 bod.") << 0;
+        QTest::newRow("2") << 2 << grade("Z\xed" "sk\xe1v\xe1\x9a 2 body.") << 0;
+        QTest::newRow("4") << 4 << grade("Z\xed" "sk\xe1v\xe1\x9a 4 body.") << 0;
+        QTest::newRow("5") << 5 << grade("Z\xed" "sk\xe1v\xe1\x9a 5 bod\xf9.") << 0;
+        QTest::newRow("21") << 21 << grade("Z\xed" "sk\xe1v\xe1\x9a 21 bod\xf9.") << 0;
+        QTest::newRow("22") << 22 << grade("Z\xed" "sk\xe1v\xe1\x9a 22 bod\xf9.") << 0;
+        QTest::newRow("39") << 39 << grade("Z\xed" "sk\xe1v\xe1\x9a 39 bod\xf9.") << 0;
         QTest::newRow("40") << 40 << grade("Z\xed" "sk\xe1v\xe1\x9a pln\xfd po\xe8" "et bod\xf9 - 40.")
-                                           + grade("Gratuluji!");
+                                           + grade("Gratuluji!") << 0;
+        // Shorter games: full marks at their best score, which names it.
+        QTest::newRow("20 of 20") << 20 << grade("Z\xed" "sk\xe1v\xe1\x9a pln\xfd po\xe8" "et bod\xf9 - 20.")
+                                             + grade("Gratuluji!") << 20;
+        QTest::newRow("20 of 30") << 20 << grade("Z\xed" "sk\xe1v\xe1\x9a 20 bod\xf9.") << 30;
+        QTest::newRow("30 of 30") << 30 << grade("Z\xed" "sk\xe1v\xe1\x9a pln\xfd po\xe8" "et bod\xf9 - 30.")
+                                             + grade("Gratuluji!") << 30;
+        QTest::newRow("0 of 20") << 0 << grade("Bohu\x9e" "el jsi nez\xedskal \x9e\xe1" "dn\xfd bod.")
+                                             + grade("Nevzd\xe1vej se a zkus to znovu.") << 20;
     }
 
     // The whole page, byte for byte in windows-1250 with CR LF after every
@@ -91,9 +100,14 @@ private Q_SLOTS:
     {
         QFETCH(int, score);
         QFETCH(QByteArray, rows);
+        QFETCH(int, best);
         const QByteArray expected = Head + nameRow("Jan Nov\xe1k") + EmptyRow
             + pictureRow("/opt/mapovnik/img/h07.jpg") + EmptyRow + rows + Tail;
-        QCOMPARE(resultsPageBytes("Jan Novák", score, 7, "/opt/mapovnik/"), expected);
+        // The shipped game of 20 quartets, best 40, is the page's default.
+        if (best == 0)
+            QCOMPARE(resultsPageBytes("Jan Novák", score, 7, "/opt/mapovnik/"), expected);
+        else
+            QCOMPARE(resultsPageBytes("Jan Novák", score, 7, "/opt/mapovnik/", best), expected);
     }
 
     void insertedTexts_data()

@@ -1,16 +1,14 @@
-// The rules of a game on their own, by their outcomes: game start, the deal,
-// answers and their worth, the 50:50 help, the next quartet, the end of a
-// game, and the fairness of the draws.
+// The rules of a game on their own, by their outcomes, fed a deck held in
+// memory: game start, the deal, answers and their worth, the 50:50 help, the
+// next quartet, the end of a game, games of each length, and the fairness of
+// the draws.
 
 #include "base/Error.h"
 #include "base/Random.h"
 #include "game/QuartetGame.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
@@ -53,21 +51,30 @@ class RulesTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    content::ContentRoot m_content;
+    Deck m_deck;
     Draws m_draws;
 
     // Quartet k: big picture "bK" captioned "Big K", partner "cK" ("Right K"),
     // wrong candidates "wKa", "wKb", "wKc".
-    void writeDeck(int lines = DeckSize)
+    static QByteArray deckLine(int k)
+    {
+        return QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a;Wrong %1a;w%1b;Wrong %1b;w%1c;Wrong %1c").arg(k).toLatin1();
+    }
+    // A deck of `lines` such quartets.
+    static Deck deckOf(int lines)
     {
         QByteArray bytes;
         for (int k = 1; k <= lines; ++k)
-            bytes += QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a;Wrong %1a;w%1b;Wrong %1b;w%1c;Wrong %1c\r\n")
-                         .arg(k).toLatin1();
-        QFile file(m_dir.filePath("obj/data.csv"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+            bytes += deckLine(k) + "\r\n";
+        Deck deck;
+        parseDeck(bytes, deck);
+        return deck;
+    }
+    static content::DeckInfo gameOf(int quartets)
+    {
+        content::DeckInfo info;
+        info.quartets = quartets;
+        return info;
     }
 
     // Starts a game on quartet 5 with candidates 3, 1, 4, 2 in slots 1..4,
@@ -75,16 +82,14 @@ private:
     void startStandardGame(QuartetGame &game)
     {
         m_draws.values = {4, 2, 0, 3, 1};
-        game.start(m_content);
+        game.start(m_deck);
         QCOMPARE(game.correctSlot(), 2);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir(m_dir.path()).mkpath("obj"));
-        m_content = content::ContentRoot::folder(m_dir.path());
+        m_deck = deckOf(DeckSize);
     }
     void cleanupTestCase()
     {
@@ -92,7 +97,6 @@ private Q_SLOTS:
     }
     void init()
     {
-        writeDeck();
         m_draws = Draws();
         m_draws.install();
     }
@@ -104,10 +108,12 @@ private Q_SLOTS:
     {
         QuartetGame game;
         QSignalSpy changed(&game, &QuartetGame::changed);
+        QSignalSpy dealt(&game, &QuartetGame::dealt);
         m_draws.values = {4, 2, 2, 2, 0, 3, 0, 2, 0, 1};
-        game.start(m_content);
+        game.start(m_deck);
 
         QVERIFY(changed.count() >= 1);
+        QCOMPARE(dealt.count(), 1);
         QCOMPARE(m_draws.bounds, QList<int>({89, 4, 4, 4, 4, 4, 4, 4, 4, 4}));
         QCOMPARE(game.slot(0).picture, QString("b5"));
         QCOMPARE(game.slot(0).caption, QString("Big 5"));
@@ -158,9 +164,12 @@ private Q_SLOTS:
             QCOMPARE(game.worth(), 1);
         }
         QSignalSpy changed(&game, &QuartetGame::changed);
+        QSignalSpy answered(&game, &QuartetGame::answered);
         game.answer(chosen);
 
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().toBool(), chosen == 2);
         QVERIFY(game.isAnswered());
         QCOMPARE(game.chosenSlot(), chosen);
         QCOMPARE(game.isAnswerRight(), chosen == 2);
@@ -173,6 +182,7 @@ private Q_SLOTS:
             game.answer(slot);
         game.useFiftyFifty();
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(answered.count(), 1);
         QCOMPARE(game.chosenSlot(), chosen);
         QCOMPARE(game.score(), score);
         QCOMPARE(game.answeredCount(), 1);
@@ -187,8 +197,10 @@ private Q_SLOTS:
         startStandardGame(game);
         m_draws.bounds.clear();
 
+        QSignalSpy used(&game, &QuartetGame::fiftyFiftyUsed);
         m_draws.values = {1, 1, 0, 1, 0, 0, 3};
         game.useFiftyFifty();
+        QCOMPARE(used.count(), 1);
         QCOMPARE(m_draws.bounds, QList<int>({4, 4, 4, 4, 4, 4, 4}));
         QVERIFY(game.isFiftyFiftyUsed());
         QCOMPARE(game.worth(), 1);
@@ -198,6 +210,7 @@ private Q_SLOTS:
         m_draws.bounds.clear();
         game.useFiftyFifty();
         QVERIFY(m_draws.bounds.isEmpty());
+        QCOMPARE(used.count(), 1);
         game.answer(1);
         game.answer(4);
         QVERIFY(!game.isAnswered());
@@ -211,7 +224,7 @@ private Q_SLOTS:
     void fiftyFiftyLeavesEachWrongOneEvenly()
     {
         QuartetGame game;
-        game.start(m_content);
+        game.start(m_deck);
         constexpr int Runs = 6000;
         std::array<int, 5> uses{};                  // [right slot]
         std::array<std::array<int, 5>, 5> left{};   // [right slot][slot left]
@@ -231,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(removed, 2);
             game.answer(correct);
             if (game.isLastAnswerGiven())
-                game.start(m_content);
+                game.start(m_deck);
             else
                 game.next();
         }
@@ -256,8 +269,10 @@ private Q_SLOTS:
         QuartetGame game;
         startStandardGame(game);
         QSignalSpy changed(&game, &QuartetGame::changed);
+        QSignalSpy dealt(&game, &QuartetGame::dealt);
         game.next();
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(dealt.count(), 0);
         QCOMPARE(game.slot(0).picture, QString("b5"));
 
         m_draws.values = {1, 1, 0, 1, 0, 0, 3};
@@ -270,6 +285,7 @@ private Q_SLOTS:
         changed.clear();
         game.next();
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(dealt.count(), 1);
         QCOMPARE(game.slot(0).caption, QString("Big 9"));
         QCOMPARE(game.correctSlot(), 1);
         QVERIFY(game.isDealt(5));
@@ -284,16 +300,33 @@ private Q_SLOTS:
         QCOMPARE(game.answeredCount(), 1);
     }
 
-    // A whole game: 20 different quartets, the partner always in the right
-    // slot, and after the 20th answer next() says finished with the score
-    // and deals nothing more.
+    void wholeGame_data()
+    {
+        QTest::addColumn<int>("quartets");
+        QTest::addColumn<int>("score");
+        // Every fourth quartet with the help, every fifth answered wrong.
+        QTest::newRow("10 quartets") << 10 << 2 * 6 + 2;  // rounds 4, 8 helped
+        QTest::newRow("15 quartets") << 15 << 2 * 9 + 3;  // rounds 4, 8, 12 helped
+        QTest::newRow("20 quartets") << 20 << 2 * 12 + 4; // rounds 4, 8, 12, 16 helped
+    }
+
+    // A whole game of its length: that many different quartets, the partner
+    // always in the right slot, twice that many points at best, and after
+    // the last answer next() says finished with the score and deals nothing
+    // more.
     void wholeGame()
     {
+        QFETCH(int, quartets);
+        QFETCH(int, score);
         QuartetGame game;
         QSignalSpy finished(&game, &QuartetGame::finished);
-        game.start(m_content);
+        QSignalSpy dealt(&game, &QuartetGame::dealt);
+        game.start(m_deck, gameOf(quartets));
+        QCOMPARE(game.quartetsPerGame(), quartets);
+        QCOMPARE(game.bestScore(), 2 * quartets);
+        QCOMPARE(game.remainingCount(), quartets);
         QSet<QString> bigPictures;
-        for (int round = 1; round <= QuartetsPerGame; ++round) {
+        for (int round = 1; round <= quartets; ++round) {
             bigPictures << game.slot(0).picture;
             const QString number = game.slot(0).picture.mid(1);
             QCOMPARE(game.slot(game.correctSlot()).picture, QStringLiteral("c%1").arg(number));
@@ -313,24 +346,25 @@ private Q_SLOTS:
                     ++chosen;
             }
             game.answer(chosen);
-            QCOMPARE(game.remainingCount(), 20 - round);
-            if (round < QuartetsPerGame)
+            QCOMPARE(game.remainingCount(), quartets - round);
+            if (round < quartets)
                 game.next();
             QCOMPARE(finished.count(), 0);
         }
         QVERIFY(game.isLastAnswerGiven());
-        QCOMPARE(bigPictures.size(), QuartetsPerGame);
-        // 16 right: 12 at 2 points, 4 after the help (rounds 4, 8, 12, 16) at 1.
-        QCOMPARE(game.score(), 28);
+        QCOMPARE(bigPictures.size(), quartets);
+        QCOMPARE(dealt.count(), quartets);
+        QCOMPARE(game.score(), score);
 
         const QString lastBigPicture = game.slot(0).picture;
         QSignalSpy changed(&game, &QuartetGame::changed);
         game.next();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().toInt(), 28);
+        QCOMPARE(finished.first().first().toInt(), score);
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(dealt.count(), quartets);
         QCOMPARE(game.slot(0).picture, lastBigPicture);
-        QCOMPARE(game.answeredCount(), 20);
+        QCOMPARE(game.answeredCount(), quartets);
         QVERIFY(game.isAnswered());
     }
 
@@ -339,13 +373,13 @@ private Q_SLOTS:
     void startAgainBeginsAFreshGame()
     {
         QuartetGame game;
-        game.start(m_content);
+        game.start(m_deck);
         for (int round = 1; round <= 3; ++round) {
             game.answer(game.correctSlot());
             game.next();
         }
         game.useFiftyFifty();
-        game.start(m_content);
+        game.start(m_deck);
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
         QVERIFY(!game.isFiftyFiftyUsed());
@@ -359,7 +393,7 @@ private Q_SLOTS:
     void candidatesLandUniformly()
     {
         QuartetGame game;
-        game.start(m_content);
+        game.start(m_deck);
         constexpr int Deals = 8000;
         std::array<std::array<int, 5>, 5> count{}; // [candidate][slot]
         for (int deal = 0; deal < Deals; ++deal) {
@@ -367,7 +401,7 @@ private Q_SLOTS:
                 ++count[candidateIn(game, slot)][slot];
             game.answer(game.correctSlot());
             if (game.isLastAnswerGiven())
-                game.start(m_content);
+                game.start(m_deck);
             else
                 game.next();
         }
@@ -381,21 +415,20 @@ private Q_SLOTS:
         }
     }
 
-    // A start that stops at a deck it cannot read has still begun the new
-    // game: score and count 0, nothing dealt, nothing on show. The deck of
-    // the game before stays, so the game can be played on: an answer before
-    // any deal is wrong, and the next quartets come from that deck up to the
-    // end of the game.
-    void startWithoutDeckKeepsTheDeckBefore()
+    // A start refused for its deck has still begun the new game: score and
+    // count 0, nothing dealt, nothing on show. The deck of the game before
+    // stays, so the game can be played on: an answer before any deal is
+    // wrong, and the next quartets come from that deck up to the end of the
+    // game.
+    void refusedStartKeepsTheDeckBefore()
     {
         QuartetGame game;
-        game.start(m_content);
+        game.start(m_deck);
         for (int round = 1; round <= 5; ++round) {
             game.answer(game.correctSlot());
             game.next();
         }
-        QVERIFY(QFile::remove(m_dir.filePath("obj/data.csv")));
-        QVERIFY_THROWS_EXCEPTION(base::Error, game.start(m_content));
+        QVERIFY_THROWS_EXCEPTION(base::Error, game.start(Deck()));
 
         QCOMPARE(game.score(), 0);
         QCOMPARE(game.answeredCount(), 0);
@@ -408,22 +441,24 @@ private Q_SLOTS:
         game.answer(1);
         QVERIFY(game.isAnswered());
         QCOMPARE(game.score(), 0);
-        for (int round = 2; round <= QuartetsPerGame; ++round) {
+        for (int round = 2; round <= rules::DefaultQuartets; ++round) {
             game.next();
             QVERIFY(game.slot(0).caption.startsWith(u"Big "));
             game.answer(game.correctSlot());
         }
         game.next();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().toInt(), 2 * (QuartetsPerGame - 1));
+        QCOMPARE(finished.first().first().toInt(), 2 * (rules::DefaultQuartets - 1));
     }
 
     // The game deals only complete quartets (all five pictures and captions),
-    // each at most once, and needs 20 of them: a deck of 20 to 89 lines
-    // plays, lines between them may be empty or half made, and a deck with
-    // fewer is refused at start with one message, keeping the deck before.
+    // each at most once, and needs as many as it is long: a deck of 20 to 89
+    // lines plays games of 20, 14 lines games of 10; lines between them may
+    // be empty or half made, and a deck with fewer is refused at start with
+    // one message, keeping the deck before. So is a length no game has.
     void deckSize_data()
     {
+        QTest::addColumn<int>("quartets");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QList<int>>("complete");
         QTest::addColumn<QString>("refusal");
@@ -437,50 +472,58 @@ private Q_SLOTS:
         for (int k = 3; k <= 89; k += 4)
             gaps << k; // 22 quartets, each after three that are not
         gaps19 = gaps.first(19);
-        QTest::newRow("20 lines") << 20 << first20 << QString();
-        QTest::newRow("89 lines") << 89 << all89 << QString();
-        QTest::newRow("gaps between complete quartets") << 89 << gaps << QString();
-        QTest::newRow("19 lines") << 19 << first19 << QString(
+        QTest::newRow("20 lines") << 20 << 20 << first20 << QString();
+        QTest::newRow("89 lines") << 20 << 89 << all89 << QString();
+        QTest::newRow("gaps between complete quartets") << 20 << 89 << gaps << QString();
+        QTest::newRow("19 lines") << 20 << 19 << first19 << QString(
             "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
-        QTest::newRow("19 among 89 lines") << 89 << gaps19 << QString(
+        QTest::newRow("19 among 89 lines") << 20 << 89 << gaps19 << QString(
             "Balíček má jen 19 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
-        QTest::newRow("2 among 40 lines") << 40 << QList<int>{7, 33} << QString(
+        QTest::newRow("2 among 40 lines") << 20 << 40 << QList<int>{7, 33} << QString(
             "Balíček má jen 2 kvarteta se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
-        QTest::newRow("empty file") << 0 << QList<int>{} << QString(
+        QTest::newRow("empty file") << 20 << 0 << QList<int>{} << QString(
             "Balíček má jen 0 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20.");
+        const QList<int> first14 = first20.first(14);
+        QTest::newRow("14 lines, games of 10") << 10 << 14 << first14 << QString();
+        QTest::newRow("14 lines, games of 15") << 15 << 14 << first14 << QString(
+            "Balíček má jen 14 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 15.");
+        QTest::newRow("9 lines, games of 10") << 10 << 9 << first14.first(9) << QString(
+            "Balíček má jen 9 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 10.");
+        QTest::newRow("games of 17") << 17 << 89 << all89 << QString(
+            "Hra balíčku nemůže mít 17 kvartet (deck.ini, quartets), jen 10, 15 nebo 20 kvartet.");
+        QTest::newRow("a length that is no number") << 0 << 89 << all89 << QString(
+            "Hra balíčku nemůže mít 0 kvartet (deck.ini, quartets), jen 10, 15 nebo 20 kvartet.");
     }
     void deckSize()
     {
+        QFETCH(int, quartets);
         QFETCH(int, lines);
         QFETCH(QList<int>, complete);
         QFETCH(QString, refusal);
 
         QuartetGame game;
-        game.start(m_content); // the full deck of init()
+        game.start(m_deck); // the full deck of init()
 
         // Lines that are not complete quartets, in turn: empty, a pair
         // without wrong candidates, a caption of spaces only.
         QByteArray bytes;
         for (int k = 1; k <= lines; ++k) {
             if (complete.contains(k))
-                bytes += QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a;Wrong %1a;w%1b;Wrong %1b;w%1c;Wrong %1c")
-                             .arg(k).toLatin1();
+                bytes += deckLine(k);
             else if (k % 3 == 1)
                 bytes += QStringLiteral("b%1;Big %1;c%1;Right %1").arg(k).toLatin1();
             else if (k % 3 == 2)
                 bytes += QStringLiteral("b%1;Big %1;c%1;Right %1;w%1a; ;w%1b;Wrong;w%1c;Wrong").arg(k).toLatin1();
             bytes += "\r\n";
         }
-        QFile file(m_dir.filePath("obj/data.csv"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        Deck deck;
+        parseDeck(bytes, deck);
         m_draws.bounds.clear();
 
         if (!refusal.isEmpty()) {
             QString message;
             try {
-                game.start(m_content);
+                game.start(deck, gameOf(quartets));
             } catch (const base::Error &error) {
                 message = error.message();
             }
@@ -489,9 +532,9 @@ private Q_SLOTS:
             return;
         }
 
-        game.start(m_content);
+        game.start(deck, gameOf(quartets));
         QSet<QString> dealt;
-        for (int round = 1; round <= QuartetsPerGame; ++round) {
+        for (int round = 1; round <= quartets; ++round) {
             const QString big = game.slot(0).picture;
             QVERIFY2(complete.contains(big.mid(1).toInt()), qPrintable(big));
             QVERIFY2(!dealt.contains(big), qPrintable(big));
@@ -499,11 +542,11 @@ private Q_SLOTS:
             game.answer(game.correctSlot());
             game.next();
         }
-        QCOMPARE(dealt.size(), QuartetsPerGame);
+        QCOMPARE(dealt.size(), quartets);
         // Every quartet draw is among the complete quartets only.
         for (const int bound : std::as_const(m_draws.bounds))
             QVERIFY(bound == CandidateSlots || bound == complete.size());
-        QVERIFY(m_draws.bounds.count(int(complete.size())) >= QuartetsPerGame);
+        QVERIFY(m_draws.bounds.count(int(complete.size())) >= quartets);
     }
 
     // A quartet that cannot be shown whole is set aside: another is dealt in
@@ -517,18 +560,20 @@ private Q_SLOTS:
         fresh.setAside();
         QCOMPARE(untouched.count(), 0);
 
-        writeDeck(QuartetsPerGame + 1);
+        const Deck deck = deckOf(rules::DefaultQuartets + 1);
         QuartetGame game;
         m_draws.values = {4, 2, 0, 3, 1};
-        game.start(m_content);
+        game.start(deck);
         game.answer(2);
         game.next();
         game.useFiftyFifty();
         const QString setAside = game.slot(0).picture;
 
         QSignalSpy changed(&game, &QuartetGame::changed);
+        QSignalSpy dealt(&game, &QuartetGame::dealt);
         game.setAside();
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(dealt.count(), 1);
         QVERIFY(game.slot(0).picture != setAside);
         QCOMPARE(game.setAsideCount(), 1);
         QCOMPARE(game.score(), 2);
@@ -546,7 +591,7 @@ private Q_SLOTS:
             const QString big = game.slot(0).picture;
             QVERIFY2(big != setAside && !shown.contains(big), qPrintable(big));
             shown.insert(big);
-            if (game.answeredCount() == QuartetsPerGame - 1) {
+            if (game.answeredCount() == rules::DefaultQuartets - 1) {
                 // The deck is used up: the last quartet stays on show.
                 changed.clear();
                 QVERIFY_THROWS_EXCEPTION(base::Error, game.setAside());
@@ -565,10 +610,10 @@ private Q_SLOTS:
         QCOMPARE(game.setAsideCount(), 1);
         game.next();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().first().toInt(), 2 * QuartetsPerGame);
-        QCOMPARE(shown.size(), QuartetsPerGame);
+        QCOMPARE(finished.first().first().toInt(), 2 * rules::DefaultQuartets);
+        QCOMPARE(shown.size(), rules::DefaultQuartets);
 
-        game.start(m_content);
+        game.start(deck);
         QCOMPARE(game.setAsideCount(), 0);
     }
 };

@@ -109,7 +109,7 @@ bool write(const QString &folder)
         {content::StartButton, QColor(0, 160, 0)},    {content::InfoButton, QColor(0, 120, 200)},
         {content::CloseButton, QColor(200, 0, 0)},    {content::HelpButton, QColor(255, 200, 0)},
         {content::NextButton, QColor(0, 200, 200)},   {content::FiftyFiftyButton, QColor(160, 0, 160)},
-        {content::PrintButton, QColor(90, 90, 90)},
+        {content::PrintButton, QColor(90, 90, 90)},   {content::DecksButton, QColor(180, 60, 130)},
         {content::PipNotEarned, QColor(220, 220, 220)}, {content::PipEarned, QColor(255, 200, 0)},
     };
     const QHash<QString, std::pair<int, int>> tones = {

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,9 +107,10 @@ QString pipFiles(GameScreen &screen)
     return pips;
 }
 
-QString expectedPips(int score)
+// Earned, not earned, and past the game's best score none at all.
+QString expectedPips(int score, int best = 40)
 {
-    return QString(score, u'1') + QString(40 - score, u'0');
+    return QString(score, u'1') + QString(best - score, u'0') + QString(layout::PipCount - best, u'-');
 }
 
 // JPEG pictures come back within a few steps of the colour they were made of.
@@ -154,6 +156,7 @@ private Q_SLOTS:
     void cleanup();
 
     void layoutAtGameStart();
+    void wholeGame_data();
     void wholeGame();
     void fiftyFiftyThenWrongAnswer();
     void closingMidGame();
@@ -261,12 +264,16 @@ void TestGameScreen::layoutAtGameStart()
         screen->closeButton, screen->helpButton, screen->remainingLabel};
     const QList<QWidget *> children = screen->page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(children.mid(0, expected.size()), expected);
-    QCOMPARE(children.mid(19, 30), QList<QWidget *>(screen->pips.begin(), screen->pips.begin() + 30));
-    QCOMPARE(children.mid(49, 2), (QList<QWidget *>{screen->scoreTitle, screen->scoreLabel}));
-    QCOMPARE(children.mid(51, 5), QList<QWidget *>(screen->pips.begin() + 30, screen->pips.begin() + 35));
-    QCOMPARE(children.mid(56, 5), (QList<QWidget *>{screen->nextButton, screen->rightLabel, screen->wrongLabel,
-                                                    screen->explanation, screen->fiftyFiftyButton}));
-    QCOMPARE(children.mid(61, 5), QList<QWidget *>(screen->pips.begin() + 35, screen->pips.end()));
+    // The pips, all in a row, overlap nothing: where they stand among the
+    // others changes nothing on the screen.
+    QCOMPARE(children.mid(19, 40), QList<QWidget *>(screen->pips.begin(), screen->pips.end()));
+    for (ImageControl *pip : screen->pips) {
+        for (QWidget *other : children)
+            QVERIFY(other == pip || !other->geometry().intersects(pip->geometry()));
+    }
+    QCOMPARE(children.mid(59, 7), (QList<QWidget *>{screen->scoreTitle, screen->scoreLabel, screen->nextButton,
+                                                    screen->rightLabel, screen->wrongLabel, screen->explanation,
+                                                    screen->fiftyFiftyButton}));
     QCOMPARE(children.mid(66), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
 
     QCOMPARE(screen->bigFrame->geometry(), QRect(310, 86, 404, 304));
@@ -308,24 +315,43 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(shot.pixelColor(309, 200), QColor(Qt::white));
 }
 
+void TestGameScreen::wholeGame_data()
+{
+    QTest::addColumn<int>("quartets");
+    QTest::newRow("20 quartets, the shipped game") << 20;
+    QTest::newRow("10 quartets") << 10;
+}
+
 void TestGameScreen::wholeGame()
 {
-    // A game of 20 quartets, right, wrong and helped answers, keeps every count, caption, colour, pip and hint.
+    // A game of its length, right, wrong and helped answers, keeps every count, caption, colour, pip and hint.
+    QFETCH(int, quartets);
+    const QString deckInfo = QDir(m_content.path()).filePath(QStringLiteral("deck.ini"));
+    if (quartets != rules::DefaultQuartets) {
+        QFile info(deckInfo);
+        QVERIFY(info.open(QIODevice::WriteOnly));
+        info.write("[deck]\nquartets=" + QByteArray::number(quartets) + "\n");
+    }
+    const auto removeInfo = qScopeGuard([&] { QFile::remove(deckInfo); });
+    const int best = 2 * quartets;
     script->deal(1, 1);
     QPointer<GameScreen> screen = startGame();
     QVERIFY(screen);
     QCOMPARE(script->draws, 5);
+    QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: %1").arg(quartets));
+    for (int k = 1; k <= layout::PipCount; ++k)
+        QCOMPARE(screen->pips[std::size_t(k - 1)]->isVisible(), k <= best);
 
     int score = 0;
-    for (int k = 0; k < QuartetsPerGame; ++k) {
+    for (int k = 0; k < quartets; ++k) {
         const int quartet = k + 1;
         const int correct = k % 4 + 1;
         const QList<int> wrong = wrongSlots(correct);
         checkDealt(*screen, quartet, correct);
         QCOMPARE(screen->scoreLabel->text(), QString::number(score));
-        QCOMPARE(pipFiles(*screen), expectedPips(score));
+        QCOMPARE(pipFiles(*screen), expectedPips(score, best));
 
-        const bool helped = k % 5 == 1 || k == 19;
+        const bool helped = k % 5 == 1 || k == quartets - 1;
         const bool right = k % 3 != 0;
         int chosen = right ? correct : wrong[2];
         if (helped) {
@@ -363,11 +389,11 @@ void TestGameScreen::wholeGame()
                 QCOMPARE(mark->kind(), slot == correct ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
         }
         QCOMPARE(screen->scoreLabel->text(), QString::number(score));
-        QCOMPARE(pipFiles(*screen), expectedPips(score));
-        QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: %1").arg(QuartetsPerGame - k - 1));
+        QCOMPARE(pipFiles(*screen), expectedPips(score, best));
+        QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: %1").arg(quartets - k - 1));
         QVERIFY(screen->nextButton->isVisible());
         QVERIFY(!screen->fiftyFiftyButton->isVisible());
-        QCOMPARE(screen->nextButton->hint(), k == 19 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
+        QCOMPARE(screen->nextButton->hint(), k == quartets - 1 ? QStringLiteral("Hodnocení") : QStringLiteral("Pokračovat"));
         QCOMPARE(programGame().answeredCount(), k + 1);
 
         // A second click, on any candidate, counts nothing.
@@ -378,7 +404,7 @@ void TestGameScreen::wholeGame()
         QCOMPARE(screen->scoreLabel->text(), QString::number(score));
         QCOMPARE(SoundPlayer::instance().lastRequested(), QStringLiteral("no-such.wav"));
 
-        if (k < QuartetsPerGame - 1) {
+        if (k < quartets - 1) {
             script->deal(k + 2, (k + 1) % 4 + 1);
             const QPoint before = QCursor::pos();
             QTest::mouseClick(screen->nextButton, Qt::LeftButton);
@@ -388,7 +414,7 @@ void TestGameScreen::wholeGame()
     QCOMPARE(programGame().score(), score);
     QCOMPARE(screen->remainingLabel->text(), QStringLiteral("Zbývá kvartet: 0"));
 
-    // The click after the 20th answer opens the results screen over an unchanged game screen.
+    // The click after the last answer opens the results screen over an unchanged game screen.
     const int drawsBefore = script->draws;
     const QString bigPicture = screen->bigPicture->pictureFile();
     ModalWatcher boxes;
@@ -593,14 +619,14 @@ void TestGameScreen::noQuartetLeftToShow()
     const QList<QByteArray> lines = deck.readAll().split('\n');
     deck.close();
     QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (int k = 1; k <= QuartetsPerGame; ++k) {
+    for (int k = 1; k <= rules::DefaultQuartets; ++k) {
         deck.write(lines[k - 1] + '\n');
         QVERIFY(QFile::remove(folder.filePath(QStringLiteral("obj/%1.jpg").arg(testcontent::pictureName(k, 0)))));
     }
     deck.close();
 
     ModalWatcher boxes;
-    for (int k = 1; k <= QuartetsPerGame; ++k)
+    for (int k = 1; k <= rules::DefaultQuartets; ++k)
         script->deal(k, 1);
     QPointer<GameScreen> screen = startGame(folder.path());
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Obrázek „obj/q20_0.jpg“ nelze načíst. V balíčku už není "

@@ -219,8 +219,11 @@ void TestShell::introLayoutAndTeasers()
     QCOMPARE(intro.page()->pos(), centredScreenPosition(intro.rect()));
     const QList<QWidget *> order = {intro.startFrame, intro.teaserFrames[2], intro.teaserFrames[3], intro.logo, intro.closeButton,
                                     intro.infoButton, intro.teasers[3], intro.teasers[2], intro.helpButton, intro.startButton,
-                                    intro.teaserFrames[0], intro.teasers[0], intro.teaserFrames[1], intro.teasers[1]};
+                                    intro.teaserFrames[0], intro.teasers[0], intro.teaserFrames[1], intro.teasers[1],
+                                    intro.decksButton};
     QCOMPARE(intro.page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), order);
+    // With no shelf of decks there is no choice to offer.
+    QVERIFY(!intro.decksButton->isVisible());
     QCOMPARE(intro.teasers[0]->pictureFile(), QStringLiteral("obj/v05.jpg"));
     QCOMPARE(intro.teasers[1]->pictureFile(), QStringLiteral("obj/v10.jpg"));
     QCOMPARE(intro.teasers[2]->pictureFile(), QStringLiteral("obj/v21.jpg"));

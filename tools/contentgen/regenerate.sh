@@ -16,7 +16,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target mapovnik-contentgen -j2
 
 # Start from empty folders so that nothing stale survives.
-for folder in img obj snd help; do
+for folder in img obj snd help decks; do
     rm -rf "${root:?}/data/$folder"
     mkdir -p "$root/data/$folder"
 done

@@ -3,6 +3,7 @@
 #include "Atlas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,15 +48,24 @@ QImage globePicture(const Atlas &atlas, double lon, double lat, int size)
 
 QImage logoPicture(const Atlas &atlas)
 {
+    return logoPicture(atlas, QStringLiteral("Mapovník"), QStringLiteral("zeměpisné kvarteto – mapy a vlajky"), {15, 45});
+}
+
+QImage logoPicture(const Atlas &atlas, const QString &name, const QString &subtitle, QPointF globeCentre)
+{
     QImage image(630, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.drawImage(QPoint(14, 6), globePicture(atlas, 15, 45, 88));
+    p.drawImage(QPoint(14, 6), globePicture(atlas, globeCentre.x(), globeCentre.y(), 88));
 
+    // The name as large as fits beside the globe.
+    int size = 54;
+    while (size > 20 && QFontMetrics(font(QStringLiteral("DejaVu Serif"), size)).horizontalAdvance(name) > 496)
+        --size;
     QPainterPath title;
-    title.addText(QPointF(118, 58), font(QStringLiteral("DejaVu Serif"), 54), QStringLiteral("Mapovník"));
+    title.addText(QPointF(118, 58), font(QStringLiteral("DejaVu Serif"), size), name);
     p.fillPath(title.translated(2, 2), QColor(0xc8, 0xd8, 0xe8));
     QLinearGradient ink(0, 14, 0, 70);
     ink.setColorAt(0, QColor(0x1f, 0x5f, 0xa8));
@@ -64,8 +74,7 @@ QImage logoPicture(const Atlas &atlas)
 
     p.setFont(font(QStringLiteral("DejaVu Sans"), 18));
     p.setPen(QColor(0xc0, 0x3a, 0x2b));
-    p.drawText(QRect(124, 72, 500, 26), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("zeměpisné kvarteto – mapy a vlajky"));
+    p.drawText(QRect(124, 72, 500, 26), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return image;
 }
 
@@ -86,6 +95,8 @@ QImage buttonPicture(const QString &kind)
         base = QColor(0x7b, 0x4a, 0xb8);
     else if (kind == u"bprint")
         base = QColor(0x55, 0x65, 0x78);
+    else if (kind == u"bdecks")
+        base = QColor(0xb5, 0x3a, 0x7e);
     else
         throw std::runtime_error("unknown button " + kind.toStdString());
 
@@ -150,6 +161,16 @@ QImage buttonPicture(const QString &kind)
         p.setPen(Qt::NoPen);
         p.setBrush(base.lighter(130));
         p.drawEllipse(QPointF(45, 30), 1.8, 1.8);
+    } else if (kind == u"bdecks") {
+        // Three cards fanned out: other decks to choose from.
+        p.setPen(QPen(base.darker(150), 1.5));
+        for (const double angle : {-20.0, 20.0, 0.0}) {
+            p.save();
+            p.translate(32.5, 49);
+            p.rotate(angle);
+            p.drawRoundedRect(QRectF(-9, -31, 18, 26), 2.5, 2.5);
+            p.restore();
+        }
     }
     return image;
 }

@@ -6,6 +6,7 @@
 #include "Art.h"
 #include "Atlas.h"
 #include "DeckPlan.h"
+#include "ExtraDecks.h"
 #include "FlagTile.h"
 #include "Icon.h"
 #include "Sound.h"
@@ -13,6 +14,7 @@
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"
+#include "content/DeckArchive.h"
 #include "formats/Codepage.h"
 
 #include <QCommandLineParser>
@@ -165,6 +167,15 @@ QByteArray helpPage(const QString &templatePath, const QString &nodeModules)
     }
 }
 
+// The decks beside the content: decks/NAME.kvarteto in the content folder.
+void writeExtraDecks(const QString &contentFolder, const DeckPlan &plan, const QList<ExtraDeckPlan> &decks,
+                     const Atlas &atlas)
+{
+    for (const ExtraDeckPlan &deck : decks)
+        writeFile(contentFolder + QStringLiteral("/decks/") + deck.name + u'.' + content::DeckFileSuffix,
+                  extraDeckFile(plan, deck, atlas));
+}
+
 void requireClean(const QStringList &problems)
 {
     if (problems.isEmpty())
@@ -188,10 +199,12 @@ int main(int argc, char **argv)
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Content folder to write."), QStringLiteral("dir"));
     const QCommandLineOption deckOnly(QStringLiteral("deck-only"),
                                       QStringLiteral("Write only obj/data.csv (needs no node_modules)."));
+    const QCommandLineOption decksOnly(QStringLiteral("decks-only"),
+                                       QStringLiteral("Write only the decks beside the content, decks/*.kvarteto."));
     const QCommandLineOption icons(QStringLiteral("icons"),
                               QStringLiteral("Folder to write the application icon to (mapovnik.svg, mapovnik-SIZE.png)."),
                               QStringLiteral("dir"));
-    parser.addOptions({source, out, deckOnly, icons});
+    parser.addOptions({source, out, deckOnly, decksOnly, icons});
     parser.process(app);
     if (!parser.isSet(source) || (!parser.isSet(out) && !parser.isSet(icons))) {
         std::fprintf(stderr, "usage: mapovnik-contentgen --source DIR [--out DIR [--deck-only]] [--icons DIR]\n");
@@ -219,12 +232,19 @@ int main(int argc, char **argv)
         const DeckPlan plan = loadDeckPlan(src);
         requireClean(checkDeckPlan(plan));
         requireClean(checkCaptionWidths(plan));
+        const QList<ExtraDeckPlan> extraDecks = loadExtraDecks(src);
+        for (const ExtraDeckPlan &deck : extraDecks)
+            requireClean(checkExtraDeck(plan, deck));
+        const QString nodeModules = src + QStringLiteral("/node_modules");
+        if (parser.isSet(decksOnly)) {
+            writeExtraDecks(dst, plan, extraDecks, Atlas(nodeModules));
+            return 0;
+        }
         ContentWriter folder(dst);
         folder.file(content::DeckFile, deckFileBytes(plan));
         if (parser.isSet(deckOnly))
             return 0;
 
-        const QString nodeModules = src + QStringLiteral("/node_modules");
         requireClean(checkNamesAgainstPackage(plan, nodeModules));
         const Atlas atlas(nodeModules);
 
@@ -269,6 +289,7 @@ int main(int argc, char **argv)
         for (const QString &page : {content::HelpPage, content::InfoPage})
             folder.file(page, helpPage(src + u'/' + page, nodeModules));
         folder.finish();
+        writeExtraDecks(dst, plan, extraDecks, atlas);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "mapovnik-contentgen: %s\n", e.what());
         return 1;

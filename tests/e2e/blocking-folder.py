@@ -1,0 +1,27 @@
+#!/usr/bin/python3
+# A folder that stops answering, as a school's share does when its server
+# hangs: a FUSE file system at the mount point given, on which every request
+# (looking at the folder, listing it, opening anything) waits for ever.
+# Mounting needs /dev/fuse and root. Ends, unmounting, on SIGTERM.
+#
+# Usage: blocking-folder.py MOUNTPOINT
+import signal
+import sys
+import threading
+
+from fusepy import FUSE, Operations
+
+
+class Blocking(Operations):
+    def __call__(self, op, *args):
+        # Every request of every kind: no answer, ever.
+        threading.Event().wait()
+
+
+def main():
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    FUSE(Blocking(), sys.argv[1], foreground=True, nothreads=False, allow_other=True)
+
+
+if __name__ == "__main__":
+    main()
