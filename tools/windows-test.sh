@@ -44,6 +44,6 @@ stage "the installer under Wine"
 timeout 900 bash tests/windows/installer.sh "$setup" "$portable"
 
 stage "the MSI package under Wine's msiexec"
-timeout 900 bash tests/windows/msi.sh "$msi" "$portable"
+E2E_TOOL=$PWD/build/e2e_tool E2E_ARTIFACTS="$artifacts" timeout 1200 bash tests/windows/msi.sh "$msi" "$portable"
 
 stage "passed"

@@ -3,8 +3,8 @@
 // unpacked, and a deck's files found over the shipped content file by file.
 
 #include <QtGlobal>
-#ifndef Q_OS_WIN
 #include "TestFiles.h"
+#ifndef Q_OS_WIN
 #include "FullDisk.h"
 #endif
 

@@ -15,13 +15,17 @@
 #     passes the shipped deck;
 #  3. upgraded by a later version of the package (the same one with another
 #     version number): one installation, the settings kept, one given anew
-#     changed;
+#     changed; then two whole games of the installed game (tests/e2e/play.sh
+#     in a copy of this prefix), whose records land in the folder RESULTSDIR
+#     named at the first installation;
 #  4. removed: nothing of it left, files, settings, shortcuts or file type;
 #  5. refused beside an installation for all users by setup.exe.
 #
 # Needs: wine, fonts-wine, xvfb, x11-utils, xdotool, openbox, wixl, msitools,
-# python3 (the later version is made by packaging/windows/make-msi.sh).
+# python3 (the later version is made by packaging/windows/make-msi.sh), and
+# E2E_TOOL, the end-to-end tests' helper of a build for this machine.
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
+: "${E2E_TOOL:?E2E_TOOL must name the e2e_tool helper of a build for this machine}"
 
 (($# == 2)) || fail "usage: $0 PACKAGE.msi DEPLOY"
 MSI=$(realpath -e "$1") || fail "no package $1"
@@ -67,7 +71,10 @@ wine_run winecfg -v win10 >/dev/null 2>&1 || fail "cannot make Wine stand for Wi
 wine_wait
 
 log "== installed silently, with settings"
-RESULTS='\\server\výsledky 5.A'
+# The class results folder: a folder of the test's own, as a share would be.
+RESULTS_UNIX="$WINE_TMP/výsledky-5.A"
+mkdir -p "$RESULTS_UNIX"
+RESULTS="Z:${RESULTS_UNIX//\//\\}"
 msiexec /i "$MSI" /qn "RESULTSDIR=$RESULTS" MUSIC=0 'CLASSLIST=C:\Škola\třída.txt'
 ((MSI_STATUS == 0)) || fail "msiexec /i /qn: exit $MSI_STATUS ($(tr '\n' ' ' <"$WINE_TMP/msiexec.out"))"
 diff <(cd "$DEPLOY" && find . -type f | LC_ALL=C sort) <(cd "$INSTDIR_UNIX" && find . -type f | LC_ALL=C sort) >&2 ||
@@ -122,16 +129,25 @@ LATER="$WINE_TMP/later.msi"
     fail "cannot make a later version of the package"
 LATER_PRODUCT=$(product_code "$LATER")
 [ "$LATER_PRODUCT" != "$PRODUCT" ] || fail "the later version has the same product code"
-msiexec /i "$LATER" /qn SPEECH=1
+msiexec /i "$LATER" /qn SPEECH=1 MUSIC=1
 ((MSI_STATUS == 0)) || fail "the upgrade: exit $MSI_STATUS ($(tr '\n' ' ' <"$WINE_TMP/msiexec.out"))"
 ! wine_reg_has_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$PRODUCT" ||
     fail "the earlier version is still installed beside the later one"
 wine_reg_has_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$LATER_PRODUCT" ||
     fail "the later version is not installed"
 expect_setting results folder "$RESULTS"
-expect_setting sound music 0
+expect_setting sound music 1
 expect_setting speech enabled 1
 [ -f "$INSTDIR_UNIX/mapovnik.exe" ] || fail "the upgrade left no mapovnik.exe"
+
+log "== two whole games of the installed game: their records in RESULTSDIR"
+wine_wait
+status=0
+E2E_WINE="$INSTDIR_UNIX" E2E_WINE_TEMPLATE="$WINEPREFIX" E2E_ARTIFACTS="$WINE_ARTIFACTS" \
+    timeout 900 bash "$TOP/tests/e2e/play.sh" >"$WINE_TMP/play.log" 2>&1 || status=$?
+((status == 0)) || { tail -n 40 "$WINE_TMP/play.log" >&2; fail "a game of the installed package failed"; }
+records=$(find "$RESULTS_UNIX" -type f | wc -l)
+((records == 2)) || fail "$records records in RESULTSDIR after two games: $(find "$RESULTS_UNIX" | tr '\n' ' ')"
 
 log "== removed"
 msiexec /x "$LATER_PRODUCT" /qn
