@@ -129,6 +129,48 @@ done
 app_pid=$pid
 sleep 1
 intro_peak=$(peak_kb "$app_pid")
+stop "$app_pid"
+
+# The shelf: the game's own deck and the three beside it, and a teacher's
+# deck in the school's decks folder set for the machine (decks/folder) --
+# five decks. Then the same with the school's folder on a share that does not
+# answer (a FUSE folder whose every request waits for ever; needs root,
+# /dev/fuse and python3-fusepy), which the intro must not wait for.
+echo "== start-up with five decks on the shelf, $runs runs"
+mkdir -p "$work/share" "$work/xdg/Mapovnik" "$work/xdg-hung/Mapovnik" "$work/hung"
+cp "$deck_file" "$work/share/Evropa od učitelky.kvarteto"
+printf '[decks]\nfolder=%s\n' "$work/share" >"$work/xdg/Mapovnik/Mapovnik.conf"
+printf '[decks]\nfolder=%s\n' "$work/hung" >"$work/xdg-hung/Mapovnik/Mapovnik.conf"
+launch_shelf() { (cd "$work" && XDG_CONFIG_DIRS=$1 timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app"); }
+# The median start-up of $runs starts with the machine's settings in $1.
+shelf_median() {
+    local i pid ms
+    : >"$work/shelf-ms"
+    for ((i = 1; i <= runs; i++)); do
+        read -r pid ms < <(launch_shelf "$1")
+        echo "$ms" >>"$work/shelf-ms"
+        stop "$pid"
+    done
+    median <"$work/shelf-ms"
+}
+read -r pid _ < <(launch_shelf "$work/xdg"); stop "$pid"
+shelf_start=$(shelf_median "$work/xdg")
+hung_start=
+if [ "$(id -u)" = 0 ] && [ -c /dev/fuse ] && /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
+    timeout -k 5 1800 /usr/bin/python3 tests/e2e/blocking-folder.py "$work/hung" >"$work/hung.log" 2>&1 &
+    hung_pid=$!
+    pids+=("$hung_pid")
+    for _ in $(seq 100); do grep -q " $work/hung fuse" /proc/mounts && break; sleep 0.1; done
+    hung_start=$(shelf_median "$work/xdg-hung")
+    kill "$hung_pid" 2>/dev/null || true
+    wait "$hung_pid" 2>/dev/null || true
+    umount -l "$work/hung" 2>/dev/null || true
+fi
+
+# The game is played on the intro of a fresh start.
+read -r pid _ < <(launch_app)
+app_pid=$pid
+sleep 1
 floor_start=$(median <"$work/floor-ms")
 app_start=$(median <"$work/app-ms")
 deck_start=$(median <"$work/deck-ms")
@@ -190,6 +232,19 @@ printf '%-36s %12s %12s %8s   %s\n' "  less the 100 ms wait (ms)" "$(awk -v a="$
     "$deck_work_ratio" "<= 1.3x floor: $(verdict "$deck_work_ratio <= 1.3")"
 printf '%-36s %12s %12s %8s   %s\n' "  peak RSS on its intro (MB)" "$(awk -v k="$deck_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
     "$deck_peak_ratio" "<= 1.6x floor: $(verdict "$deck_peak_ratio <= 1.6")"
+shelf_line() {
+    local name=$1 ms=$2
+    printf '%-36s %12s %12s %8s   %s\n' "$name" "$ms" "$floor_start" "" "(with the 100 ms wait)"
+    printf '%-36s %12s %12s %8s   %s\n' "  less the 100 ms wait (ms)" "$(awk -v a="$ms" 'BEGIN { print a - 100 }')" "" \
+        "$(awk -v a="$ms" -v f="$floor_start" 'BEGIN { printf "%.2f", (a - 100) / f }')" \
+        "<= 1.3x floor: $(verdict "($ms - 100) / $floor_start <= 1.3")"
+}
+shelf_line "start-up, five decks on the shelf (ms)" "$shelf_start"
+if [ -n "$hung_start" ]; then
+    shelf_line "  the school's share not answering" "$hung_start"
+else
+    echo "  (the school's share not answering: not measured, needs root, /dev/fuse and python3-fusepy)"
+fi
 printf '%-36s %12s %12s %8s   %s\n' "peak RSS over the run (MB)" "$(awk -v k="$app_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
     "$(awk -v k="$floor_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$peak_ratio" \
     "<= 1.6x floor: $(verdict "$peak_ratio <= 1.6")"

@@ -6,6 +6,7 @@
 #include "base/Plural.h"
 #include "content/Fonts.h"
 #include "formats/Codepage.h"
+#include "formats/HtmlBounds.h"
 #include "formats/Wav.h"
 
 #include <QBuffer>
@@ -286,6 +287,10 @@ private:
             return;
         }
         const QByteArray &bytes = page.bytes;
+        // The game's own page viewer shows no page it would take too long to
+        // lay out.
+        if (const QString problem = formats::htmlLayoutProblem(formats::codepage::decode(bytes)); !problem.isEmpty())
+            report({relative}, QStringLiteral("stránka %1; hra ji ve vlastním okně neukáže").arg(problem));
         static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
                                                         QRegularExpression::CaseInsensitiveOption);
         const auto match = charsetPattern.match(QString::fromLatin1(bytes.left(4096)));

@@ -7,6 +7,7 @@
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "content/DeckLogo.h"
+#include "formats/Zip.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,34 +16,14 @@
 #include <QSet>
 #include <QStringList>
 
-#include <zip.h>
-
-#include <ctime>
+#include <cerrno>
 #include <memory>
 #include <optional>
-#include <cerrno>
 #include <unistd.h>
 
 namespace mapovnik::content {
 
 namespace {
-
-// A packed member may not grow more than this many times when unpacked,
-// once it is larger than LargeMember: real pictures and sounds never do, a
-// ZIP bomb always does.
-constexpr qint64 MaxPackingRatio = 200;
-constexpr qint64 LargeMember = qint64(1) << 20;
-
-struct ZipCloser
-{
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct ZipFileCloser
-{
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-using Archive = std::unique_ptr<zip_t, ZipCloser>;
-using ArchiveMember = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
 [[noreturn]] void refuse(const QString &archivePath, const QString &reason)
 {
@@ -98,91 +79,44 @@ bool isContentMember(const QString &name)
     return parts.size() == 2 && folders.contains(parts[0]) && !parts[1].isEmpty() && parts[1].size() <= 200;
 }
 
-// The time stamped on every member: the same local date and time wherever
-// and whenever the file is written (ZIP stores local time).
-time_t fixedMemberTime()
-{
-    std::tm date{};
-    date.tm_year = 2000 - 1900;
-    date.tm_mon = 0;
-    date.tm_mday = 1;
-    date.tm_hour = 12;
-    date.tm_isdst = -1;
-    return std::mktime(&date);
-}
-
-// Opens the ZIP archive in bytes, which must outlive it, for reading. Null
-// when it cannot, with libzip's error code.
-//
-// Without libzip's consistency check of every local header against the
-// central directory (ZIP_CHECKCONS), which reads the whole archive a member at
-// a time before the first picture can be shown: what a member is and how
-// much of it is ever read come from the central directory alone, checked in
-// check() below, and each member's bytes are checked against its CRC when it
-// is read, so a header that says otherwise changes nothing.
-Archive openZip(const QByteArray &bytes, int &code)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    code = ZIP_ER_OK;
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
-    if (!archive) {
-        code = zip_error_code_zip(&error);
-        if (source)
-            zip_source_free(source);
-    }
-    zip_error_fini(&error);
-    return archive;
-}
-
-// The same for the open file fd, which the archive then owns: only the parts
-// asked for are ever read from the file.
-Archive openZip(int fd, int &code)
-{
-    code = ZIP_ER_OK;
-    Archive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
-    if (!archive)
-        ::close(fd);
-    return archive;
-}
-
-// The bytes of member `index`, which the archive says are `size`: never more
-// are read, whatever the data says. Nothing when the member is broken (it
-// cannot be opened, is longer or shorter than said, or fails its CRC).
-std::optional<QByteArray> readMember(zip_t *zip, zip_uint64_t index, qint64 size)
-{
-    ArchiveMember in(zip_fopen_index(zip, index, 0));
-    if (!in)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        const zip_int64_t got = zip_fread(in.get(), bytes.data() + done, zip_uint64_t(bytes.size() - done));
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += qsizetype(got);
-        if (done == bytes.size())
-            return std::nullopt;
-    }
-    if (done != size)
-        return std::nullopt;
-    bytes.truncate(done);
-    return bytes;
-}
-
-} // namespace
-
-namespace {
-
 // deck.ini's key for when the candidates' captions show, and its one value
 // other than the default "always".
 const QString CandidateCaptionsKey = QStringLiteral("candidatecaptions");
 const QString CaptionsAfterAnswer = QStringLiteral("after-answer");
 // deck.ini's key for the game's length in quartets; left out at the default.
 const QString GameLengthKey = QStringLiteral("quartets");
+// The pupils' description, its line breaks written "\n" (and a backslash
+// "\\") so that it stays one line of deck.ini.
+const QString DescriptionKey = QStringLiteral("description");
+
+QString escapeLines(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c != u'\r')
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeLines(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'n' || text[i + 1] == u'\\')) {
+            out += text[i + 1] == u'n' ? u'\n' : u'\\';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -217,6 +151,8 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
         else if (key == GameLengthKey)
             info.quartets = value.toInt();
+        else if (key == DescriptionKey)
+            info.description = unescapeLines(value);
     }
     return info;
 }
@@ -240,6 +176,7 @@ QByteArray deckInfoBytes(const DeckInfo &info)
         add("candidatecaptions", CaptionsAfterAnswer);
     if (info.quartets != rules::DefaultQuartets)
         add("quartets", QString::number(info.quartets));
+    add("description", escapeLines(info.description.trimmed()));
     return bytes;
 }
 
@@ -252,70 +189,77 @@ struct OpenedDeckFile::Private
 {
     struct Member
     {
-        zip_uint64_t index;
+        qint64 index;
         qint64 size;
     };
 
+    explicit Private(formats::ZipReader zip)
+        : archive(std::move(zip))
+    {
+    }
+
     QString archivePath;
-    // An archive opened from bytes reads them in place: they live as long as
-    // it does. One opened from a file reads the file.
-    QByteArray bytes;
-    Archive archive;
+    formats::ZipReader archive;
     QHash<QString, Member> members;
 
-    // Refuses the archive unless it opened (libzip's error code) and all it
-    // says about its members is safe; lists the members then.
-    void check(int code);
+    // Refuses the archive unless it opened and all it says about its
+    // members is safe; lists the members then.
+    void check();
 };
 
-OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
-    : d(std::make_unique<Private>())
+namespace {
+
+// The deck file at archivePath opened for reading: the reader owns a
+// descriptor of its own, and reads only the parts asked for.
+formats::ZipReader openDeckArchive(const QString &archivePath)
 {
-    d->archivePath = archivePath;
     const base::OpenResult file = base::openRegularFile(archivePath, MaxDeckArchiveBytes);
     if (file.status != base::ReadStatus::Ok)
         refuse(archivePath, file.reason);
     const int fd = ::dup(file.file->handle());
     if (fd < 0)
         refuse(archivePath, base::systemErrorReason(errno));
-    int code = ZIP_ER_OK;
-    d->archive = openZip(fd, code);
-    d->check(code);
+    return formats::ZipReader(fd);
+}
+
+} // namespace
+
+OpenedDeckFile::OpenedDeckFile(const QString &archivePath)
+    : d(std::make_unique<Private>(openDeckArchive(archivePath)))
+{
+    d->archivePath = archivePath;
+    d->check();
 }
 
 OpenedDeckFile::OpenedDeckFile(const QByteArray &bytes, const QString &archivePath)
-    : d(std::make_unique<Private>())
+    : d(std::make_unique<Private>(formats::ZipReader(bytes)))
 {
     d->archivePath = archivePath;
-    d->bytes = bytes;
-    int code = ZIP_ER_OK;
-    d->archive = openZip(d->bytes, code);
-    d->check(code);
+    d->check();
 }
 
 OpenedDeckFile::~OpenedDeckFile() = default;
 
-void OpenedDeckFile::Private::check(int code)
+void OpenedDeckFile::Private::check()
 {
-    if (!archive)
-        refuse(archivePath, code == ZIP_ER_EXISTS   ? QStringLiteral("obsahuje některý soubor dvakrát")
-                            : code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti")
+    using Failure = formats::ZipReader::Failure;
+    if (!archive.isOpen())
+        refuse(archivePath, archive.failure() == Failure::DuplicateName ? QStringLiteral("obsahuje některý soubor dvakrát")
+                            : archive.failure() == Failure::OutOfMemory ? QStringLiteral("nedostatek paměti")
                                                     : QStringLiteral("není to balíček kvartet, nebo je poškozený"));
 
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const qint64 count = archive.count();
     if (count > MaxDeckArchiveMembers)
         refuse(archivePath, QStringLiteral("obsahuje příliš mnoho souborů (%1, nejvýš %2)").arg(count).arg(MaxDeckArchiveMembers));
 
     // Everything is checked before anything is unpacked.
     QSet<QString> names;
     qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
-            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+    for (qint64 i = 0; i < count; ++i) {
+        const std::optional<formats::ZipEntry> entry = archive.entry(i);
+        if (!entry)
             refuse(archivePath, QStringLiteral("je poškozený"));
-        const QString name = QString::fromUtf8(stat.name);
+        const QString &name = entry->name;
         if (isDangerousName(name))
             refuse(archivePath, QStringLiteral("obsahuje soubor s nebezpečným jménem \u201E%1\u201C").arg(name.left(80)));
         if (names.contains(name))
@@ -323,32 +267,23 @@ void OpenedDeckFile::Private::check(int code)
         names.insert(name);
         if (name.endsWith(u'/'))
             continue; // a folder entry
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive.get(), zip_uint64_t(i), 0, &system, &attributes) == 0
-            && system == ZIP_OPSYS_UNIX) {
-            // The Unix file type in the member's mode bits, whatever
-            // system reads the archive.
-            constexpr zip_uint32_t FileTypeBits = 0170000;
-            constexpr zip_uint32_t SymbolicLink = 0120000;
-            if (((attributes >> 16) & FileTypeBits) == SymbolicLink)
-                refuse(archivePath, QStringLiteral("obsahuje odkaz \u201E%1\u201C místo souboru").arg(name));
-        }
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        if (entry->symbolicLink)
+            refuse(archivePath, QStringLiteral("obsahuje odkaz \u201E%1\u201C místo souboru").arg(name));
+        if (entry->encrypted)
             refuse(archivePath, QStringLiteral("je zašifrovaný"));
-        if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        if (!entry->knownMethod)
             refuse(archivePath, QStringLiteral("je zabalený neznámým způsobem"));
         if (!isContentMember(name))
             continue; // not for the game; a newer editor may add such files
-        const qint64 size = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(MaxDeckUnpackedBytes) + 1));
+        const qint64 size = std::min(entry->size, MaxDeckUnpackedBytes + 1);
         if (size > memberLimit(name))
             refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je příliš velký").arg(name));
-        if (size > LargeMember && size / MaxPackingRatio > qint64(stat.comp_size))
+        if (formats::isPackedTooTightly(size, entry->packedSize))
             refuse(archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je podezřele silně zabalený").arg(name));
         total += size;
         if (total > MaxDeckUnpackedBytes)
             refuse(archivePath, QStringLiteral("rozbalený by byl příliš velký (nejvýš %1 MB)").arg(MaxDeckUnpackedBytes >> 20));
-        members.insert(name, {zip_uint64_t(i), size});
+        members.insert(name, {i, size});
     }
     if (!names.contains(DeckFile))
         refuse(archivePath, QStringLiteral("chybí v něm soubor %1 s kvartety").arg(DeckFile));
@@ -373,7 +308,7 @@ void OpenedDeckFile::unpack(const QString &name, const QString &folder) const
     if (member == d->members.cend())
         throw base::Error(QStringLiteral("Soubor \u201E%1\u201C v balíčku \u201E%2\u201C není.")
                         .arg(name, QDir::toNativeSeparators(d->archivePath)));
-    const std::optional<QByteArray> bytes = readMember(d->archive.get(), member->index, member->size);
+    const std::optional<QByteArray> bytes = d->archive.read(member->index, member->size);
     if (!bytes)
         refuse(d->archivePath, QStringLiteral("soubor \u201E%1\u201C v něm je poškozený").arg(name));
     const QString path = QDir(folder).filePath(name);
@@ -422,96 +357,33 @@ void unpackDeckBytes(const QByteArray &bytes, const QString &archivePath, const 
 
 QByteArray deckArchiveBytes(const QList<DeckMember> &members)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) {
-        zip_error_fini(&error);
-        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
-    }
-    Archive archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(buffer);
-        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
-    }
-    zip_source_keep(buffer); // read back after the archive is closed
-    const auto freeBuffer = qScopeGuard([buffer] { zip_source_free(buffer); });
-
-    const time_t stamp = fixedMemberTime();
-    QList<QByteArray> contents; // libzip reads them only when the archive is closed
-    contents.reserve(members.size());
+    QList<formats::ZipMemberBytes> zipped;
+    zipped.reserve(members.size());
     for (const DeckMember &member : members) {
-        if (member.sourceFile.isEmpty()) {
-            contents.append(member.bytes);
-        } else {
+        QByteArray bytes = member.bytes;
+        if (!member.sourceFile.isEmpty()) {
             base::ReadResult read = base::readRegularFile(member.sourceFile, memberLimit(member.name));
             if (read.status != base::ReadStatus::Ok)
                 throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde přečíst: %2.")
                                 .arg(QDir::toNativeSeparators(member.sourceFile), read.reason));
-            contents.append(std::move(read.bytes));
-        }
-        const QByteArray &bytes = contents.last();
-        zip_source_t *data = zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!data)
-            throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
-        const QByteArray name = member.name.toUtf8();
-        const zip_int64_t index = zip_file_add(archive.get(), name.constData(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            throw base::Error(QStringLiteral("Soubor \u201E%1\u201C nejde do balíčku přidat.").arg(member.name));
+            bytes = std::move(read.bytes);
         }
         // Pictures are packed already; deflating them again only costs time.
         const bool packed = member.name.endsWith(QStringLiteral(".jpg"));
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
-        zip_file_set_mtime(archive.get(), zip_uint64_t(index), stamp, 0);
-        zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
+        zipped.append({member.name, std::move(bytes), packed});
     }
-    if (zip_close(archive.get()) != 0)
-        throw base::Error(QStringLiteral("Balíček nejde sestavit: nedostatek paměti."));
-    (void)archive.release(); // zip_close freed it
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
-        throw base::Error(QStringLiteral("Balíček nejde sestavit."));
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_source_read(buffer, bytes.data(), zip_uint64_t(bytes.size()));
-    zip_source_close(buffer);
-    if (got != zip_int64_t(bytes.size()))
-        throw base::Error(QStringLiteral("Balíček nejde sestavit."));
-    return bytes;
+    return formats::zipArchiveBytes(zipped);
 }
 
-QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes)
+void orderDeckMembers(QList<DeckMember> &members)
 {
-    const QString broken = QStringLiteral("není to soubor ZIP, nebo je poškozený");
-    int code = ZIP_ER_OK;
-    const Archive zip = openZip(archive, code);
-    if (!zip)
-        throw base::Error(code == ZIP_ER_MEMORY ? QStringLiteral("nedostatek paměti") : broken);
-    QHash<QString, QByteArray> found;
-    for (const QString &name : names) {
-        const QByteArray utf8 = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(zip.get(), utf8.constData(), 0);
-        if (index < 0)
-            continue;
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-            || !(stat.valid & ZIP_STAT_COMP_SIZE))
-            throw base::Error(broken);
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            throw base::Error(QStringLiteral("je zašifrovaný"));
-        if (stat.size > zip_uint64_t(maxBytes)
-            || (qint64(stat.size) > LargeMember && qint64(stat.size) / MaxPackingRatio > qint64(stat.comp_size)))
-            throw base::Error(QStringLiteral("je příliš velký"));
-        const std::optional<QByteArray> bytes = readMember(zip.get(), zip_uint64_t(index), qint64(stat.size));
-        if (!bytes)
-            throw base::Error(broken);
-        found.insert(name, *bytes);
-    }
-    return found;
+    // deck.ini, then the deck, then the rest by name.
+    const auto rank = [](const DeckMember &member) {
+        return member.name == DeckInfoFile ? 0 : member.name == DeckFile ? 1 : 2;
+    };
+    std::stable_sort(members.begin(), members.end(), [&rank](const DeckMember &a, const DeckMember &b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : (rank(a) == 2 && a.name < b.name);
+    });
 }
 
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder)
@@ -560,7 +432,6 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
     const bool drawLogo = !about.title.trimmed().isEmpty() && !QFileInfo(own.filePath(LogoPicture)).isFile();
     if (drawLogo)
         rest.append(LogoPicture);
-    rest.sort();
     rest.removeDuplicates();
     for (const QString &name : std::as_const(rest)) {
         if (drawLogo && name == LogoPicture)
@@ -568,6 +439,7 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
         else
             members.append({name, own.filePath(name)});
     }
+    orderDeckMembers(members);
     return members;
 }
 

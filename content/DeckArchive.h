@@ -14,8 +14,8 @@
 // one file. Inside, the content folder's own layout:
 //
 //   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
-//                   author, licence, date and candidatecaptions, every key
-//                   optional
+//                   author, licence, date, candidatecaptions and
+//                   description, every key optional
 //   obj/data.csv    the deck
 //   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
 //   img/ snd/ help/ any other content file the deck brings itself
@@ -51,6 +51,10 @@ struct DeckInfo
     // rules::GameLengths for a sound deck; a value the file gives that is
     // none of them (or no number, 0) is kept as read, for the checks to name.
     int quartets = rules::DefaultQuartets;
+    // What the deck is about, for the pupils ("Popis pro žáky"): the text of
+    // the deck's own help page. Paragraphs are separated by line breaks,
+    // written "\n" in deck.ini.
+    QString description = {};
 
     bool operator==(const DeckInfo &) const = default;
 };
@@ -122,19 +126,16 @@ struct DeckMember
 // bytes. Throws Error when a source file cannot be read.
 QByteArray deckArchiveBytes(const QList<DeckMember> &members);
 
-// Reads the members `names` of the ZIP archive in `archive`, each of at most
-// maxBytes when unpacked (and packed no better than a real file is): their
-// bytes by name, without those the archive lacks. Throws Error with a Czech
-// reason (no file named) when the bytes are no ZIP archive, or a member is
-// encrypted, too large or broken.
-QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringList &names, qint64 maxBytes);
+// Puts members in the order of a deck file: deck.ini, the deck, then the
+// rest by name.
+void orderDeckMembers(QList<DeckMember> &members);
 
 // What a deck file of the content folder `folder` holds: its deck.ini, its
 // obj/data.csv, every picture the deck names, its teasers, and each other
 // content file of the folder that differs from the one in shippedFolder (or
 // that the shipped content lacks). A folder without a logo of its own whose
 // deck.ini names a title gets the logo drawn from it (deckLogo()).
-// deck.ini and the deck come first, the rest by name. Throws Error when the
+// In the order of a deck file (orderDeckMembers()). Throws Error when the
 // folder has no deck or the deck names a picture that is not there.
 QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedFolder);
 

@@ -4,6 +4,7 @@
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "content/Rules.h"
+#include "content/DeckShelf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,9 +14,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace mapovnik::editor {
 
@@ -30,13 +34,37 @@ QString remember(QString &last, const QString &path, bool isFolder)
 
 } // namespace
 
+QString pictureFilter()
+{
+    // Only what this build reads: the Windows build has no SVG and WebP.
+    // Browsers save JPEG photos as .jfif.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char *format : {"png", "jpeg", "bmp", "gif", "webp", "svg"}) {
+        if (!readable.contains(format))
+            continue;
+        const QStringList extensions = QByteArrayView(format) == "jpeg"
+                                           ? QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jfif")}
+                                           : QStringList{QString::fromLatin1(format)};
+        for (const QString &extension : extensions)
+            patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    }
+    return QStringLiteral("Obrázky (%1);;Všechny soubory (*)").arg(patterns.join(u' '));
+}
+
+DialogChooser::DialogChooser()
+    // Where a teacher keeps her files, not the folder the program was
+    // started in.
+    : m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+    if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
+        m_lastFolder = QDir::homePath();
+}
+
 QString DialogChooser::pictureFile(QWidget *parent)
 {
     return remember(m_lastFolder,
-                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder,
-                                                 QStringLiteral("Obrázky (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.svg "
-                                                                "*.PNG *.JPG *.JPEG *.BMP *.GIF *.WEBP *.SVG);;"
-                                                                "Všechny soubory (*)")),
+                    QFileDialog::getOpenFileName(parent, QStringLiteral("Vyberte obrázek"), m_lastFolder, pictureFilter()),
                     false);
 }
 
@@ -72,6 +100,10 @@ QString DialogChooser::deckToOpen(QWidget *parent)
 
 QString DialogChooser::deckFileToSave(QWidget *parent, const QString &suggested)
 {
+    // The user's own decks folder is made when a deck file is first saved
+    // into it.
+    if (QFileInfo(suggested).path() == content::ownDecksFolder())
+        QDir().mkpath(content::ownDecksFolder());
     QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit jako balíček pro sdílení"),
                                                   suggested, QStringLiteral("Balíček kvartet (*.kvarteto)"));
     if (!chosen.isEmpty() && !content::isDeckFileName(chosen))
@@ -89,9 +121,12 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
                                             "Vše je nepovinné."));
     intro->setWordWrap(true);
     form->addRow(intro);
+    // Wide enough for a title such as "Zvířata a jejich mláďata".
+    dialog.setMinimumWidth(560);
     const auto field = [&](const QString &label, const QString &value) {
         auto *edit = new QLineEdit(value);
         edit->setMaxLength(120);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 48);
         form->addRow(label, edit);
         return edit;
     };
@@ -126,6 +161,15 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     };
     QObject::connect(length, &QComboBox::currentIndexChanged, &dialog, checkLength);
     checkLength();
+    auto *description = new QPlainTextEdit(current.description);
+    description->setObjectName(QStringLiteral("description"));
+    description->setTabChangesFocus(true);
+    description->setPlaceholderText(QStringLiteral("O čem balíček je a co se v něm žáci naučí. "
+                                                   "Hra to ukáže na stránce nápovědy."));
+    description->setMinimumHeight(description->fontMetrics().lineSpacing() * 5);
+    auto *descriptionLabel = new QLabel(QStringLiteral("Popis pro ž&áky:"));
+    descriptionLabel->setBuddy(description);
+    form->addRow(descriptionLabel, description);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("Uložit"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Zrušit"), QDialogButtonBox::RejectRole);
@@ -141,6 +185,7 @@ std::optional<content::DeckInfo> DialogChooser::deckInfo(QWidget *parent, const 
     info.licence = licence->text();
     info.captionsAfterAnswer = captionsAfterAnswer->isChecked();
     info.quartets = length->currentData().toInt();
+    info.description = description->toPlainText().left(4000);
     return info;
 }
 

@@ -30,9 +30,13 @@ public:
     virtual std::optional<content::DeckInfo> deckInfo(QWidget *parent, const content::DeckInfo &current, int complete) = 0;
 };
 
+// The pictures the file dialog offers: those this build can read.
+QString pictureFilter();
+
 class DialogChooser : public Chooser
 {
 public:
+    DialogChooser();
     QString pictureFile(QWidget *parent) override;
     QString newFolder(QWidget *parent) override;
     QString spreadsheet(QWidget *parent) override;

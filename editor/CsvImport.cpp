@@ -6,7 +6,7 @@
 #include "base/Plural.h"
 #include "content/DeckArchive.h"
 #include "content/Rules.h"
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "editor/DeckDocument.h"
 #include "editor/Preview.h"
 #include "formats/CsvTable.h"
@@ -30,7 +30,7 @@ namespace mapovnik::editor {
 
 namespace {
 
-const QStringList PictureExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+const QStringList PictureExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jfif"),
                                     QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp"),
                                     QStringLiteral("svg")};
 
@@ -204,9 +204,9 @@ QString ImportProblem::toString() const
 ImportPlan readImport(const QString &csvPath)
 {
     const QString shown = QDir::toNativeSeparators(csvPath);
-    const bool spreadsheet = content::isSpreadsheetFile(csvPath);
+    const bool spreadsheet = formats::isSpreadsheetFile(csvPath);
     base::ReadResult read =
-        base::readRegularFile(csvPath, spreadsheet ? content::MaxSpreadsheetBytes : formats::MaxTableBytes);
+        base::readRegularFile(csvPath, spreadsheet ? formats::MaxSpreadsheetBytes : formats::MaxTableBytes);
     const QString kept = QStringLiteral("\nBalíček zůstal beze změny.");
     switch (read.status) {
     case base::ReadStatus::Ok:
@@ -221,7 +221,7 @@ ImportPlan readImport(const QString &csvPath)
     }
     formats::Table table;
     try {
-        table = spreadsheet ? content::readSpreadsheet(read.bytes) : formats::readTable(read.bytes);
+        table = spreadsheet ? formats::readSpreadsheet(read.bytes) : formats::readTable(read.bytes);
     } catch (const base::Error &error) {
         throw base::Error(QStringLiteral("Tabulka %1: %2").arg(shown, error.message()) + kept);
     }

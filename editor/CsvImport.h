@@ -39,7 +39,7 @@ struct ImportResult
 inline constexpr int MaxRowsAboveHeader = 5;
 
 // Reads a spreadsheet: the first sheet of a LibreOffice (.ods) or Excel
-// (.xlsx) file (content::readSpreadsheet()), or one saved as CSV
+// (.xlsx) file (formats::readSpreadsheet()), or one saved as CSV
 // (content::readTable(): UTF-8, UTF-16 or windows-1250; "," or ";"): ten columns like the deck, or four for a pair
 // (big picture, caption, partner, caption) whose wrong candidates the deck
 // fills (withDeckCandidates()); picture columns naming picture

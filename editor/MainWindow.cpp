@@ -3,6 +3,8 @@
 #include "content/ContentFiles.h"
 #include "base/ContentRead.h"
 #include "content/DeckArchive.h"
+#include "content/DeckHelp.h"
+#include "content/DeckShelf.h"
 #include "content/Rules.h"
 #include "content/DeckLogo.h"
 #include "base/Error.h"
@@ -236,7 +238,12 @@ MainWindow::MainWindow(QWidget *parent)
     scroll->setAlignment(Qt::AlignCenter);
     // The preview keeps the game's pixels; on a small screen it scrolls.
     scroll->setMinimumSize(320, 240);
-    rightLayout->addWidget(scroll, 3);
+    // The preview first: on a laptop's screen it keeps its whole height and
+    // the notes and problems below it make do with what is left (the
+    // teacher can move the line between them).
+    auto *below = new QWidget;
+    auto *belowLayout = new QVBoxLayout(below);
+    belowLayout->setContentsMargins(0, 0, 0, 0);
     // Messages may be long (an import's problems): they scroll in a few
     // lines instead of growing the window.
     auto *notes = new QWidget;
@@ -262,11 +269,22 @@ MainWindow::MainWindow(QWidget *parent)
     notesLayout->addWidget(m_warnings);
     notesLayout->addStretch();
     notesScroll->setWidget(notes);
-    rightLayout->addWidget(notesScroll);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    m_notes = notesScroll;
+    belowLayout->addWidget(notesScroll);
+    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
-    rightLayout->addWidget(m_problems, 1);
+    m_problems->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 8);
+    belowLayout->addWidget(m_problems, 1);
+    auto *rightSplitter = new QSplitter(Qt::Vertical);
+    rightSplitter->setObjectName(QStringLiteral("previewSplitter"));
+    rightSplitter->setChildrenCollapsible(false);
+    rightSplitter->addWidget(scroll);
+    rightSplitter->addWidget(below);
+    rightSplitter->setStretchFactor(0, 0);
+    rightSplitter->setStretchFactor(1, 1);
+    rightLayout->addWidget(rightSplitter);
+    m_previewSplitter = rightSplitter;
 
     auto *splitter = new QSplitter;
     splitter->addWidget(left);
@@ -290,7 +308,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_preview, &QuartetPreview::pictureDropped, this, &MainWindow::setPicture);
     connect(m_preview, &QuartetPreview::captionRefused, this, [this](const QString &why) { showMessage(why, true); });
     connect(m_preview, &QuartetPreview::warningsChanged, this,
-            [this] { m_warnings->setText(m_preview->warnings().join(u'\n')); });
+            [this] {
+                m_warnings->setText(m_preview->warnings().join(u'\n'));
+                refreshNotes();
+            });
     connect(m_document, &DeckDocument::quartetChanged, this, &MainWindow::refreshQuartet);
     connect(m_document, &DeckDocument::deckReset, this, &MainWindow::refreshAll);
     connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, &MainWindow::refreshTitle);
@@ -314,10 +335,17 @@ MainWindow::MainWindow(QWidget *parent)
     // As large as fits: never larger than the screen's free area, with room
     // left for the window manager's frame and title bar.
     const QSize wanted(1300, 900);
-    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 60)) : wanted);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() - QSize(20, 40)) : wanted);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document and the preview go after the window's own parts: what
+    // they still signal is not the window's any more.
+    disconnect(m_document->undoStack(), nullptr, this, nullptr);
+    disconnect(m_document, nullptr, this, nullptr);
+    disconnect(m_preview, nullptr, this, nullptr);
+}
 
 int MainWindow::currentQuartet() const
 {
@@ -337,9 +365,22 @@ void MainWindow::error(const QString &text)
     QMessageBox::critical(this, Title, text);
 }
 
+void MainWindow::refreshNotes()
+{
+    // Without a message the preview gets the room.
+    const bool shown = !m_message->text().isEmpty() || !m_warnings->text().isEmpty();
+    if (shown == m_notes->isVisibleTo(this))
+        return;
+    m_notes->setVisible(shown);
+    if (m_previewPlaced)
+        placePreview();
+}
+
 void MainWindow::showMessage(const QString &text, bool isError)
 {
+    m_messageIsError = isError && !text.isEmpty();
     m_message->setText(text);
+    refreshNotes();
     m_message->setStyleSheet(isError ? QStringLiteral("color: #b00000; font-weight: bold")
                                      : QStringLiteral("color: #9a5a00"));
 }
@@ -650,6 +691,9 @@ void MainWindow::setPicture(int slot, const QString &path)
             }, m_progressDelay))
             return;
         m_document->setPicture(k, slot, fitted);
+        // An error of an earlier picture is over.
+        if (m_messageIsError)
+            showMessage(QString(), false);
     } catch (const base::Error &e) {
         showMessage(e.message(), true);
         error(e.message());
@@ -849,8 +893,11 @@ bool MainWindow::saveAsDeckFile()
     if (!info)
         return false;
     const QString deckFile = editedDeckFile();
+    // A new deck file goes by default into the user's own decks folder,
+    // where the game's shelf finds it.
+    const QString ownDecks = content::ownDecksFolder();
     const QString suggested = deckFile.isEmpty()
-                                  ? QDir(QFileInfo(folder).path())
+                                  ? QDir(ownDecks.isEmpty() ? QFileInfo(folder).path() : ownDecks)
                                         .filePath((info->title.trimmed().isEmpty() ? QFileInfo(folder).fileName()
                                                                                    : info->title.trimmed())
                                                   + QStringLiteral(".kvarteto"))
@@ -912,33 +959,42 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
     const QString folder = m_document->folder();
     const QString shipped = shippedContentFolder();
     // The deck's own title is drawn where the game's logo was.
-    QByteArray infoBytes, logoBytes;
+    QByteArray infoBytes, logoBytes, helpBytes;
+    QList<Quartet> quartets;
     if (info) {
         infoBytes = content::deckInfoBytes(*info);
         if (!info->title.trimmed().isEmpty())
             logoBytes = content::deckLogoBytes(info->title, info->subtitle);
+        // What the teacher wrote for the pupils is the deck's own help page.
+        if (!info->description.trimmed().isEmpty())
+            helpBytes = content::deckHelpPageBytes(*info);
+        for (int k = 1; k <= m_document->count(); ++k)
+            quartets.append(m_document->quartet(k));
     }
     return runInBackground(this, QStringLiteral("Ukládám balíček pro sdílení…"), [&](Progress &progress) {
         QList<content::DeckMember> members = content::deckFileMembers(folder, shipped);
         if (info) {
             // What the folder will hold once the deck file is written: the
             // folder itself changes only then.
-            const auto put = [&members](const QString &name, const QByteArray &bytes, bool first) {
-                for (content::DeckMember &member : members)
-                    if (member.name == name) {
-                        member = {name, {}, bytes};
-                        return;
-                    }
-                qsizetype at = first ? 0 : 2;
-                while (!first && at < members.size() && members[at].name < name)
-                    ++at;
-                members.insert(at, {name, {}, bytes});
+            const auto put = [&members](const QString &name, const QByteArray &bytes) {
+                members.removeIf([&name](const content::DeckMember &member) { return member.name == name; });
+                members.append({name, {}, bytes});
             };
-            put(content::DeckInfoFile, infoBytes, true);
+            put(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
-                put(content::LogoPicture, logoBytes, false);
+                put(content::LogoPicture, logoBytes);
             else if (!QFileInfo(QDir(folder).filePath(content::LogoPicture)).isFile())
                 members.removeIf([](const content::DeckMember &member) { return member.name == content::LogoPicture; });
+            if (!helpBytes.isEmpty())
+                put(content::HelpPage, helpBytes);
+            // A deck without result pictures of its own shows its own big
+            // pictures on the results page, not the game's globes.
+            const bool ownResults = std::any_of(members.begin(), members.end(), [](const content::DeckMember &member) {
+                return member.name == content::resultPictureFile(1);
+            });
+            if (!ownResults)
+                members.append(content::deckResultPictures(folder, quartets));
+            content::orderDeckMembers(members);
         }
         if (progress.isCanceled())
             return;
@@ -953,10 +1009,32 @@ bool MainWindow::writeDeckFile(const QString &target, const content::DeckInfo *i
             update.write(content::DeckInfoFile, infoBytes);
             if (!logoBytes.isEmpty())
                 update.write(content::LogoPicture, logoBytes);
+            if (!helpBytes.isEmpty())
+                update.write(content::HelpPage, helpBytes);
         }
         base::writeFileSafely(target, archive);
         update.keep();
     }, m_progressDelay);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_previewPlaced)
+        return;
+    m_previewPlaced = true;
+    placePreview();
+}
+
+void MainWindow::placePreview()
+{
+    // The preview as much of its height as it needs, the rest below it.
+    layout()->activate();
+    const int total = m_previewSplitter->height();
+    const auto *scroll = static_cast<QScrollArea *>(m_previewSplitter->widget(0));
+    const int whole = m_preview->height() + 2 * scroll->frameWidth();
+    const int below = std::max(m_previewSplitter->widget(1)->minimumSizeHint().height(), total - whole);
+    m_previewSplitter->setSizes({total - below, below});
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QTimer;
 
 namespace mapovnik::editor {
@@ -94,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool keepOrDropChanges();
@@ -140,6 +142,8 @@ private:
     void refreshProblems();
     void refreshTitle();
     void showMessage(const QString &text, bool error);
+    void refreshNotes();
+    void placePreview();
     void error(const QString &text);
 
     DeckDocument *m_document;
@@ -148,6 +152,10 @@ private:
     QListWidget *m_list = nullptr;
     QLabel *m_done = nullptr;
     QuartetPreview *m_preview = nullptr;
+    QSplitter *m_previewSplitter = nullptr;
+    QWidget *m_notes = nullptr;
+    bool m_messageIsError = false;
+    bool m_previewPlaced = false;
     QLabel *m_message = nullptr;
     QLabel *m_warnings = nullptr;
     QListWidget *m_problems = nullptr;

@@ -3,7 +3,7 @@
 #include "base/ContentRead.h"
 #include "formats/CsvTable.h"
 #include "base/Error.h"
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 #include "base/SystemError.h"
 
 #include <QHash>
@@ -51,7 +51,7 @@ ClassList::ClassList(QList<Pupil> pupils)
 
 ClassList ClassList::read(const QString &path)
 {
-    const qint64 limit = content::isSpreadsheetFile(path) ? content::MaxSpreadsheetBytes : MaxTextBytes;
+    const qint64 limit = formats::isSpreadsheetFile(path) ? formats::MaxSpreadsheetBytes : MaxTextBytes;
     const base::ReadResult file = base::readRegularFile(path, limit);
     if (file.status != base::ReadStatus::Ok)
         throw base::Error(QStringLiteral("Seznam třídy %1 nejde přečíst: %2.").arg(base::quotedPath(path), file.reason));
@@ -66,9 +66,9 @@ ClassList ClassList::parse(const QByteArray &bytes, const QString &path)
 {
     QList<Pupil> pupils;
     const QString suffix = path.section(u'.', -1).toLower();
-    if (content::isSpreadsheetFile(path) || suffix == u"csv") {
+    if (formats::isSpreadsheetFile(path) || suffix == u"csv") {
         const formats::Table table =
-            content::isSpreadsheetFile(path) ? content::readSpreadsheet(bytes) : formats::readTable(bytes);
+            formats::isSpreadsheetFile(path) ? formats::readSpreadsheet(bytes) : formats::readTable(bytes);
         for (const formats::TableRow &row : table.rows) {
             if (row.cells.size() >= 2)
                 add(pupils, row.cells.at(0), row.cells.at(1));

@@ -64,7 +64,8 @@ QString cleanPlayerName(const QString &name)
 }
 
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
-                            const QString &contentFolder, int bestScore)
+                            const QString &contentFolder, int bestScore, const QString &deckTitle,
+                            const QDate &day)
 {
     const QString emptyRow = QStringLiteral("<tr><td align=\"center\">&nbsp;</td></tr>");
     QStringList lines = {
@@ -73,6 +74,15 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
         QStringLiteral("<body>"),
         QStringLiteral("<table border=\"0\" align=\"center\">"),
         QStringLiteral("<tr><td align=\"center\"><font size=\"4\">Mapovnik</font></td></tr>"),
+    };
+    if (!deckTitle.trimmed().isEmpty()) {
+        // "Evropa, 3. 1. 2027", as Czech writes a date.
+        QString line = deckTitle.trimmed().toHtmlEscaped();
+        if (day.isValid())
+            line += QStringLiteral(", %1. %2. %3").arg(day.day()).arg(day.month()).arg(day.year());
+        lines += QStringLiteral("<tr><td align=\"center\"><font size=\"4\">") + line + QStringLiteral("</font></td></tr>");
+    }
+    lines += {
         QStringLiteral("<tr><td align=\"center\"><font size=\"6\"><b>") + name.toHtmlEscaped()
             + QStringLiteral("</b></font></td></tr>"),
         emptyRow,

@@ -3,6 +3,7 @@
 #include "content/Rules.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace mapovnik {
@@ -32,10 +33,13 @@ QString cleanPlayerName(const QString &name);
 // The bytes of the results page (windows-1250, CR LF after every line).
 // score is 0..bestScore, the best score of the game played; pictureNumber
 // 1..10; contentFolder, ending in "/", is the content folder that holds the
-// result picture img/hNN.jpg.
+// result picture img/hNN.jpg. A deck with a title of its own (deckTitle not
+// empty) is named under the program's name, with the day it was played; the
+// page of the game's own deck has no such line.
 QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
                             const QString &contentFolder,
-                            int bestScore = rules::bestScore(rules::DefaultQuartets));
+                            int bestScore = rules::bestScore(rules::DefaultQuartets), const QString &deckTitle = {},
+                            const QDate &day = {});
 
 // Writes the page to TempFolder() + "0.htm", replacing any earlier one
 // (without following a link planted at that name). Throws Error on failure.

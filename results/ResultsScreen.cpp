@@ -12,6 +12,7 @@
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
 
+#include <QDate>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QImage>
@@ -199,7 +200,8 @@ void ResultsScreen::nextButtonClicked()
     const int picture = base::random(content::ResultPictureCount) + 1;
     const QString pictureFolder = m_content.folderOf(content::resultPictureFile(picture));
     const QString name = cleanPlayerName(nameEdit->text());
-    const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder, m_bestScore);
+    const QByteArray page = resultsPageBytes(name, score, picture, pictureFolder, m_bestScore, m_content.info().title,
+                                             QDate::currentDate());
     QString written;
     try {
         written = writeResultsPageBytes(page);

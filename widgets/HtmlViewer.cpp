@@ -2,7 +2,9 @@
 
 #include "base/ContentRead.h"
 #include "base/Error.h"
+#include "base/SystemError.h"
 #include "formats/Codepage.h"
+#include "formats/HtmlBounds.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -85,6 +87,10 @@ void HtmlViewer::loadFile(const QString &path)
         throw base::Error(QStringLiteral("Can't locate file: ") + path);
     if (page.status != base::ReadStatus::Ok)
         throw base::Error(QStringLiteral("Soubor nelze přečíst: ") + path);
+    // A page whose layout would keep the window's thread busy for long is
+    // refused before Qt lays out any of it.
+    if (const QString problem = formats::htmlLayoutProblem(formats::codepage::decode(page.bytes)); !problem.isEmpty())
+        throw base::Error(QStringLiteral("Stránku %1 nejde ukázat: %2.").arg(base::quotedPath(path), problem));
     showPage(page.bytes, QFileInfo(path).absolutePath());
 }
 

@@ -22,8 +22,9 @@ public:
     // says) and shows it before returning; the file may be replaced afterwards.
     // Relative picture names resolve against the file's folder.
     // Throws Error("Can't locate file: " + path) when the file does not exist,
-    // and Error naming the file when it cannot be read; the shown page is then
-    // left as it was.
+    // and Error naming the file when it cannot be read or its layout would
+    // ask too much (formats::htmlLayoutProblem()); the shown page is then left
+    // as it was.
     void loadFile(const QString &path);
     // Shows page bytes held in memory the same way, relative picture names
     // resolving against `folder`.

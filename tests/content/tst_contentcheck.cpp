@@ -446,6 +446,12 @@ void TestContentCheck::brokenFolderIsReported_data()
                                          "charset=windows-1250\"></head><body>Nápověda</body></html>").toUtf8());
            })
         << QList<Expected>{{"help/help.htm", 0, 0, "uložená v UTF-8"}};
+    QTest::newRow("help page of 20 nested tables")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/help/info.htm", QByteArray("<table><tr><td>").repeated(20) + "x"
+                                                       + QByteArray("</td></tr></table>").repeated(20));
+           })
+        << QList<Expected>{{"help/info.htm", 0, 0, "tabulky vnořené do sebe ve více než 4 úrovních; hra ji ve vlastním okně neukáže"}};
 }
 
 void TestContentCheck::brokenFolderIsReported()

@@ -226,6 +226,13 @@ void TestDeckArchive::deckInfo()
     QCOMPARE(parseDeckInfo(deckInfoBytes(shorter)), shorter);
     QCOMPARE(parseDeckInfo("[deck]\nquartets=17\n").quartets, 17);
     QCOMPARE(parseDeckInfo("[deck]\nquartets=deset\n").quartets, 0);
+
+    // The pupils' description keeps its paragraphs and backslashes on its one line.
+    DeckInfo described;
+    described.description = QStringLiteral("Kraje a jejich města.\nC:\\nic\\ zůstane.\r\nKonec");
+    const QByteArray bytes = deckInfoBytes(described);
+    QCOMPARE(bytes.count('\n'), 2);
+    QCOMPARE(parseDeckInfo(bytes).description, QStringLiteral("Kraje a jejich města.\nC:\\nic\\ zůstane.\nKonec"));
 }
 
 void TestDeckArchive::hostileArchiveIsRefused_data()

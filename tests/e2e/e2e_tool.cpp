@@ -518,6 +518,13 @@ int deckFile(const QStringList &args)
     for (const QString &name : obj.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
         members.append({QStringLiteral("obj/") + name, obj.filePath(name)});
     QByteArray bytes = content::deckArchiveBytes(members);
+    // Little-endian fields of the archive, read byte by byte within its bounds.
+    const auto field = [&bytes](qsizetype at, int width) {
+        quint32 value = 0;
+        for (int k = width - 1; k >= 0; --k)
+            value = value << 8 | quint8(bytes.at(at + k));
+        return value;
+    };
     for (const QString &damaged : args.mid(2)) {
         // The member's local header: 30 bytes, its name, its extra field,
         // then its data (pictures are stored as they are).
@@ -525,7 +532,7 @@ int deckFile(const QStringList &args)
         qsizetype header = -1;
         for (qsizetype i = bytes.indexOf("PK\x03\x04"); i >= 0 && i + 30 <= bytes.size();
              i = bytes.indexOf("PK\x03\x04", i + 4)) {
-            const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + i + 26);
+            const int nameLength = int(field(i + 26, 2));
             if (bytes.mid(i + 30, nameLength) == name) {
                 header = i;
                 break;
@@ -533,12 +540,12 @@ int deckFile(const QStringList &args)
         }
         if (header < 0)
             die(QStringLiteral("no member ") + damaged);
-        const int nameLength = qFromLittleEndian<quint16>(bytes.constData() + header + 26);
-        const int extraLength = qFromLittleEndian<quint16>(bytes.constData() + header + 28);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+        const int nameLength = int(field(header + 26, 2));
+        const int extraLength = int(field(header + 28, 2));
+        const quint32 size = field(header + 18, 4);
         const qsizetype data = header + 30 + nameLength + extraLength;
-        if (size < 2)
-            die(QStringLiteral("member too small: ") + damaged);
+        if (size < 2 || data + size > bytes.size())
+            die(QStringLiteral("member too small or cut: ") + damaged);
         bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x5a);
     }
     writeFile(args[1], bytes);

@@ -20,6 +20,7 @@ chmod +x "$E2E_TMP/bin/xdg-open"
 export PATH="$E2E_TMP/bin:$PATH"
 
 start_xvfb
+start_session_bus
 make_app "$E2E_TMP/Mapovník hra"
 # The file URL of a page of the program's folder, percent-encoded as UTF-8.
 APP_URL="file://${APP_DIR%/*}/Mapovn%C3%ADk%20hra"
@@ -89,4 +90,22 @@ wait_for 10 page_window_shown || fail "the information page was not shown in the
 click ${CLOSE_POINT/,/ }
 wait_window_gone "$PAGE_TITLE"
 [ "$(shown_screens)" = "FormBg FUvod" ] || fail "after closing the page window: $(shown_screens)"
+
+log "a page too complex to lay out: refused at once, and the program goes on and ends when asked"
+# A kilobyte of tables 500 deep kept a page viewer busy for minutes.
+for ((i = 0; i < 500; i++)); do printf '<table><tr><td>'; done >"$APP_DIR/help/help.htm"
+PAGE_TITLE=help.htm
+expect_opened 7 ${HELP_POINT/,/ } help/help.htm
+wait_window Mapovnik
+wait_for 5 window_says Mapovnik "Stránku „$APP_DIR/help/help\.htm“ nejde ukázat: má tabulky vnořené do sebe ve více než 4 úrovních\." ||
+    fail "the error box says: $(window_texts Mapovnik | tr '\n' '|')"
+press Return
+wait_window_gone Mapovnik
+window_shown "$PAGE_TITLE" && fail "the page window opened on the refused page"
+PAGE_TITLE=info.htm
+expect_opened 8 ${INFO_POINT/,/ } help/info.htm
+wait_for 10 page_window_shown || fail "after the refused page, the information page was not shown"
+kill -TERM "$(program_process)"
+wait_program_exit 10
+[ "$PROGRAM_STATUS" = 0 ] || fail "SIGTERM: the program ended with status $PROGRAM_STATUS"
 log "passed"

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,22 @@ class TestEditorFit : public QObject
         QVERIFY2(window->minimumSizeHint().height() <= screen.height() - 80, qPrintable(sizes));
     }
 
+    // On a 1366 × 768 laptop, its panel taken, the preview shows whole: all
+    // five pictures, captions and buttons, nothing to scroll.
+    static void verifyPreviewWhole(MainWindow *window)
+    {
+        const QRect screen = window->screen()->availableGeometry();
+        if (screen.width() < 1366 || screen.height() < 741)
+            return;
+        QWidget *preview = reinterpret_cast<QWidget *>(window->preview());
+        auto *scroll = qobject_cast<QScrollArea *>(preview->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        const QSize shown = scroll->viewport()->size();
+        QVERIFY2(shown.width() >= preview->width() && shown.height() >= preview->height(),
+                 qPrintable(QStringLiteral("preview %1x%2 in %3x%4").arg(preview->width()).arg(preview->height())
+                                .arg(shown.width()).arg(shown.height())));
+    }
+
 private Q_SLOTS:
     void fitsTheScreen()
     {
@@ -52,6 +69,7 @@ private Q_SLOTS:
         QVERIFY(!window.windowIcon().isNull());
         QVERIFY(window.openFolder(deck));
         verifyFits(&window);
+        verifyPreviewWhole(&window);
 
         // A table whose rows after the first name pictures that are not
         // there: a problem for each of them.

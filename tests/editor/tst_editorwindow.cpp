@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "content/ContentRoot.h"
 #include "content/DeckArchive.h"
+#include "content/DeckShelf.h"
 #include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -239,6 +241,26 @@ private Q_SLOTS:
         Q_EMIT fit->activated(1);
         QCOMPARE(big->picture().pixelColor(0, 0).rgb(), QColor(Qt::white).rgb());
         QCOMPARE(big->picture().pixelColor(200, 150).rgb(), QColor(220, 50, 50).rgb());
+    }
+
+    // A file that is no picture is refused in a box and in the red line
+    // under the preview; a good picture chosen next clears the line.
+    void refusedPictureThenAGoodOne()
+    {
+        QFile text(m_dir.filePath("poznamky.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("jen text");
+        text.close();
+        m_chooser->pictures << text.fileName() << fixture("zluta.gif");
+        {
+            ModalWatcher watcher;
+            QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
+            QTRY_COMPARE(watcher.boxes.size(), 1);
+        }
+        QVERIFY2(m_window->messageLabel()->text().contains("není obrázek"), qPrintable(m_window->messageLabel()->text()));
+        QTest::mouseClick(m_window->preview()->pictureButton(2), Qt::LeftButton);
+        QVERIFY(m_window->document()->quartet(1).Pictures[2].startsWith("zluta"));
+        QCOMPARE(m_window->messageLabel()->text(), QString());
     }
 
     // A caption wider than its label in the game is flagged in the field,
@@ -859,8 +881,8 @@ private Q_SLOTS:
         QCOMPARE(fingerprint(m_folder), before);
     }
 
-    // "Údaje o balíčku" offers captions after the answer: the box shows what the deck says, and the
-    // teacher's click on it comes back with every other field as it was.
+    // "Údaje o balíčku" offers captions after the answer and the pupils' description: the box shows what
+    // the deck says, and the teacher's click and text come back with every other field as it was.
     void deckInfoOffersCaptionsAfterAnswer()
     {
         for (const bool before : {false, true}) {
@@ -873,6 +895,10 @@ private Q_SLOTS:
                 QVERIFY(box && box->isVisible());
                 seen = box->isChecked() == before;
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                auto *description = dialog->findChild<QPlainTextEdit *>(QStringLiteral("description"));
+                QVERIFY(description && description->isVisible());
+                description->selectAll();
+                QTest::keyClicks(description, QStringLiteral("Vlajky vsech statu."));
                 for (QPushButton *button : dialog->findChildren<QPushButton *>())
                     if (button->text() == QStringLiteral("Uložit"))
                         QTest::mouseClick(button, Qt::LeftButton);
@@ -882,6 +908,7 @@ private Q_SLOTS:
             QVERIFY(info);
             content::DeckInfo expected = current;
             expected.captionsAfterAnswer = !before;
+            expected.description = QStringLiteral("Vlajky vsech statu.");
             QCOMPARE(*info, expected);
         }
     }
@@ -996,13 +1023,16 @@ private Q_SLOTS:
     void shareAsOneFile()
     {
         typeCaption(0, "Tirana!");
-        m_chooser->infos = {content::DeckInfo{QStringLiteral("Kraje ČR"), QStringLiteral("Krajská města"),
-                                              QStringLiteral("Jana Nováková"), QStringLiteral("CC BY 4.0"), {}}};
+        content::DeckInfo details{QStringLiteral("Kraje ČR"), QStringLiteral("Krajská města"),
+                                  QStringLiteral("Jana Nováková"), QStringLiteral("CC BY 4.0"), {}};
+        details.description = QStringLiteral("Poznáš kraje?\n<b>Tučně</b> ne.");
+        m_chooser->infos = {details};
         const QString deckFile = m_dir.filePath(QStringLiteral("sdílené/Kraje ČR.kvarteto"));
         QVERIFY(QDir().mkpath(QFileInfo(deckFile).path()));
         m_chooser->deckFiles = {deckFile};
         QVERIFY(m_window->saveAsDeckFile());
-        QCOMPARE(m_chooser->suggestedDeckFile, QDir(QFileInfo(m_folder).path()).filePath(QStringLiteral("Kraje ČR.kvarteto")));
+        // Offered in the user's own decks folder, where the game's shelf finds it.
+        QCOMPARE(m_chooser->suggestedDeckFile, QDir(content::ownDecksFolder()).filePath(QStringLiteral("Kraje ČR.kvarteto")));
         QVERIFY(!m_window->isWindowModified());
         QVERIFY(m_window->windowTitle().contains(deckFile));
 
@@ -1012,6 +1042,17 @@ private Q_SLOTS:
             QCOMPARE(shared.info().date, QDate::currentDate().toString(Qt::ISODate));
             QCOMPARE(QImage(shared.filePath(content::LogoPicture)).size(), content::LogoSize);
             QVERIFY(shared.read(content::DeckFile, base::MaxDeckBytes).bytes.contains("Tirana!"));
+            // Its own help page, from the pupils' description, the teacher's markup shown as text
+            // (windows-1250); its own result pictures, from its big pictures.
+            const QByteArray help = shared.read(content::HelpPage, base::MaxHelpPageBytes).bytes;
+            QVERIFY2(help.contains("<h1>Kraje \xc8R</h1>"), help.constData());
+            QVERIFY(help.contains("<p>Pozn\xe1\x9a kraje?</p>\r\n<p>&lt;b&gt;Tu\xe8n\xec&lt;/b&gt; ne.</p>"));
+            QCOMPARE(shared.folderOf(content::HelpPage), shared.deckFolder() + u'/');
+            QCOMPARE(shared.info().description, details.description);
+            for (int n = 1; n <= content::ResultPictureCount; ++n)
+                QCOMPARE(shared.folderOf(content::resultPictureFile(n)), shared.deckFolder() + u'/');
+            QCOMPARE(shared.read(content::resultPictureFile(1), base::MaxPictureBytes).bytes,
+                     shared.read(content::pictureFile(m_window->document()->quartet(1).Pictures[0]), base::MaxPictureBytes).bytes);
             // Only what the deck uses: the shipped buttons and sounds stay with the game.
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/img/bnext.bmp"));
             QVERIFY(!QFileInfo::exists(shared.deckFolder() + "/snd/spravne.wav"));

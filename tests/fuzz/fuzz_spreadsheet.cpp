@@ -3,7 +3,7 @@
 // input: the table it gives keeps the bounds of a table.
 
 #include "base/Error.h"
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include <QByteArray>
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     formats::Table table;
     try {
-        table = content::readSpreadsheet(bytes);
+        table = formats::readSpreadsheet(bytes);
     } catch (const base::Error &) {
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "widgets/HtmlViewer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
@@ -123,6 +124,41 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("Can't locate file: ") + missing);
         }
         QCOMPARE(viewer.toPlainText(), QStringLiteral("stará stránka"));
+    }
+
+    // A page whose layout would hold the window's thread for minutes (tables nested 500 deep, a kilobyte
+    // of them 20 deep) is refused before it is laid out, naming the file and why; the shown page stays.
+    void refusesPagesTooComplexToLayOut_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("20 nested tables") << 20;
+        QTest::newRow("500 nested tables") << 500;
+    }
+    void refusesPagesTooComplexToLayOut()
+    {
+        QFETCH(int, depth);
+        const QString shown = m_dir.filePath(QStringLiteral("shown.htm"));
+        writeFile(shown, "<html><body>star\xe1 str\xe1nka</body></html>");
+        HtmlViewer viewer;
+        viewer.resize(960, 667);
+        viewer.show();
+        viewer.loadFile(shown);
+
+        const QString nested = m_dir.filePath(QStringLiteral("help.htm"));
+        writeFile(nested, QByteArray("<table><tr><td>").repeated(depth) + "x" + QByteArray("</td></tr></table>").repeated(depth));
+        try {
+            viewer.loadFile(nested);
+            QFAIL("the page was taken");
+        } catch (const base::Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Stránku „%1“ nejde ukázat: má tabulky vnořené do sebe ve více než 4 úrovních.")
+                                          .arg(QDir::toNativeSeparators(nested)));
+        }
+        QCOMPARE(viewer.toPlainText(), QStringLiteral("stará stránka"));
+
+        // Four levels are shown.
+        writeFile(nested, QByteArray("<table><tr><td>").repeated(4) + "x" + QByteArray("</td></tr></table>").repeated(4));
+        viewer.loadFile(nested);
+        QCOMPARE(viewer.toPlainText().trimmed(), QStringLiteral("x"));
     }
 
     // A picture named by an absolute path without a scheme is shown, as the results page names it;

@@ -146,6 +146,22 @@ private Q_SLOTS:
         QCOMPARE(resultsPageBytes(name, 9, picture, folder), expected);
     }
 
+    // A deck with a title of its own is named, with the day, under the program's name; markup in the
+    // title stays text; an empty or blank title, the game's own deck, adds nothing.
+    void deckTitleAndDay()
+    {
+        const QByteArray rest = nameRow("Eva") + EmptyRow + pictureRow("/a/img/h02.jpg") + EmptyRow
+            + grade("Z\xed" "sk\xe1v\xe1\x9a 9 bod\xf9.") + Tail;
+        const QDate day(2027, 1, 3);
+        QCOMPARE(resultsPageBytes("Eva", 9, 2, "/a/", 40, QStringLiteral("Vlajky světa"), day),
+                 Head + "<tr><td align=\"center\"><font size=\"4\">Vlajky sv\xECta, 3. 1. 2027</font></td></tr>\r\n" + rest);
+        QCOMPARE(resultsPageBytes("Eva", 9, 2, "/a/", 40, QStringLiteral("<b>Kraje</b> & města"), day),
+                 Head + "<tr><td align=\"center\"><font size=\"4\">&lt;b&gt;Kraje&lt;/b&gt; &amp; m\xECsta, 3. 1. 2027</font></td></tr>\r\n"
+                     + rest);
+        for (const QString &none : {QString(), QStringLiteral("  ")})
+            QCOMPARE(resultsPageBytes("Eva", 9, 2, "/a/", 40, none, day), Head + rest);
+    }
+
     // The page goes to a private folder and replaces an older, longer page
     // without leaving its tail.
     void writesAndReplaces()

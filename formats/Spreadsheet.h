@@ -10,7 +10,7 @@
 // workbook (.xlsx, Excel). Both are ZIP archives of XML; the first sheet's
 // cell texts are read, nothing else (no formulas, formats or pictures),
 // within the bounds of a CSV table.
-namespace mapovnik::content {
+namespace mapovnik::formats {
 
 // The largest spreadsheet file read.
 inline constexpr qint64 MaxSpreadsheetBytes = qint64(16) << 20;
@@ -24,4 +24,4 @@ bool isSpreadsheetFile(const QString &path);
 // bytes are not such a file or it is broken.
 formats::Table readSpreadsheet(const QByteArray &bytes);
 
-} // namespace mapovnik::content
+} // namespace mapovnik::formats

@@ -1,12 +1,12 @@
-#include "content/Spreadsheet.h"
+#include "formats/Spreadsheet.h"
 
 #include "base/Error.h"
-#include "content/DeckArchive.h"
+#include "formats/Zip.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
-namespace mapovnik::content {
+namespace mapovnik::formats {
 
 namespace {
 
@@ -267,4 +267,4 @@ formats::Table readSpreadsheet(const QByteArray &bytes)
     return readExcel(found, sheets.value(sheet));
 }
 
-} // namespace mapovnik::content
+} // namespace mapovnik::formats
