@@ -251,6 +251,9 @@ void OpenedDeckFile::Private::check()
     const qint64 count = archive.count();
     if (count > MaxDeckArchiveMembers)
         refuse(archivePath, QStringLiteral("obsahuje příliš mnoho souborů (%1, nejvýš %2)").arg(count).arg(MaxDeckArchiveMembers));
+    if (const auto shared = archive.sharedData())
+        refuse(archivePath, QStringLiteral("soubory \u201E%1\u201C a \u201E%2\u201C v něm sdílejí tatáž data")
+                                .arg(shared->first.left(80), shared->second.left(80)));
 
     // Everything is checked before anything is unpacked.
     QSet<QString> names;

@@ -43,7 +43,7 @@ constexpr bool isHighScore(int score, int best)
     return 4 * score > 3 * best;
 }
 
-static_assert(DefaultQuartets == LongestGame && isGameLength(DefaultQuartets));
+static_assert(isGameLength(DefaultQuartets));
 static_assert(!isHighScore(30, 40) && isHighScore(31, 40));
 
 } // namespace mapovnik::rules

@@ -392,6 +392,20 @@ int DeckDocument::addQuartet()
     return k;
 }
 
+int DeckDocument::duplicateQuartet(int k)
+{
+    if (k < 1 || k > m_count)
+        return 0;
+    if (m_count >= DeckSize)
+        throw base::Error(QStringLiteral("Balíček už má %1, víc jich hra nepřečte.").arg(base::quartetCount(DeckSize)));
+    QMap<int, Quartet> after;
+    after.insert(k + 1, m_deck[k]);
+    for (int i = k + 1; i <= m_count; ++i)
+        after.insert(i + 1, m_deck[i]);
+    pushChange(after, QStringLiteral("kopie kvarteta %1").arg(k), -1, m_count + 1);
+    return k + 1;
+}
+
 void DeckDocument::removeQuartet(int k)
 {
     if (k < 1 || k > m_count)
@@ -597,6 +611,29 @@ QByteArray DeckDocument::deckBytes() const
     }
     out += m_tail;
     return out;
+}
+
+QString DeckDocument::saveAs(const QString &folder)
+{
+    const QString before = m_folder;
+    QHash<QString, bool> written;
+    for (auto it = m_made.begin(); it != m_made.end(); ++it) {
+        written.insert(it.key(), it->written);
+        it->written = false;
+    }
+    m_folder = folder;
+    try {
+        const QString warning = save();
+        m_checker = std::make_unique<check::ContentChecker>(folder);
+        m_thumbnails.clear();
+        Q_EMIT deckReset();
+        return warning;
+    } catch (const base::Error &) {
+        m_folder = before;
+        for (auto it = m_made.begin(); it != m_made.end(); ++it)
+            it->written = written.value(it.key());
+        throw;
+    }
 }
 
 QString DeckDocument::save()

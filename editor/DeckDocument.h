@@ -90,6 +90,10 @@ public:
     // A new empty quartet after the last one; throws Error when the deck
     // already holds DeckSize quartets. Returns its number.
     int addQuartet();
+    // A copy of quartet k right after it; the ones after it move down by
+    // one. Throws Error when the deck already holds DeckSize quartets.
+    // Returns the copy's number.
+    int duplicateQuartet(int k);
     // Deletes quartet k; the ones after it move up by one.
     void removeQuartet(int k);
     // Swaps quartet k with quartet k + by (by is -1 or 1); nothing happens
@@ -141,6 +145,12 @@ public:
     // Returns a warning, empty when none: pictures the deck names that are
     // missing from obj/ and were missing in the saved deck already.
     QString save();
+
+    // Saves the deck into folder, a copy of the deck's folder made by the
+    // caller, and edits it there from then on: the pictures made in this
+    // session are written there too. Throws Error as save() does, and then
+    // stays with the folder it had.
+    QString saveAs(const QString &folder);
 
     // The bytes save() would write as obj/data.csv. Throws Error naming the
     // quartet and character that windows-1250 cannot hold.

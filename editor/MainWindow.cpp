@@ -14,6 +14,7 @@
 #include "editor/Background.h"
 #include "editor/CsvImport.h"
 #include "editor/Folders.h"
+#include "editor/Overview.h"
 #include "editor/Preview.h"
 
 #include <QAction>
@@ -34,10 +35,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +52,15 @@ namespace mapovnik::editor {
 namespace {
 
 const QString Title = QStringLiteral("Editor kvartet");
+
+// A modal box with one OK button. Its text quotes names of files and
+// members as they are, never read as markup.
+void showPlainBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, Title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 // The icon of the desktop's theme, or the one built into the program.
 QIcon editorIcon()
@@ -155,6 +168,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_openAction->setShortcut(QKeySequence::Open);
     m_saveAction = toolbar->addAction(QStringLiteral("Uložit"), this, [this] { save(); });
     m_saveAction->setShortcut(QKeySequence::Save);
+    m_saveAsAction = toolbar->addAction(QStringLiteral("Uložit jako…"), this, [this] { saveAsFolder(); });
+    m_saveAsAction->setToolTip(QStringLiteral("Uloží celý balíček do nové složky a dál upravuje tam; "
+                                              "původní zůstane, jak byl uložen"));
+    m_saveAsAction->setShortcut(QKeySequence::SaveAs);
     toolbar->addSeparator();
     m_undoAction = m_document->undoStack()->createUndoAction(this, QStringLiteral("Zpět"));
     m_undoAction->setShortcut(QKeySequence::Undo);
@@ -172,6 +189,9 @@ MainWindow::MainWindow(QWidget *parent)
                                               "dvojice, popisek) nebo s celými kvartety (10 sloupců); obrázky ve "
                                               "stejné složce jako tabulka nebo v jejích podsložkách"));
     m_unusedAction = toolbar->addAction(QStringLiteral("Nepoužité obrázky…"), this, [this] { showUnusedPictures(); });
+    m_overviewAction = toolbar->addAction(QStringLiteral("Přehled k tisku…"), this, [this] { printOverview(); });
+    m_overviewAction->setToolTip(QStringLiteral("Všechna kvarteta s obrázky a popisky na papír: na nástěnku nebo "
+                                                "jako pracovní list"));
     toolbar->addSeparator();
     m_playAction = toolbar->addAction(QStringLiteral("▶ Hrát"), this, [this] { play(); });
     m_playAction->setToolTip(QStringLiteral("Uloží balíček a spustí na něm hru"));
@@ -189,6 +209,11 @@ MainWindow::MainWindow(QWidget *parent)
     big.setPointSizeF(big.pointSizeF() * 1.2);
     m_done->setFont(big);
     leftLayout->addWidget(m_done);
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Hledat v popiscích…"));
+    m_filter->setClearButtonEnabled(true);
+    leftLayout->addWidget(m_filter);
     m_list = new QListWidget;
     m_list->setIconSize(QSize(80, 60));
     m_list->setUniformItemSizes(true);
@@ -221,7 +246,16 @@ MainWindow::MainWindow(QWidget *parent)
         m_document->moveQuartet(k, 1);
         showQuartet(std::min(m_document->count(), k + 1));
     });
-    for (QAction *action : {m_addAction, m_removeAction, m_upAction, m_downAction}) {
+    m_duplicateAction = new QAction(QStringLiteral("Kopie"), this);
+    m_duplicateAction->setToolTip(QStringLiteral("Přidá kopii vybraného kvarteta hned za něj"));
+    connect(m_duplicateAction, &QAction::triggered, this, [this] {
+        try {
+            showQuartet(m_document->duplicateQuartet(currentQuartet()));
+        } catch (const base::Error &e) {
+            error(e.message());
+        }
+    });
+    for (QAction *action : {m_addAction, m_duplicateAction, m_removeAction, m_upAction, m_downAction}) {
         auto *button = new QToolButton;
         button->setDefaultAction(action);
         quartetButtons->addWidget(button);
@@ -292,6 +326,7 @@ MainWindow::MainWindow(QWidget *parent)
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 
+    connect(m_filter, &QLineEdit::textChanged, this, &MainWindow::applyFilter);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_preview->showQuartet(row + 1);
@@ -362,7 +397,7 @@ void MainWindow::showQuartet(int k)
 
 void MainWindow::error(const QString &text)
 {
-    QMessageBox::critical(this, Title, text);
+    showPlainBox(this, QMessageBox::Critical, text);
 }
 
 void MainWindow::refreshNotes()
@@ -406,9 +441,9 @@ bool MainWindow::openFolder(const QString &folder)
     if (!keepOrDropChanges())
         return false;
     if (sameFolder(folder, shippedContentFolder())) {
-        QMessageBox::information(this, Title,
-                                 QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
-                                                "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
+        showPlainBox(this, QMessageBox::Information,
+                     QStringLiteral("Balíček, který přišel s hrou, editor neupravuje na místě. "
+                                    "Vyberte prázdnou složku: zkopíruje se do ní a upravíte kopii."));
         return openSample();
     }
     // Taken first: another editor may have the deck open already.
@@ -436,9 +471,9 @@ bool MainWindow::openFolder(const QString &folder)
     refreshTitle();
     showMessage(m_readOnly ? readOnlyText() : QString(), false);
     if (m_readOnly)
-        QMessageBox::information(this, Title, readOnlyText());
+        showPlainBox(this, QMessageBox::Information, readOnlyText());
     if (!m_document->openNotes().isEmpty())
-        QMessageBox::information(this, Title, m_document->openNotes().join(QStringLiteral("\n\n")));
+        showPlainBox(this, QMessageBox::Information, m_document->openNotes().join(QStringLiteral("\n\n")));
     showQuartet(1);
     return true;
 }
@@ -509,6 +544,7 @@ bool MainWindow::overwriteAllowed()
                                    "Když ho teď uložíte, jeho změny se ztratí.")
                         .arg(base::quotedPath(editedDeckFile().isEmpty() ? m_document->folder() : file)),
                     QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *overwrite = box.addButton(QStringLiteral("Přesto uložit"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
@@ -531,7 +567,8 @@ bool MainWindow::newDeck()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
         return false;
     if (QFileInfo::exists(folder) && !QDir(folder).isEmpty()) {
@@ -539,9 +576,6 @@ bool MainWindow::newDeck()
                   .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
-        return false;
     m_document->create(folder);
     adoptLock(std::move(lock));
     // The new deck has a folder of its own: the deck file opened before is
@@ -561,11 +595,9 @@ bool MainWindow::openSample()
 {
     if (!keepOrDropChanges())
         return false;
-    const QString folder = m_chooser->newFolder(this);
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
     if (folder.isEmpty())
-        return false;
-    EditLock lock = lockOf(folder);
-    if (refuseBusy(lock, folder))
         return false;
     try {
         BusyCursor busy;
@@ -643,6 +675,49 @@ QString MainWindow::playProblem() const
     return gamePlayProblem(m_document->completeCount(), folderInfo().quartets);
 }
 
+QString MainWindow::newLockedFolder(EditLock &lock)
+{
+    const QString folder = m_chooser->newFolder(this);
+    if (folder.isEmpty())
+        return {};
+    lock = lockOf(folder);
+    return refuseBusy(lock, folder) ? QString() : folder;
+}
+
+bool MainWindow::saveAsFolder()
+{
+    if (!m_document->isOpen())
+        return false;
+    EditLock lock;
+    const QString folder = newLockedFolder(lock);
+    if (folder.isEmpty())
+        return false;
+    QString warning;
+    try {
+        BusyCursor busy;
+        // The copy holds everything of the deck (its sounds, pages and
+        // logo too); the document then writes its changes into it.
+        copyContentFolder(m_document->folder(), folder);
+        const QString info = QDir(m_document->folder()).filePath(content::DeckInfoFile);
+        if (QFileInfo(info).isFile())
+            base::copyFileSafely(info, QDir(folder).filePath(content::DeckInfoFile));
+        warning = m_document->saveAs(folder);
+    } catch (const base::Error &e) {
+        error(e.message() + QStringLiteral("\nBalíček zůstal, kde byl."));
+        return false;
+    }
+    forgetDeckFile();
+    m_lock = std::move(lock);
+    m_readOnly = false;
+    rememberDisk();
+    refreshTitle();
+    showMessage(warning.isEmpty() ? QStringLiteral("Balíček je uložený ve složce %1 a dál se upravuje tam.")
+                                        .arg(QDir::toNativeSeparators(folder))
+                                  : warning,
+                !warning.isEmpty());
+    return true;
+}
+
 QString MainWindow::editedDeckFile() const
 {
     // Only while the document is the folder the deck file was written from.
@@ -717,6 +792,7 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
                                        "nebo jimi celý balíček nahradit?")
                             .arg(base::quartetCount(m_document->count())),
                         QMessageBox::NoButton, this);
+        ask.setTextFormat(Qt::PlainText);
         QPushButton *add = ask.addButton(QStringLiteral("Přidat na konec"), QMessageBox::AcceptRole);
         QPushButton *replace = ask.addButton(QStringLiteral("Nahradit"), QMessageBox::DestructiveRole);
         ask.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
@@ -780,8 +856,12 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
         summary += u'\n' + note;
     QMessageBox box(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, Title, summary,
                     QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     if (!lines.isEmpty()) {
-        box.setInformativeText(lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString()));
+        // The informative text takes no text format of its own: it is given
+        // as rich text that shows the lines as they are.
+        box.setInformativeText(Qt::convertFromPlainText(
+            lines.mid(0, 12).join(u'\n') + (lines.size() > 12 ? QStringLiteral("\n…") : QString())));
         box.setDetailedText(lines.join(u'\n'));
     }
     box.exec();
@@ -794,13 +874,31 @@ bool MainWindow::importSpreadsheet(const QString &givenPath)
     return true;
 }
 
+void MainWindow::printOverview()
+{
+    if (!m_document->isOpen())
+        return;
+    const QString title = folderInfo().title.trimmed().isEmpty()
+                              ? QFileInfo(editedDeckFile().isEmpty() ? m_document->folder() : editedDeckFile()).completeBaseName()
+                              : folderInfo().title.trimmed();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Přehled balíčku k tisku"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &title](QPrinter *target) { paintOverview(*m_document, *target, title); });
+    dialog.resize(900, 700);
+    dialog.exec();
+}
+
 void MainWindow::showUnusedPictures()
 {
     if (!m_document->isOpen())
         return;
     const QStringList unused = m_document->unusedPictures();
     if (unused.isEmpty()) {
-        QMessageBox::information(this, Title, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
+        showPlainBox(this, QMessageBox::Information, QStringLiteral("Ve složce obj nejsou žádné nepoužité obrázky."));
         return;
     }
     QDialog dialog(this);
@@ -1068,9 +1166,13 @@ void MainWindow::refreshTitle()
     const bool editable = open && !m_readOnly;
     for (QAction *action : {m_saveAction, m_importAction, m_unusedAction, m_shareAction})
         action->setEnabled(editable);
+    m_overviewAction->setEnabled(open && m_document->count() > 0);
+    // A deck another editor has open can still be saved as a copy.
+    m_saveAsAction->setEnabled(open);
     const int count = m_document->count();
     const int k = currentQuartet();
     m_addAction->setEnabled(editable && count < DeckSize);
+    m_duplicateAction->setEnabled(editable && count < DeckSize && k >= 1 && k <= count);
     m_removeAction->setEnabled(editable && count > 0);
     m_upAction->setEnabled(editable && k > 1 && k <= count);
     m_downAction->setEnabled(editable && k >= 1 && k < count);
@@ -1115,6 +1217,38 @@ void MainWindow::updateItemText(int k)
         tips << p.message;
     item->setToolTip(tips.join(u'\n'));
     item->setData(Qt::UserRole, !problems.isEmpty());
+    m_list->setRowHidden(k - 1, !matchesFilter(k));
+}
+
+namespace {
+
+// A text as the filter compares it: small letters without accents.
+QString plainText(const QString &text)
+{
+    QString plain;
+    for (const QChar c : text.toCaseFolded().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c;
+    return plain;
+}
+
+} // namespace
+
+bool MainWindow::matchesFilter(int k) const
+{
+    const QString wanted = plainText(m_filter->text().trimmed());
+    if (wanted.isEmpty())
+        return true;
+    for (const QString &caption : m_document->ownQuartet(k).Captions)
+        if (plainText(caption).contains(wanted))
+            return true;
+    return false;
+}
+
+void MainWindow::applyFilter()
+{
+    for (int k = 1; k <= m_list->count(); ++k)
+        m_list->setRowHidden(k - 1, !matchesFilter(k));
 }
 
 void MainWindow::updateItemIcon(int k, bool withThumbnail)

@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QTimer;
@@ -70,10 +71,14 @@ public:
     QAction *sampleAction() const { return m_sampleAction; }
     QAction *addQuartetAction() const { return m_addAction; }
     QAction *removeQuartetAction() const { return m_removeAction; }
+    QAction *duplicateQuartetAction() const { return m_duplicateAction; }
+    // Shows only the quartets one of whose captions holds its text.
+    QLineEdit *filterField() const { return m_filter; }
     QAction *moveUpAction() const { return m_upAction; }
     QAction *moveDownAction() const { return m_downAction; }
     QAction *openAction() const { return m_openAction; }
     QAction *saveAction() const { return m_saveAction; }
+    QAction *saveAsAction() const { return m_saveAsAction; }
     QAction *undoAction() const { return m_undoAction; }
     QAction *redoAction() const { return m_redoAction; }
     QAction *importAction() const { return m_importAction; }
@@ -92,6 +97,10 @@ public:
     // Saves the deck as one deck file to share, asking where and for the
     // deck's title (drawn as the intro's logo), subtitle, author and licence.
     bool saveAsDeckFile();
+    // Saves the whole deck into a new folder and goes on editing it there.
+    bool saveAsFolder();
+    // The whole deck on paper, through the print preview.
+    void printOverview();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -124,6 +133,9 @@ private:
     QString readOnlyText() const;
     // Says so when another editor holds lock (of path): true then.
     bool refuseBusy(const EditLock &lock, const QString &path);
+    // A folder for a new deck asked of the teacher, its lock taken into
+    // lock; empty when she cancels or another editor has it.
+    QString newLockedFolder(EditLock &lock);
     // The file a save writes last (the deck file, or the folder's
     // obj/data.csv), remembered as it is on disk after each open and save:
     // a save over one that another program changed since asks first.
@@ -137,6 +149,8 @@ private:
     // Its text and problems; its picture.
     void updateItemText(int k);
     void updateItemIcon(int k, bool withThumbnail);
+    bool matchesFilter(int k) const;
+    void applyFilter();
     void loadSomeThumbnails();
     void refreshQuartet(int k);
     void refreshProblems();
@@ -166,10 +180,14 @@ private:
     QAction *m_sampleAction = nullptr;
     QAction *m_addAction = nullptr;
     QAction *m_removeAction = nullptr;
+    QAction *m_duplicateAction = nullptr;
+    QLineEdit *m_filter = nullptr;
     QAction *m_upAction = nullptr;
     QAction *m_downAction = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_overviewAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_importAction = nullptr;

@@ -3,10 +3,14 @@
 #include "base/Error.h"
 
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
+#include <vector>
 #include <unistd.h>
 
 namespace mapovnik::formats {
@@ -47,6 +51,135 @@ time_t fixedMemberTime()
     return std::mktime(&date);
 }
 
+// Reads `size` bytes of an archive from `offset`; fewer at its end.
+using ArchiveReader = std::function<QByteArray(qint64 offset, qint64 size)>;
+
+quint16 u16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+quint32 u32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+quint64 u64(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint64>(bytes.constData() + at);
+}
+
+// A central directory larger than this is no archive of ours.
+constexpr qint64 MaxCentralDirectoryBytes = qint64(8) << 20;
+
+// Where the members' packed bytes lie.
+struct Layout
+{
+    bool readable = false;
+    quint64 members = 0;
+    std::optional<std::pair<QString, QString>> shared;
+};
+
+Layout memberLayout(const ArchiveReader &read, qint64 archiveSize)
+{
+    Layout layout;
+    // The end of central directory record: 22 bytes and a comment of up to
+    // 65535 at the end of the archive.
+    const qint64 tailSize = std::min<qint64>(archiveSize, 22 + 0xffff);
+    const QByteArray tail = read(archiveSize - tailSize, tailSize);
+    const qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > tail.size())
+        return layout;
+    quint64 entries = u16(tail, end + 10);
+    quint64 directorySize = u32(tail, end + 12);
+    quint64 directoryOffset = u32(tail, end + 16);
+    if (entries == 0xffff || directorySize == 0xffffffff || directoryOffset == 0xffffffff) {
+        // ZIP64: its locator lies just before the record and names where its
+        // own end of central directory record is.
+        const qint64 locatorAt = archiveSize - tailSize + end - 20;
+        const QByteArray locator = locatorAt >= 0 ? read(locatorAt, 20) : QByteArray();
+        if (locator.size() != 20 || !locator.startsWith("PK\x06\x07"))
+            return layout;
+        const quint64 recordAt = u64(locator, 8);
+        const QByteArray record = recordAt < quint64(archiveSize) ? read(qint64(recordAt), 56) : QByteArray();
+        if (record.size() != 56 || !record.startsWith("PK\x06\x06"))
+            return layout;
+        entries = u64(record, 32);
+        directorySize = u64(record, 40);
+        directoryOffset = u64(record, 48);
+    }
+    if (directorySize > quint64(MaxCentralDirectoryBytes) || directoryOffset > quint64(archiveSize)
+        || directorySize > quint64(archiveSize) - directoryOffset || entries > directorySize / 46)
+        return layout;
+    const QByteArray directory = read(qint64(directoryOffset), qint64(directorySize));
+    if (directory.size() != qsizetype(directorySize))
+        return layout;
+
+    struct Range
+    {
+        quint64 begin, end;
+        QByteArray name;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(std::size_t(entries));
+    qsizetype at = 0;
+    for (quint64 i = 0; i < entries; ++i) {
+        if (at + 46 > directory.size() || !directory.sliced(at).startsWith("PK\x01\x02"))
+            return layout;
+        quint64 packed = u32(directory, at + 20);
+        const quint32 unpacked = u32(directory, at + 24);
+        const qsizetype nameLength = u16(directory, at + 28);
+        const qsizetype extraLength = u16(directory, at + 30);
+        const qsizetype commentLength = u16(directory, at + 32);
+        quint64 offset = u32(directory, at + 42);
+        const qsizetype extraEnd = at + 46 + nameLength + extraLength;
+        if (extraEnd + commentLength > directory.size())
+            return layout;
+        const QByteArray name = directory.mid(at + 46, nameLength);
+        // The ZIP64 sizes and offset, in this order, of the fields that are full.
+        for (qsizetype e = at + 46 + nameLength; e + 4 <= extraEnd;) {
+            const quint16 id = u16(directory, e);
+            const qsizetype length = u16(directory, e + 2);
+            if (e + 4 + length > extraEnd)
+                return layout;
+            if (id == 0x0001) {
+                qsizetype field = e + 4;
+                const auto next = [&](quint64 &value) {
+                    if (field + 8 > e + 4 + length)
+                        return false;
+                    value = u64(directory, field);
+                    field += 8;
+                    return true;
+                };
+                quint64 ignored = 0;
+                if ((unpacked == 0xffffffff && !next(ignored)) || (packed == 0xffffffff && !next(packed))
+                    || (offset == 0xffffffff && !next(offset)))
+                    return layout;
+            }
+            e += 4 + length;
+        }
+        at = extraEnd + commentLength;
+
+        // The member's local header: 30 bytes, its name and extra field, then
+        // the packed bytes.
+        const QByteArray local = offset < quint64(archiveSize) ? read(qint64(offset), 30) : QByteArray();
+        if (local.size() != 30 || !local.startsWith("PK\x03\x04"))
+            return layout;
+        const quint64 dataBegin = offset + 30 + u16(local, 26) + u16(local, 28);
+        if (dataBegin > quint64(archiveSize) || packed > quint64(archiveSize) - dataBegin)
+            return layout;
+        ranges.push_back({offset, dataBegin + packed, name});
+    }
+    layout.readable = true;
+    layout.members = entries;
+    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].begin < ranges[i - 1].end) {
+            layout.shared = {QString::fromUtf8(ranges[i - 1].name), QString::fromUtf8(ranges[i].name)};
+            break;
+        }
+    }
+    return layout;
+}
+
 } // namespace
 
 struct ZipReader::Private
@@ -55,6 +188,14 @@ struct ZipReader::Private
     // as it does.
     QByteArray bytes;
     Archive archive;
+    Layout layout;
+
+    // The failure of an archive that libzip opened: none, unless its
+    // members' places cannot be read or libzip counts other members.
+    Failure checked(qint64 count) const
+    {
+        return layout.readable && layout.members == quint64(count) ? Failure::None : Failure::Broken;
+    }
 };
 
 ZipReader::ZipReader(QByteArray bytes)
@@ -66,7 +207,9 @@ ZipReader::ZipReader(QByteArray bytes)
     zip_source_t *source = zip_source_buffer_create(d->bytes.constData(), zip_uint64_t(d->bytes.size()), 0, &error);
     d->archive.reset(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
     if (d->archive) {
-        m_failure = Failure::None;
+        const QByteArray &in = d->bytes;
+        d->layout = memberLayout([&in](qint64 offset, qint64 size) { return in.mid(offset, size); }, in.size());
+        m_failure = d->checked(count());
     } else {
         m_failure = failureOf(source ? zip_error_code_zip(&error) : ZIP_ER_MEMORY);
         if (source)
@@ -78,11 +221,31 @@ ZipReader::ZipReader(QByteArray bytes)
 ZipReader::ZipReader(int fd)
     : d(std::make_unique<Private>())
 {
+    // Read before libzip is given the descriptor: it reads at offsets of
+    // its own, from where it sets them.
+    const qint64 size = qint64(::lseek(fd, 0, SEEK_END));
+    d->layout = memberLayout(
+        [fd](qint64 offset, qint64 length) {
+            QByteArray bytes(qsizetype(std::max<qint64>(length, 0)), Qt::Uninitialized);
+            if (::lseek(fd, off_t(offset), SEEK_SET) != off_t(offset))
+                return QByteArray();
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const auto got = ::read(fd, bytes.data() + done, unsigned(std::min<qsizetype>(bytes.size() - done, 1 << 20)));
+                if (got <= 0)
+                    break;
+                done += got;
+            }
+            bytes.truncate(done);
+            return bytes;
+        },
+        std::max<qint64>(size, 0));
+    ::lseek(fd, 0, SEEK_SET);
     int code = ZIP_ER_OK;
     d->archive.reset(zip_fdopen(fd, ZIP_RDONLY, &code));
     if (!d->archive)
         ::close(fd);
-    m_failure = d->archive ? Failure::None : failureOf(code == ZIP_ER_OK ? ZIP_ER_INCONS : code);
+    m_failure = d->archive ? d->checked(count()) : failureOf(code == ZIP_ER_OK ? ZIP_ER_INCONS : code);
 }
 
 ZipReader::~ZipReader() = default;
@@ -120,6 +283,11 @@ std::optional<ZipEntry> ZipReader::entry(qint64 index) const
     entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     entry.knownMethod = !(stat.valid & ZIP_STAT_COMP_METHOD) || zip_compression_method_supported(stat.comp_method, 0);
     return entry;
+}
+
+std::optional<std::pair<QString, QString>> ZipReader::sharedData() const
+{
+    return d->layout.shared;
 }
 
 qint64 ZipReader::indexOf(const QString &name) const
@@ -214,6 +382,8 @@ QHash<QString, QByteArray> zipMembers(const QByteArray &archive, const QStringLi
     const ZipReader zip(archive);
     if (!zip.isOpen())
         throw base::Error(zip.failure() == ZipReader::Failure::OutOfMemory ? QStringLiteral("nedostatek paměti") : broken);
+    if (zip.sharedData())
+        throw base::Error(QStringLiteral("jeho soubory sdílejí tatáž data"));
     QHash<QString, QByteArray> found;
     for (const QString &name : names) {
         const qint64 index = zip.indexOf(name);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // ZIP archives, read and written with libzip: the deck files and the
 // spreadsheets (LibreOffice, Excel) are ZIP archives. Reading trusts only
@@ -70,6 +71,14 @@ public:
     std::optional<ZipEntry> entry(qint64 index) const;
     // The index of the member of this name, or -1.
     qint64 indexOf(const QString &name) const;
+    // Two members whose packed bytes overlap, by name: one packed stream
+    // counted as many members, each of a harmless size and packing, that
+    // together unpack to many times what any of them says (the ZIP bomb that
+    // needs no ZIP inside a ZIP). Nothing when every member has bytes of its
+    // own. Read from the central directory and each member's local header
+    // as the archive opens; an archive where they cannot be read does not
+    // open (Failure::Broken).
+    std::optional<std::pair<QString, QString>> sharedData() const;
     // The bytes of member `index`, which the directory says are `size`:
     // never more are read, whatever the data says. Nothing when the member
     // is broken (it cannot be opened, is longer or shorter than said, or

@@ -7,6 +7,7 @@
 #include "platform/Sound.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/PageWindow.h"
+#include "widgets/WindowRoles.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -95,7 +96,7 @@ std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
 } // namespace
 
 GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::ContentRoot &content)
-    : Screen(owner, QStringLiteral("FKvarteto"))
+    : Screen(owner, roles::Game)
     , m_game(game)
     , m_content(content)
 {

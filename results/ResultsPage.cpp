@@ -100,12 +100,6 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
     return bytes;
 }
 
-void WriteResultsPage(const QString &name, int score, int pictureNumber,
-                      const QString &contentFolder)
-{
-    writeResultsPageBytes(resultsPageBytes(name, score, pictureNumber, contentFolder));
-}
-
 QString writeResultsPageBytes(const QByteArray &bytes)
 {
     const QString folder = TempFolder();

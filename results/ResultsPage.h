@@ -41,13 +41,9 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
                             int bestScore = rules::bestScore(rules::DefaultQuartets), const QString &deckTitle = {},
                             const QDate &day = {});
 
-// Writes the page to TempFolder() + "0.htm", replacing any earlier one
-// (without following a link planted at that name). Throws Error on failure.
-void WriteResultsPage(const QString &name, int score, int pictureNumber,
-                      const QString &contentFolder);
-
-// Writes page bytes to TempFolder() + "0.htm" the same way and returns the
-// path. Throws Error on failure.
+// Writes page bytes to TempFolder() + "0.htm", replacing any earlier one
+// (without following a link planted at that name), and returns the path.
+// Throws Error on failure.
 QString writeResultsPageBytes(const QByteArray &bytes);
 
 } // namespace mapovnik

@@ -11,6 +11,7 @@
 #include "results/Outbox.h"
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/WindowRoles.h"
 
 #include <QDate>
 #include <QAbstractItemView>
@@ -39,7 +40,7 @@ const QString WaitingText = QStringLiteral("Výsledek zatím nedošel učiteli; 
 } // namespace
 
 ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRoot &content, int bestScore)
-    : Screen(owner, QStringLiteral("FHra"))
+    : Screen(owner, roles::Results)
     , m_owner(owner)
     , m_score(score)
     , m_bestScore(bestScore)
@@ -252,6 +253,7 @@ void ResultsScreen::printButtonClicked()
         QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
                             QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
                             QMessageBox::Ok, this);
+        message.setTextFormat(Qt::PlainText);
         message.exec();
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 #include "shell/IntroScreen.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/WindowRoles.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ namespace mapovnik {
 QPointer<Backdrop> currentBackdrop;
 
 Backdrop::Backdrop(const QString &deckPath)
-    : Screen(nullptr, QStringLiteral("FormBg"), Page::None)
+    : Screen(nullptr, roles::Backdrop, Page::None)
     , m_deckPath(deckPath)
 {
     currentBackdrop = this;

@@ -11,6 +11,7 @@
 #include "widgets/ErrorGuard.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
+#include "widgets/WindowRoles.h"
 
 #include <QKeyEvent>
 
@@ -21,7 +22,7 @@ namespace mapovnik {
 QPointer<IntroScreen> currentIntroScreen;
 
 IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Show when)
-    : Screen(owner, QStringLiteral("FUvod"))
+    : Screen(owner, roles::Intro)
     , m_content(content)
 {
     // No text of its own: the intro is up before the fonts are installed.
@@ -209,9 +210,7 @@ void IntroScreen::keyPressEvent(QKeyEvent *event)
 
 bool IntroScreen::mayClose()
 {
-    const int answer = AskDialog(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
-                                 DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
-    return answer == mrYes;
+    return askYesNo(this, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?")) == Answer::Yes;
 }
 
 void IntroScreen::onClosed()

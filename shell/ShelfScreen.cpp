@@ -2,6 +2,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/DeckLogo.h"
+#include "content/Rules.h"
 #include "base/Plural.h"
 #include "widgets/ErrorGuard.h"
 
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,13 +28,13 @@ constexpr QRect PositionRect{28, 68, 900, 24};
 constexpr QRect CloseRect{952, 8, 65, 65};
 constexpr int CardLeft = 28;
 constexpr int CardTop = 104;
-constexpr QSize CardSize{968, 124};
-constexpr int CardStep = 132;
+constexpr QSize CardSize{968, 106};
+constexpr int CardStep = 110;
 
 // Inside a card: the number, the logo, and the column of texts beside it.
-constexpr QPointF NumberCentre{30, 62};
+constexpr QPointF NumberCentre{30, 53};
 constexpr double NumberRadius = 18;
-constexpr QPoint LogoAt{56, 12};
+constexpr QPoint LogoAt{56, 3};
 constexpr int TextLeft = 700;
 constexpr int TextWidth = 256;
 
@@ -96,7 +98,9 @@ void ShelfCard::showDeck(const content::ShelfDeck &deck, int index, bool current
         m_logo = deck.isPlayable() ? logo : greyed(logo);
     }
     setCursor(deck.isPlayable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(QDir::toNativeSeparators(deck.path));
+    // A tooltip that looks like markup is read as markup: the path is given
+    // as rich text that shows it as it is.
+    setToolTip(Qt::convertFromPlainText(QDir::toNativeSeparators(deck.path), Qt::WhiteSpaceNoWrap));
     setAccessibleName(deck.shownTitle());
     setAccessibleDescription(deck.isPlayable() ? base::quartetCount(deck.quartets) : deck.problem);
     show();
@@ -153,16 +157,20 @@ void ShelfCard::paintEvent(QPaintEvent *)
                    Qt::AlignCenter, QString::number(m_index + 1));
     }
 
-    drawLine(p, 10, 22, m_deck.shownTitle(), ink);
+    drawLine(p, 5, 22, m_deck.shownTitle(), ink);
     if (playable) {
-        drawLine(p, 40, 15, m_deck.info.subtitle, ink);
-        drawLine(p, 66, 17, base::quartetCount(m_deck.quartets) + (m_current ? QStringLiteral(" · hrajete") : QString()), ink);
+        drawLine(p, 33, 15, m_deck.info.subtitle, ink);
+        // "13 kvartet, ve hře 10" for a deck of shorter games.
+        QString length = base::quartetCount(m_deck.quartets);
+        if (m_deck.info.quartets != rules::DefaultQuartets)
+            length += QStringLiteral(", ve hře %1").arg(m_deck.info.quartets);
+        drawLine(p, 56, 17, length + (m_current ? QStringLiteral(" · hrajete") : QString()), ink);
         if (!m_deck.info.author.isEmpty())
-            drawLine(p, 92, 15, QStringLiteral("Autor: ") + m_deck.info.author, ink);
+            drawLine(p, 81, 15, QStringLiteral("Autor: ") + m_deck.info.author, ink);
     } else {
         p.setFont(screenFont(QStringLiteral("Georgia"), 13));
         p.setPen(ReasonColour);
-        p.drawText(QRect(TextLeft, 40, TextWidth, CardSize.height() - 46), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        p.drawText(QRect(TextLeft, 32, TextWidth, CardSize.height() - 34), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    m_deck.problem);
     }
 
@@ -307,16 +315,23 @@ void ShelfScreen::select(int index)
 void ShelfScreen::moveSelection(int step)
 {
     const QList<content::ShelfDeck> &decks = m_shelf.decks();
+    // `step` decks on, passing over those that cannot be played; paging
+    // stops at the last playable deck before the end.
+    const int direction = step > 0 ? 1 : -1;
     int index = m_selected;
-    for (int i = m_selected + step; i >= 0 && i < decks.size(); i += step > 0 ? 1 : -1) {
-        if (decks[i].isPlayable()) {
-            index = i;
-            // Paging goes as far as it can.
-            if (std::abs(i - m_selected) >= std::abs(step))
-                break;
-        }
+    for (int i = m_selected + direction; i >= 0 && i < decks.size(); i += direction) {
+        if (!decks[i].isPlayable())
+            continue;
+        index = i;
+        if (std::abs(i - m_selected) >= std::abs(step))
+            break;
     }
-    select(index);
+    // With no playable deck further on, the list still scrolls, to show the
+    // decks that cannot be played and the folders' notes after them.
+    if (index == m_selected)
+        scrollTo(m_top + step);
+    else
+        select(index);
 }
 
 void ShelfScreen::choose(int index)

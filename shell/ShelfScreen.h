@@ -79,7 +79,7 @@ public:
                 const QString &currentDeck);
 
     // Cards shown at a time.
-    static constexpr int VisibleCards = 5;
+    static constexpr int VisibleCards = 6;
 
     Label *heading;
     Label *position;

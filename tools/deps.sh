@@ -38,6 +38,7 @@ test_packages=(
     fonts-dejavu-core                 # fonts the content generator draws with
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
     debootstrap                       # a fresh Debian 12 root to install the package into
+    samba smbclient smbnetfs          # a real school share (SMB on the loopback, mounted through FUSE) for the results
     python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
 

@@ -74,13 +74,13 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
     ctest --test-dir build-asan -R '^e2e_play$' --output-on-failure
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
-stage "fuzzing the deck reader, the deck file reader, the WAV reader, the table readers and the SVG cleaner for ${fuzz_seconds} s each"
+stage "fuzzing the deck reader, the deck file reader, the WAV reader, the table readers, the SVG cleaner and the results records reader for ${fuzz_seconds} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DMAPOVNIK_FUZZ=ON -DMAPOVNIK_RULES_ONLY=ON -DBUILD_TESTING=OFF -DMAPOVNIK_WERROR=ON
 cmake --build build-fuzz -j"$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-for reader in deck archive wav table spreadsheet svg; do
+for reader in deck archive wav table spreadsheet svg record; do
     mkdir -p "$corpus/$reader"
     cp tests/fuzz/seeds/"$reader"/* "$corpus/$reader"/
     build-fuzz/fuzz_"$reader" -max_total_time="$fuzz_seconds" -max_len=8192 -print_final_stats=1 \

@@ -244,7 +244,7 @@ portable=$out/$name
 rm -rf "$portable" && mkdir -p "$portable"
 built=$out/build
 cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-editor.com "$built"/mapovnik-check.exe \
-    "$portable"/
+    "$built"/mapovnik-vysledky.exe "$portable"/
 cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
 # The offscreen platform: the checker and the editor's --import and --pack

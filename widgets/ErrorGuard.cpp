@@ -13,6 +13,9 @@ void showErrorBox(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf16(ApplicationTitle), message,
                     QMessageBox::Ok, parent);
+    // A message quotes names from a deck (files, members, captions): shown
+    // as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

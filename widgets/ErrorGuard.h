@@ -13,7 +13,7 @@ namespace mapovnik {
 inline constexpr auto ApplicationTitle = u"Mapovnik";
 
 // Shows the program's error box: modal, captioned "Mapovnik", error icon,
-// one OK button, the message. Returns when the player has dismissed it.
+// one OK button, the message as plain text. Returns when the player has dismissed it.
 void showErrorBox(QWidget *parent, const QString &message);
 
 // The handler boundary. Runs one event handler; an Error (or any other

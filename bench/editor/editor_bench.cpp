@@ -20,6 +20,8 @@
 #include "editor/MainWindow.h"
 #include "content/Fonts.h"
 
+#include "PeakMemory.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -57,17 +59,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 } // namespace

@@ -95,6 +95,7 @@ AllowSkipFiles off
 !define EDIT_COMMAND '"$INSTDIR\mapovnik-editor.exe" "%1"'
 !define GAME_LINK "$SMPROGRAMS\Mapovník.lnk"
 !define EDITOR_LINK "$SMPROGRAMS\Editor kvartet.lnk"
+!define RESULTS_LINK "$SMPROGRAMS\Výsledky třídy.lnk"
 ; Inside the installation folder, so on its disk: moving a file there and
 ; back cannot fail for want of room.
 !define STAGING ".instalace"
@@ -419,6 +420,8 @@ Section "${PRODUCT}" SecMain
   CreateShortCut "${EDITOR_LINK}" "$INSTDIR\mapovnik-editor.exe" "" "$INSTDIR\mapovnik-editor.exe" 0 SW_SHOWNORMAL "" \
       "Vytvořte si z libovolných obrázků vlastní balíček kvartet pro Mapovník"
 !endif
+  CreateShortCut "${RESULTS_LINK}" "$INSTDIR\mapovnik-vysledky.exe" "" "$INSTDIR\mapovnik.ico" 0 SW_SHOWNORMAL "" \
+      "Jak si vedl každý žák a která kvarteta má třída procvičit"
 
   ; Deck files open in the game; the editor is their second verb.
   WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Balíček kvartet pro Mapovník"
@@ -526,6 +529,7 @@ Section "Uninstall"
 
   Delete "${GAME_LINK}"
   Delete "${EDITOR_LINK}"
+  Delete "${RESULTS_LINK}"
 
   ; The file type, unless another installation has taken it over since.
   ReadRegStr $0 SHCTX "Software\Classes\${PROGID}\shell\open\command" ""

@@ -76,9 +76,9 @@ void TestContentDecks::checkerPassesEachDeck()
 
 void TestContentDecks::decksKeepTheWorldDecksQuartets()
 {
-    // Each deck says what decks.txt says, has its own logo, and offers only quartets of the world deck (so
-    // the world deck's rules of a fair quartet hold), enough for a game, all of them whose answer and
-    // candidates lie on its continents.
+    // Each deck says what decks.txt says (its game's length too), has its own logo, and offers only quartets
+    // of the world deck (so the world deck's rules of a fair quartet hold), enough for a game of it, all of
+    // them whose answer and candidates lie on its continents.
     const DeckPlan plan = loadDeckPlan(GeneratorSource);
     mapovnik::Deck world;
     mapovnik::loadDeck(QStringLiteral(MAPOVNIK_SOURCE_DIR "/data/obj/data.csv"), world);
@@ -90,13 +90,14 @@ void TestContentDecks::decksKeepTheWorldDecksQuartets()
         QCOMPARE(root.info().title, deck.title);
         QCOMPARE(root.info().subtitle, deck.subtitle);
         QCOMPARE(root.info().captionsAfterAnswer, deck.captionsAfterAnswer);
+        QCOMPARE(root.info().quartets, deck.gameLength);
         QVERIFY(root.filePath(mapovnik::content::LogoPicture).startsWith(root.deckFolder()));
         QCOMPARE(QImage(root.filePath(mapovnik::content::LogoPicture)).size(), mapovnik::content::LogoSize);
 
         mapovnik::Deck own;
         mapovnik::loadDeck(root, own);
         const QList<int> complete = mapovnik::completeQuartets(own);
-        QVERIFY2(complete.size() >= mapovnik::rules::DefaultQuartets, qPrintable(deck.name));
+        QVERIFY2(complete.size() >= deck.gameLength, qPrintable(deck.name));
         int expected = 0;
         for (qsizetype q = 0; q < plan.quartets.size(); ++q) {
             const QuartetPlan &quartet = plan.quartets[q];

@@ -3,10 +3,10 @@
 // unpacked, and a deck's files found over the shipped content file by file.
 
 #include <QtGlobal>
-#include "TestFiles.h"
 #ifndef Q_OS_WIN
 #include "FullDisk.h"
 #endif
+#include "TestFiles.h"
 
 #include "base/Error.h"
 #include "content/ContentFiles.h"
@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -106,6 +107,29 @@ QByteArray damagedDeckFile()
                                          {QStringLiteral("obj/a.jpg"), {}, QByteArray("PICTURE").repeated(1000)},
                                          {QStringLiteral("obj/b.jpg"), {}, QByteArray("JPEG").repeated(1000)}});
     bytes.replace("PICTUREPICTURE", "PICTUREPICTURX");
+    return bytes;
+}
+
+// The ZIP bomb that needs no ZIP inside a ZIP: a deck file whose fifteen
+// pictures, each of a harmless size and packing, are all one packed stream
+// (their central directory entries point at the first one's local header).
+QByteArray overlappingDeckFile()
+{
+    QByteArray picture;
+    for (int i = 0; picture.size() < 64 * 1024; ++i)
+        picture += QByteArray::number(i * 7919 % 1000);
+    QList<Member> members{{"obj/data.csv", DeckLine}};
+    for (int k = 1; k <= 15; ++k)
+        members.append({QStringLiteral("obj/a%1.jpg").arg(k, 2, 10, QLatin1Char('0')).toUtf8(), picture});
+    QByteArray bytes = zipOf(members);
+    quint32 first = 0;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const QByteArray name = bytes.mid(at + 46, qFromLittleEndian<quint16>(bytes.constData() + at + 28));
+        if (name == "obj/a01.jpg")
+            first = qFromLittleEndian<quint32>(bytes.constData() + at + 42);
+        else if (name.startsWith("obj/a"))
+            qToLittleEndian<quint32>(first, bytes.data() + at + 42);
+    }
     return bytes;
 }
 
@@ -263,6 +287,7 @@ void TestDeckArchive::hostileArchiveIsRefused_data()
     QTest::newRow("duplicate names") << twice << "obsahuje soubor „obj/a.jpg“ dvakrát";
 
     QTest::newRow("damaged picture") << damagedDeckFile() << "soubor „obj/a.jpg“ v něm je poškozený";
+    QTest::newRow("members sharing their data") << overlappingDeckFile() << "v něm sdílejí tatáž data";
     QList<Member> many;
     for (int i = 0; i <= MaxDeckArchiveMembers; ++i)
         many.append({QStringLiteral("obj/%1.jpg").arg(i).toUtf8(), {}});

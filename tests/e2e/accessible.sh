@@ -16,7 +16,7 @@ says() {
     grep -qxF -- "$1" "$TEXTS" || fail "the screen reader does not hear \"$1\"; it hears: $(tr '\n' '|' <"$TEXTS")"
 }
 for text in "Přerušit hru" "Nápověda" "Nápověda 50:50" "K velkému obrázku vyber další do dvojice:" \
-    "Počet bodů:" "Zbývá kvartet: 20"; do
+    "Počet bodů:" "Zbývá kvartet: $QUARTETS_PER_GAME"; do
     says "$text"
 done
 # The big picture is named by its caption, which the caption's label says too.

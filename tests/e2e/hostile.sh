@@ -36,7 +36,7 @@ CASE_SECONDS=60
 #   silent        the answer whose sound the file is plays nothing
 CASES=(
     "deck FIFO|obj/data.csv|fifo|start-error|Soubor „obj/data.csv“ nelze přečíst: není to obyčejný soubor, ale roura \(FIFO\)\."
-    "deck of 5 quartets|obj/data.csv|short-deck|refused|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň 20\."
+    "deck of 5 quartets|obj/data.csv|short-deck|refused|Balíček má jen 5 kvartet se všemi obrázky a popisky, hra jich potřebuje aspoň $QUARTETS_PER_GAME\."
     "big deck pictures FIFOs|obj/velky*.jpg|fifo|start-error|Obrázek „obj/velky[0-9]\.jpg“ nelze načíst\. V balíčku už není jiné kvarteto, které by šlo ukázat celé, a tak hra nemůže pokračovat\."
     "teasers FIFOs|obj/v[0-9][0-9].jpg|fifo|intro-error|Obrázek „obj/v[0-9][0-9]\.jpg“ nelze načíst\."
     "right-answer sound a sparse 2 GiB WAV|snd/spravne.wav|wav-2g|silent|"
@@ -218,7 +218,7 @@ APP_DIR=$GOOD_DIR
 start_bounded $((2 * CASE_SECONDS))
 wait_window FUvod
 start_good_game
-# The counters as a game starts ("Zbývá kvartet: 20", 0 points).
+# The counters as a game starts ("Zbývá kvartet: $QUARTETS_PER_GAME", 0 points).
 REMAINING_RECT=(720 648 217 23)
 POINTS_RECT=(272 648 49 25)
 counters() {

@@ -641,3 +641,36 @@ finish_with_full_marks() {
     wait_window_gone FHra
     wait_window_gone FKvarteto
 }
+
+# Starts the program and waits until its intro is painted.
+start_to_the_intro() {
+    start_program
+    wait_window FUvod
+    window_origin FUvod
+    intro_is_painted() {
+        shot
+        near "$(pixel 450 360)" "$ORANGE"
+    }
+    wait_for 20 intro_is_painted || fail "the intro was not painted"
+}
+
+# From the intro, a whole game by keys as fast as a keyboard gives them
+# (every answer the top-left candidate, then Enter; the game takes each key
+# in turn), up to the results screen's name entry.
+play_by_keys_to_the_name() {
+    window_origin FUvod
+    click ${START_POINT/,/ }
+    wait_window FKvarteto
+    window_origin FKvarteto
+    wait_for 20 quartet_waiting || fail "no first quartet"
+    local keys=() q
+    for ((q = 1; q <= QUARTETS_PER_GAME; q++)); do keys+=(1 Return); done
+    xdotool key --delay 40 "${keys[@]}"
+    wait_window FHra 20
+    window_origin FHra
+    name_entry_has_text() {
+        shot
+        (($(ink 351 374 321 24) > 0))
+    }
+    wait_for 20 name_entry_has_text || fail "the name entry was not shown"
+}

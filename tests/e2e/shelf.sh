@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 DECKS_POINT=743,40          # the intro's decks button
 CARD_X=500                  # a point inside a shelf card, left of its texts
-card_y() { echo $((104 + ($1 - 1) * 132 + 62)); }
+card_y() { echo $((104 + ($1 - 1) * 110 + 53)); }
 LOGO_POINT=600,50           # inside the logo, clear of the button row
 SECOND_LOGO='0 150 0'
 

@@ -11,9 +11,11 @@
 #include "content/ContentFiles.h"
 #include "editor/CsvImport.h"
 #include "editor/DeckDocument.h"
+#include "editor/Overview.h"
 #include "editor/Pictures.h"
 
 #include <QImageReader>
+#include <QPdfWriter>
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QSet>
@@ -965,6 +967,26 @@ private Q_SLOTS:
         QFETCH(QString, row);
         QFETCH(bool, header);
         QCOMPARE(isHeaderRow(row.split(row.contains(';') ? ';' : ',')), header);
+    }
+
+    // The overview on paper: six quartets to a page, with their pictures.
+    void overviewPages()
+    {
+        QTemporaryDir dir;
+        const QString folder = newDeckFolder(dir);
+        DeckDocument document;
+        document.open(folder);
+        const QString pdf = dir.filePath("prehled.pdf");
+        int pages = 0;
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            pages = paintOverview(document, writer, "Zeměpis");
+        }
+        QCOMPARE(pages, (DeckSize + OverviewQuartetsPerPage - 1) / OverviewQuartetsPerPage);
+        const QByteArray bytes = readAll(pdf);
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), qsizetype(pages));
+        QVERIFY(bytes.count("/Subtype /Image") >= 5);
     }
 
     // Tables as teachers keep them: a title above the header and headings

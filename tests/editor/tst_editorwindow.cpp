@@ -12,6 +12,7 @@
 #include "editor/EditLock.h"
 #include "editor/MainWindow.h"
 #include "editor/Preview.h"
+#include "formats/Zip.h"
 #include "ModalWatcher.h"
 #include "content/Fonts.h"
 
@@ -576,6 +577,55 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith(";C;"));
         QVERIFY(lines[1].startsWith(";B;"));
+
+        // A copy comes right after its quartet, one step undo takes back.
+        m_window->showQuartet(1);
+        click(m_window->duplicateQuartetAction());
+        QCOMPARE(order(), QString("C C B"));
+        QCOMPARE(m_window->currentQuartet(), 2);
+        m_window->undoAction()->trigger();
+        QCOMPARE(order(), QString("C B"));
+    }
+
+    // "Uložit jako…" saves the whole deck, its unsaved changes and new
+    // pictures with it, into a new folder and edits it there; the folder it
+    // came from stays as it was saved.
+    void saveAsANewFolder()
+    {
+        const auto before = fingerprint(m_folder);
+        typeCaption(0, "Nová Tirana");
+        m_chooser->pictures << fixture("zluta.gif");
+        QTest::mouseClick(m_window->preview()->pictureButton(3), Qt::LeftButton);
+        const QString picture = m_window->document()->quartet(1).Pictures[3];
+        const QString folder = m_dir.filePath("kopie balíčku");
+        m_chooser->newFolders << folder;
+        QVERIFY(m_window->saveAsFolder());
+        QVERIFY(!m_window->isWindowModified());
+        QVERIFY(m_window->windowTitle().contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(fingerprint(m_folder), before);
+        QVERIFY(readAll(folder + "/obj/data.csv").startsWith("mapa_al;Nov\xe1 Tirana;"));
+        QVERIFY(QFileInfo(folder + "/obj/" + picture + ".jpg").isFile());
+        QVERIFY(QFileInfo(folder + "/snd/spravne.wav").isFile());
+        typeCaption(0, "Ještě jinak");
+        QVERIFY(m_window->save());
+        QCOMPARE(fingerprint(m_folder), before);
+    }
+
+    // The field above the list shows only the quartets one of whose
+    // captions holds what is typed, in any case and with or without accents.
+    void filterOverTheList()
+    {
+        QTest::keyClicks(m_window->filterField(), "cerna HORA");
+        QListWidget *list = m_window->quartetList();
+        QVERIFY(!list->isRowHidden(0)); // Tirana: Albánie, Černá Hora, …
+        QVERIFY(list->isRowHidden(1));  // Bagdád
+        int shown = 0;
+        for (int row = 0; row < list->count(); ++row)
+            shown += !list->isRowHidden(row);
+        QVERIFY2(shown >= 1 && shown < 10, qPrintable(QString::number(shown)));
+        m_window->filterField()->clear();
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY(!list->isRowHidden(row));
     }
 
     // "Nový balíček…" after a deck file was opened starts a deck of its own:
@@ -1092,6 +1142,24 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_folder + "/obj/" + m_window->document()->quartet(2).Pictures[0] + ".jpg", picture));
         QVERIFY(m_window->play());
         QCOMPARE(deck, deckFile);
+    }
+    // A member name of a deck file that reads as markup is quoted as it is in the error box, which keeps a
+    // size that fits the screen.
+    void markupInAMemberNameIsShownAsText()
+    {
+        const QString deckFile = m_dir.filePath("Značky.kvarteto");
+        QFile file(deckFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formats::zipArchiveBytes({{QStringLiteral("obj/data.csv"), QByteArray("a;A;b;B;c;C;d;D;e;E\r\n")},
+                                              {QStringLiteral("../<img src=x width=4000 height=4000><b>x</b>"), "x"}}));
+        file.close();
+        ModalWatcher watcher;
+        QVERIFY(!m_window->openFolder(deckFile));
+        QCOMPARE(watcher.boxes.size(), 1);
+        QVERIFY2(watcher.boxes[0].text.contains("nebezpečným jménem „../<img src=x width=4000 height=4000><b>x</b>“"),
+                 qPrintable(watcher.boxes[0].text));
+        QCOMPARE(watcher.boxes[0].format, Qt::PlainText);
+        QVERIFY(watcher.boxes[0].size.width() < 1024 && watcher.boxes[0].size.height() < 400);
     }
 };
 

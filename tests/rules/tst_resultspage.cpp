@@ -172,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(info.isDir());
         QCOMPARE(int(info.permissions() & 0x0077), 0); // nothing for group or others
 
-        WriteResultsPage(QString(30, QChar('W')), 0, 10, "/a/very/long/program/folder/");
-        WriteResultsPage("Jan Novák", 7, 1, "/a/");
+        writeResultsPageBytes(resultsPageBytes(QString(30, QChar('W')), 0, 10, "/a/very/long/program/folder/"));
+        writeResultsPageBytes(resultsPageBytes("Jan Novák", 7, 1, "/a/"));
         QCOMPARE(readFile(folder + "0.htm"), resultsPageBytes("Jan Novák", 7, 1, "/a/"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0.htm"}));
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
         const QString folder = TempFolder();
-        WriteResultsPage("Eva", 3, 2, "/a/");
+        writeResultsPageBytes(resultsPageBytes("Eva", 3, 2, "/a/"));
         const QByteArray earlier = readFile(folder + "0.htm");
         // Far longer than the earlier page.
         const QByteArray page = resultsPageBytes("Jan", 7, 1, "/" + QString(8000, 'a') + "/");
@@ -232,7 +232,7 @@ private Q_SLOTS:
         file.close();
         QVERIFY(QFile::link(victim, folder + "0.htm"));
 
-        WriteResultsPage("Eva", 3, 2, "/a/");
+        writeResultsPageBytes(resultsPageBytes("Eva", 3, 2, "/a/"));
         QCOMPARE(readFile(victim), QByteArray("keep me"));
         QVERIFY(!QFileInfo(folder + "0.htm").isSymLink());
         QCOMPARE(readFile(folder + "0.htm"), resultsPageBytes("Eva", 3, 2, "/a/"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
 
         qputenv("TMPDIR", "/proc"); // no folder can be made there, not even by root
         try {
-            WriteResultsPage("Eva", 3, 2, "/a/");
+            writeResultsPageBytes(resultsPageBytes("Eva", 3, 2, "/a/"));
             QFAIL("an unsafe folder was used");
         } catch (const base::Error &error) {
             QVERIFY2(error.message().contains(folder), qPrintable(error.message()));

@@ -21,6 +21,8 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QWidget *owner; // the window the box belongs to
+        Qt::TextFormat format;
+        QSize size;
     };
 
     explicit ModalWatcher(std::function<void(QMessageBox *)> answer = {})
@@ -47,7 +49,7 @@ private:
         if (!box || !box->isVisible() || box->property("answered").toBool())
             return;
         box->setProperty("answered", true);
-        boxes.append({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
+        boxes.append({box->windowTitle(), box->text(), box->icon(), box->parentWidget(), box->textFormat(), box->size()});
         if (m_answer) {
             m_answer(box);
         } else if (QAbstractButton *ok = box->defaultButton()

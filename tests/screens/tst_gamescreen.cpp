@@ -162,6 +162,7 @@ private Q_SLOTS:
     void closingMidGame();
     void quartetsThatCannotBeShownAreSetAside();
     void noQuartetLeftToShow();
+    void markupInANameIsShownAsText();
     void captionsAfterAnswer();
     void captionsRenderInBundledFaces();
     void marksSurviveColourBlindness_data();
@@ -647,6 +648,35 @@ void TestGameScreen::noQuartetLeftToShow()
     QCOMPARE(boxes.boxes.size(), 1);
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QVERIFY(!currentGameScreen);
+}
+
+void TestGameScreen::markupInANameIsShownAsText()
+{
+    // A picture name of a deck that reads as markup is quoted as it is in the error box, which keeps a size
+    // that fits the screen.
+    QTemporaryDir folder;
+    QVERIFY(testcontent::write(folder.path()));
+    QFile deck(folder.filePath("obj/data.csv"));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    QByteArray bytes = deck.readAll();
+    deck.close();
+    const QByteArray markup = "<img src=x width=4000 height=4000><b>tu\xe8n\xec</b>";
+    bytes.replace(QByteArray(testcontent::pictureName(1, 0).toLatin1() + ';'), QByteArray(markup + ';'));
+    QVERIFY(deck.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    deck.write(bytes);
+    deck.close();
+
+    ModalWatcher boxes;
+    script->deal(1, 1);
+    script->deal(2, 1);
+    QPointer<GameScreen> screen = startGame(folder.path());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("Obrázek „obj/<img src=x width=4000 height=4000><b>tučně</b>.jpg“")),
+             qPrintable(boxes.boxes[0].text));
+    QCOMPARE(boxes.boxes[0].format, Qt::PlainText);
+    QVERIFY2(boxes.boxes[0].size.width() < 1024 && boxes.boxes[0].size.height() < 300,
+             qPrintable(QStringLiteral("%1 x %2").arg(boxes.boxes[0].size.width()).arg(boxes.boxes[0].size.height())));
+    checkDealt(*screen, 2, 1);
 }
 
 void TestGameScreen::captionsRenderInBundledFaces()

@@ -39,6 +39,8 @@
 
 #include <sys/stat.h>
 
+Q_DECLARE_METATYPE(mapovnik::Answer)
+
 using namespace mapovnik;
 
 namespace {
@@ -125,8 +127,8 @@ private Q_SLOTS:
     void unplayableSoundIsSilent();
     void silentSoundServerHoldsNothingUp();
 
-    void askDialog_data();
-    void askDialog();
+    void yesNoQuestion_data();
+    void yesNoQuestion();
     void openDocumentHandsOverAbsoluteFileUrl();
     void openPageFallsBackToOwnWindow();
     void pageWindowLinks_data();
@@ -562,24 +564,24 @@ void TestPlatform::silentSoundServerHoldsNothingUp()
     QTRY_VERIFY(client->bytesAvailable() > 0);
 }
 
-void TestPlatform::askDialog_data()
+void TestPlatform::yesNoQuestion_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("Enter") << QStringLiteral("Return") << mrYes;
-    QTest::newRow("keypad Enter") << QStringLiteral("Enter") << mrYes;
-    QTest::newRow("Esc") << QStringLiteral("Escape") << mrNo;
-    QTest::newRow("access letter A") << QStringLiteral("A") << mrYes;
-    QTest::newRow("access letter N") << QStringLiteral("N") << mrNo;
-    QTest::newRow("click Ne") << QStringLiteral("click Ne") << mrNo;
-    QTest::newRow("close box") << QStringLiteral("close") << mrCancel;
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Enter") << QStringLiteral("Return") << Answer::Yes;
+    QTest::newRow("keypad Enter") << QStringLiteral("Enter") << Answer::Yes;
+    QTest::newRow("Esc") << QStringLiteral("Escape") << Answer::No;
+    QTest::newRow("access letter A") << QStringLiteral("A") << Answer::Yes;
+    QTest::newRow("access letter N") << QStringLiteral("N") << Answer::No;
+    QTest::newRow("click Ne") << QStringLiteral("click Ne") << Answer::No;
+    QTest::newRow("close box") << QStringLiteral("close") << Answer::Closed;
 }
 
-void TestPlatform::askDialog()
+void TestPlatform::yesNoQuestion()
 {
     // The exit question: "Dotaz", question icon, "Ano" default and focused, "Ne" on Esc; the close box gives cancel.
     QFETCH(QString, answer);
-    QFETCH(int, expected);
+    QFETCH(Answer, expected);
     QString yesText, noText;
     bool yesDefault = false, yesFocused = false;
     ModalWatcher watcher([&](QMessageBox *box) {
@@ -601,8 +603,7 @@ void TestPlatform::askDialog()
         else
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, keys.value(answer));
     });
-    const int result = AskDialog(nullptr, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"),
-                                 DialogKind::Confirmation, mbYes | mbNo, mrYes, 0);
+    const Answer result = askYesNo(nullptr, QStringLiteral("Dotaz"), QStringLiteral("Ukončit program?"));
     QCOMPARE(result, expected);
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes[0].title, QStringLiteral("Dotaz"));

@@ -251,7 +251,7 @@ check_removed() {
 # All but the folder.
 check_rest_removed() {
     local link
-    for link in 'Mapovník' 'Editor kvartet'; do
+    for link in 'Mapovník' 'Editor kvartet' 'Výsledky třídy'; do
         [ ! -e "$MENU_UNIX/$link.lnk" ] || fail "the shortcut \"$link\" is left"
     done
     ! wine_reg_has_key "$HIVE\\Software\\Classes\\$PROGID" || fail "the file type $PROGID is left"

@@ -103,11 +103,12 @@ shortcut() {
     done
     return 1
 }
-for link in 'Mapovník' 'Editor kvartet'; do
+declare -A LINK_PROGRAMS=(['Mapovník']=mapovnik.exe ['Editor kvartet']=mapovnik-editor.exe
+    ['Mapovník – výsledky']=mapovnik-vysledky.exe)
+for link in "${!LINK_PROGRAMS[@]}"; do
     file=$(shortcut "$link") || fail "no Start-menu shortcut \"$link\""
     target=$(python3 "$TOP/tests/windows/lnk.py" "$file" | sed -n 's/^target=//p')
-    [ "${target,,}" = "${INSTDIR,,}\\$( [ "$link" = 'Mapovník' ] && echo mapovnik.exe || echo mapovnik-editor.exe)" ] ||
-        fail "the shortcut \"$link\" starts $target"
+    [ "${target,,}" = "${INSTDIR,,}\\${LINK_PROGRAMS[$link]}" ] || fail "the shortcut \"$link\" starts $target"
 done
 status=0
 (cd "$INSTDIR_UNIX" && unset DISPLAY && wine_run cmd /c mapovnik-check.exe zemepis.kvarteto) >"$WINE_TMP/check.txt" 2>&1 ||
@@ -156,7 +157,7 @@ msiexec /x "$LATER_PRODUCT" /qn
 ! wine_reg_has_key 'HKLM\Software\Mapovnik' || fail "the settings are left in HKLM\\Software\\Mapovnik"
 ! wine_reg_has_key 'HKLM\Software\Classes\Mapovnik.Kvarteto' || fail "the deck file type is left"
 ! wine_reg_has_key 'HKLM\Software\Classes\.kvarteto' || fail "the .kvarteto file type is left"
-for link in 'Mapovník' 'Editor kvartet'; do
+for link in "${!LINK_PROGRAMS[@]}"; do
     ! shortcut "$link" >/dev/null || fail "the shortcut \"$link\" is left"
 done
 

@@ -5,6 +5,7 @@
 #include "content/ContentFiles.h"
 #include "content/DeckArchive.h"
 #include "content/Rules.h"
+#include "content/Rules.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -56,8 +57,8 @@ QList<ExtraDeckPlan> loadExtraDecks(const QString &dir)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList f = line.split(u'|');
-        if (f.size() != 6)
-            malformed(number, QStringLiteral("%1 fields, a deck has 6").arg(f.size()));
+        if (f.size() != 7)
+            malformed(number, QStringLiteral("%1 fields, a deck has 7").arg(f.size()));
         ExtraDeckPlan deck;
         deck.sourceLine = number;
         deck.name = f[0].trimmed();
@@ -83,6 +84,10 @@ QList<ExtraDeckPlan> loadExtraDecks(const QString &dir)
             deck.globeCentre = {centre[0].toDouble(&lonOk), centre[1].toDouble(&latOk)};
         if (!lonOk || !latOk)
             malformed(number, QStringLiteral("the globe's centre is two numbers, longitude and latitude"));
+        bool lengthOk = false;
+        deck.gameLength = f[6].trimmed().toInt(&lengthOk);
+        if (!lengthOk)
+            malformed(number, QStringLiteral("the game's length is a number of quartets"));
         decks.append(deck);
     }
     return decks;
@@ -110,8 +115,10 @@ QStringList checkExtraDeck(const DeckPlan &plan, const ExtraDeckPlan &deck)
         problems.append(QStringLiteral("decks.txt:%1: %2: %3").arg(deck.sourceLine).arg(deck.name, why));
     };
     const QList<QuartetPlan> quartets = extraDeckQuartets(plan, deck);
-    if (quartets.size() < mapovnik::rules::DefaultQuartets)
-        report(QStringLiteral("%1 quartets, a game needs %2").arg(quartets.size()).arg(mapovnik::rules::DefaultQuartets));
+    if (!mapovnik::rules::isGameLength(deck.gameLength))
+        report(QStringLiteral("a game of %1 quartets is none the game plays").arg(deck.gameLength));
+    else if (quartets.size() < deck.gameLength)
+        report(QStringLiteral("%1 quartets, a game of it needs %2").arg(quartets.size()).arg(deck.gameLength));
     return problems;
 }
 
@@ -124,6 +131,7 @@ QByteArray extraDeckFile(const DeckPlan &plan, const ExtraDeckPlan &deck, const 
     info.subtitle = deck.subtitle;
     info.author = QStringLiteral("Mapovník");
     info.captionsAfterAnswer = deck.captionsAfterAnswer;
+    info.quartets = deck.gameLength;
     return mapovnik::content::deckArchiveBytes({
         {mapovnik::content::DeckInfoFile, {}, mapovnik::content::deckInfoBytes(info)},
         {mapovnik::content::DeckFile, {}, deckFileBytes(own)},

@@ -22,6 +22,7 @@ struct ExtraDeckPlan
     QStringList continents; // of the answers; empty for every continent
     bool captionsAfterAnswer = false;
     QPointF globeCentre;    // of the logo's globe: longitude, latitude
+    int gameLength = 20;    // quartets a game of it deals
     int sourceLine = 0;
 };
 
@@ -35,8 +36,9 @@ QList<ExtraDeckPlan> loadExtraDecks(const QString &dir);
 // elsewhere gives itself away as wrong.
 QList<QuartetPlan> extraDeckQuartets(const DeckPlan &plan, const ExtraDeckPlan &deck);
 
-// The rule each extra deck keeps beyond the world deck's: quartets enough
-// for a game. Empty when it keeps it.
+// The rules each extra deck keeps beyond the world deck's: a game length the
+// game knows, and quartets enough for a game of it. Empty when it keeps
+// them.
 QStringList checkExtraDeck(const DeckPlan &plan, const ExtraDeckPlan &deck);
 
 // The deck file of `deck`: deck.ini, obj/data.csv and its logo; its
