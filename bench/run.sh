@@ -15,7 +15,7 @@ runs=${BENCH_RUNS:-7}
 
 echo "== building the program and the benchmark tools in $build"
 cmake -S . -B "$build/app" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build/app" -j2 --target mapovnik content_folder shipped_deck_file >/dev/null
+cmake --build "$build/app" -j2 --target mapovnik content_folder shipped_deck_file mapovnik-speech-bench >/dev/null
 cmake -S bench -B "$build/tools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/tools" -j2 >/dev/null
 probe=$build/tools/probe
@@ -209,6 +209,30 @@ sleep "$music"
 results_idle=$(idle_cpu "$app_pid")
 stop "$app_pid"
 
+# The same game on a deck that asks for its captions to be read aloud: the
+# shipped deck with readaloud=yes, each deal speaking its big caption.
+echo "== a whole game read aloud"
+speech_deck=$work/read-aloud
+mkdir -p "$speech_deck/obj"
+cp "$build/app/obj/data.csv" "$speech_deck/obj/"
+printf '[deck]\ntitle=Zeměpis nahlas\nreadaloud=yes\n' >"$speech_deck/deck.ini"
+read -r speech_pid _ < <(cd "$work" && timeout 20 "$probe" launch $(at 450 360) ff9900 10000 "$app" "$speech_deck")
+timeout 20 "$probe" click $(at 511 420) 10000 "$(at_point 450 360)" >/dev/null
+sleep 0.5
+: >"$work/speech-next-ms"
+for ((q = 1; q <= 20; q++)); do
+    timeout 20 "$probe" click $(at 166 188) 10000 "$next_point" "$frame_point" >/dev/null
+    if ((q < 20)); then
+        timeout 20 "$probe" click $(at 680 477) 10000 "$next_point" "$frame_point" >>"$work/speech-next-ms"
+    fi
+done
+speech_peak=$(peak_kb "$speech_pid")
+stop "$speech_pid"
+speech_next_median=$(median <"$work/speech-next-ms")
+speech_next_range=$(sort -n "$work/speech-next-ms" | sed -n '1p;$p' | paste -sd-)
+# The voice alone: every big caption and explanation line of the deck.
+speech_times=$("$build/app/mapovnik-speech-bench" "$build/app/obj/data.csv")
+
 next_median=$(median <"$work/next-ms")
 next_range=$(sort -n "$work/next-ms" | sed -n '1p;$p' | paste -sd-)
 answer_median=$(median <"$work/answer-ms")
@@ -255,6 +279,19 @@ printf '%-36s %12s %12s %8s   %s\n' "  after the last answer (MB)" "$(awk -v k="
 printf '%-36s %12s %12s %8s   %s\n' "next quartet painted (ms, median)" "$next_median" "" "" \
     "<= 8 ms: $(verdict "$next_median <= 8")  (19 clicks, $next_range ms)"
 printf '%-36s %12s\n' "answer painted (ms, median)" "$answer_median"
+printf '%-36s %12s %12s %8s   %s\n' "  read aloud (ms, median)" "$speech_next_median" "" "" \
+    "<= 8 ms: $(verdict "$speech_next_median <= 8")  (19 clicks, $speech_next_range ms)"
+printf '%-36s %12s %12s %8s   %s\n' "  read aloud: peak RSS (MB)" "$(awk -v k="$speech_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "" \
+    "$(awk -v a="$speech_peak" -v f="$floor_peak" 'BEGIN { printf "%.2f", a / f }')" \
+    "<= 1.6x floor: $(verdict "$speech_peak <= 1.6 * $floor_peak")"
+while read -r what count rest; do
+    case $what in
+        setup) printf '%-36s %12s\n' "speech: setting the voice up (ms)" "$count" ;;
+        captions | explanations) printf '%-36s %12s   %s\n' "speech: one of $count $what (ms)" \
+            "$(awk '{ print $2 }' <<<"$rest")" "median; longest $(awk '{ print $4 }' <<<"$rest") ms" ;;
+        audio) printf '%-36s %12s\n' "speech: seconds of it all" "$count" ;;
+    esac
+done <<<"$speech_times"
 idle_line() {
     local name=$1 app=$2 floor=${3:-}
     read -r percent ms wakeups <<<"$app"

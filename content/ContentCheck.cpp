@@ -428,6 +428,10 @@ private:
                 checkPicture(content::pictureFile(name), "jpeg", content::deckPictureSize(c), at,
                              c == 0 ? QStringLiteral("velký obrázek") : QStringLiteral("obrázek k výběru"));
             }
+            // A caption's recording, when the deck has one, plays as any sound.
+            if (const QString recording = content::captionRecordingFile(name);
+                !recording.isEmpty() && QFileInfo(path(recording)).exists())
+                checkSound(recording);
             const QString &caption = record.Captions[c];
             if (caption.trimmed().isEmpty()) {
                 report({deckName, k, pictureColumn + 1}, QStringLiteral("chybí popisek"));

@@ -21,7 +21,15 @@ bool isSafePictureName(const QString &name)
 
 bool isTextCard(const QString &pictureName)
 {
-    return pictureName == QStringView(TextCardName);
+    return pictureName.startsWith(QStringView(TextCardName));
+}
+
+QString captionRecordingFile(const QString &card)
+{
+    const QString name = isTextCard(card) ? card.mid(1) : card;
+    if (name.isEmpty() || !isSafePictureName(name))
+        return {};
+    return QStringLiteral("obj/") + name + QStringLiteral(".wav");
 }
 
 QString pictureFile(const QString &name)

@@ -68,11 +68,17 @@ const QList<ContentFile> &contentFiles();
 // the same error a missing picture gives (Error, naming the file).
 QString pictureFile(const QString &name);
 
-// The picture name of a card of words ("jen text"): "*", which no file can
-// be named on Windows. The card shows its caption in the picture's place
+// The picture name of a card of words ("jen text"): "*", or "*NAME" for a
+// card of words that has a recording (obj/NAME.wav); no file can be named
+// with a "*" on Windows. The card shows its caption in the picture's place
 // (textCardLayout() in content/Fonts.h) and no caption under it.
 inline constexpr char16_t TextCardName[] = u"*";
 bool isTextCard(const QString &pictureName);
+
+// The deck's recording of the caption of the card named `card`:
+// "obj/NAME.wav" for a picture NAME or a card of words "*NAME"; empty for
+// "*", an empty or an unsafe name.
+QString captionRecordingFile(const QString &card);
 
 // True when pictureFile(name) would accept the name.
 bool isSafePictureName(const QString &name);

@@ -147,6 +147,9 @@ DeckInfo parseDeckInfo(const QByteArray &bytes)
             info.licence = value;
         else if (key == QStringLiteral("date"))
             info.date = value;
+        else if (key == QStringLiteral("readaloud"))
+            info.readAloud = QStringList{QStringLiteral("yes"), QStringLiteral("ano"), QStringLiteral("true"), QStringLiteral("1")}
+                                 .contains(value.toLower());
         else if (key == CandidateCaptionsKey)
             info.captionsAfterAnswer = value.compare(CaptionsAfterAnswer, Qt::CaseInsensitive) == 0;
         else if (key == GameLengthKey)
@@ -174,6 +177,8 @@ QByteArray deckInfoBytes(const DeckInfo &info)
     add("date", info.date);
     if (info.captionsAfterAnswer)
         add("candidatecaptions", CaptionsAfterAnswer);
+    if (info.readAloud)
+        add("readaloud", QStringLiteral("yes"));
     if (info.quartets != rules::DefaultQuartets)
         add("quartets", QString::number(info.quartets));
     add("description", escapeLines(info.description.trimmed()));
@@ -407,6 +412,10 @@ QList<DeckMember> deckFileMembers(const QString &folder, const QString &shippedF
     QStringList rest;
     for (const Quartet &quartet : deck) {
         for (const QString &name : quartet.Pictures) {
+            // A caption's recording goes with its card.
+            if (const QString recording = captionRecordingFile(name);
+                !recording.isEmpty() && QFileInfo(own.filePath(recording)).isFile())
+                rest.append(recording);
             if (name.isEmpty() || isTextCard(name))
                 continue;
             const QString file = pictureFile(name);

@@ -14,8 +14,8 @@
 // one file. Inside, the content folder's own layout:
 //
 //   deck.ini        optional; UTF-8, a [deck] group with title, subtitle,
-//                   author, licence, date, candidatecaptions and
-//                   description, every key optional
+//                   author, licence, date, candidatecaptions, quartets,
+//                   description and readaloud, every key optional
 //   obj/data.csv    the deck
 //   obj/*.jpg       its pictures, and the teasers obj/vNN.jpg when it has own
 //   img/ snd/ help/ any other content file the deck brings itself
@@ -47,6 +47,9 @@ struct DeckInfo
     // ("candidatecaptions=after-answer"), so that the player has to know the
     // pictures; by default they show with the candidates.
     bool captionsAfterAnswer = false;
+    // The deck asks for its captions to be read aloud ("readaloud=yes"); the
+    // player's and the machine's setting speech/enabled win over it.
+    bool readAloud = false;
     // How many quartets a game of this deck deals ("quartets=10"): one of
     // rules::GameLengths for a sound deck; a value the file gives that is
     // none of them (or no number, 0) is kept as read, for the checks to name.

@@ -105,4 +105,11 @@ int textCardFlags(const TextCardLayout &layout)
     return Qt::AlignCenter | (layout.fits ? Qt::TextWordWrap : Qt::TextWrapAnywhere);
 }
 
+void drawTextCard(QPainter &painter, QSize picture, const QString &text, const TextCardLayout &layout)
+{
+    painter.setFont(gameFont(QString::fromUtf16(layout::ScreenFont.face), layout.pixelHeight));
+    painter.setPen(Qt::black);
+    painter.drawText(textCardArea(picture), textCardFlags(layout), text);
+}
+
 } // namespace mapovnik::content

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -55,5 +56,8 @@ struct TextCardLayout
 TextCardLayout textCardLayout(QSize picture, const QString &text);
 // How a card's text is drawn into textCardArea() (QPainter::drawText flags).
 int textCardFlags(const TextCardLayout &layout);
+// Draws a card of words of `picture` size at the painter's origin, laid
+// out as `layout` says, in black.
+void drawTextCard(QPainter &painter, QSize picture, const QString &text, const TextCardLayout &layout);
 
 } // namespace mapovnik::content

@@ -65,11 +65,15 @@ constexpr QRect answerMark(int slot)
 inline constexpr QRect Instruction(120, 32, 785, 24);
 inline constexpr Font InstructionFont = Arial21;
 
-// The image buttons, 65 x 65 each.
+// The image buttons, 65 x 65 each. The close button lies here on every
+// screen: the intro, the shelf, the results screen and the page window take
+// it from here.
 inline constexpr QRect CloseButton(952, 8, 65, 65);
 inline constexpr QRect HelpButton(871, 8, 65, 65);
 inline constexpr QRect NextButton(648, 445, 65, 65);
 inline constexpr QRect FiftyFiftyButton(480, 445, 65, 65);
+// Shown only while captions are read aloud: reads the big caption again.
+inline constexpr QRect SpeakerButton(790, 8, 65, 65);
 
 // After an answer: "Správně" or "Špatně", and the line with the right pair.
 inline constexpr QRect RightLabel(428, 552, 167, 41);

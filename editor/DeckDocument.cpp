@@ -334,6 +334,16 @@ void DeckDocument::setPicture(int k, int slot, const QString &sourcePath, Fit fi
     pushChange({{k, q}}, QStringLiteral("obrázek v kvartetu %1").arg(k));
 }
 
+void DeckDocument::setTextCard(int k, int slot, bool textOnly)
+{
+    Quartet q = ownedForEdit(*this, k, slot);
+    if (content::isTextCard(q.Pictures[slot]) == textOnly)
+        return;
+    q.Pictures[slot] = textOnly ? QString::fromUtf16(content::TextCardName) : QString();
+    pushChange({{k, q}}, textOnly ? QStringLiteral("jen text v kvartetu %1").arg(k)
+                                  : QStringLiteral("obrázek místo textu v kvartetu %1").arg(k));
+}
+
 void DeckDocument::setPicture(int k, int slot, const FittedPicture &picture)
 {
     const QString name = adoptPicture(picture);

@@ -77,6 +77,10 @@ public:
     void setPicture(int k, int slot, const FittedPicture &picture);
     // Refits a picture made in this session from its source.
     void setFit(int k, int slot, Fit fit);
+    // Makes the card a card of words ("jen text": its caption in the
+    // picture's place, the picture name "*"), or a card waiting for a
+    // picture again.
+    void setTextCard(int k, int slot, bool textOnly);
     // The same with the picture refitted already (fittedPicture() of
     // sourceOf()).
     void setFit(int k, int slot, const FittedPicture &picture);

@@ -1,11 +1,13 @@
 #include "editor/Preview.h"
 
 #include "base/Error.h"
+#include "content/ContentFiles.h"
 #include "content/Fonts.h"
 #include "content/GameLayout.h"
 #include "editor/Background.h"
 #include "editor/DeckDocument.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -80,10 +82,22 @@ void PictureSlot::setPicture(const QImage &picture)
     update();
 }
 
+void PictureSlot::setCardText(const QString &text)
+{
+    if (text == m_cardText)
+        return;
+    m_cardText = text;
+    update();
+}
+
 void PictureSlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    if (!m_cardText.isEmpty()) {
+        content::drawTextCard(painter, size(), m_cardText, content::textCardLayout(size(), m_cardText));
+        return;
+    }
     if (!m_picture.isNull()) {
         painter.drawImage(QPoint(0, 0), m_picture);
         return;
@@ -182,6 +196,22 @@ QuartetPreview::QuartetPreview(DeckDocument *document, QWidget *parent)
             }
         });
         m_fits[slot] = fit;
+
+        // A card of words, in the picture's bottom left corner.
+        auto *textOnly = new QCheckBox(QStringLiteral("jen text"), this);
+        textOnly->setObjectName(QStringLiteral("textOnly%1").arg(slot));
+        textOnly->setToolTip(QStringLiteral("Karta bez obrázku: ve hře se místo obrázku ukáže popisek, velkým písmem"));
+        textOnly->setAutoFillBackground(true);
+        textOnly->adjustSize();
+        textOnly->move(PictureRects[slot].bottomLeft() - Origin + QPoint(4, -4 - textOnly->height()));
+        connect(textOnly, &QCheckBox::toggled, this, [this, slot](bool on) {
+            try {
+                m_document->setTextCard(m_k, slot, on);
+            } catch (const base::Error &error) {
+                Q_EMIT captionRefused(error.message());
+            }
+        });
+        m_textOnly[slot] = textOnly;
     }
     auto *legend = new QLabel(QStringLiteral("Zelený rámeček: správná dvojice k velkému obrázku. "
                                              "Ve hře se obrázky k výběru rozmístí náhodně."),
@@ -211,11 +241,19 @@ void QuartetPreview::showQuartet(int k)
     m_k = k;
     const Quartet &q = m_document->quartet(k);
     for (int slot = 0; slot < 5; ++slot) {
-        m_pictures[slot]->setPicture(m_document->picture(k, slot));
+        const bool textOnly = content::isTextCard(q.Pictures[slot]);
+        m_pictures[slot]->setPicture(textOnly ? QImage() : m_document->picture(k, slot));
+        m_pictures[slot]->setCardText(textOnly ? (q.Captions[slot].isEmpty() ? QStringLiteral(" ") : q.Captions[slot])
+                                               : QString());
+        {
+            const QSignalBlocker blocker(m_textOnly[slot]);
+            m_textOnly[slot]->setChecked(textOnly);
+        }
         const bool fromDeck = m_document->isFromDeck(k, slot);
         m_pictures[slot]->setToolTip(
             q.Pictures[slot].isEmpty()
                 ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
+            : textOnly ? QStringLiteral("Karta jen s textem: ukazuje popisek. Klepnutím vyberete obrázek.")
             : fromDeck ? QStringLiteral("Špatnou odpověď editor doplnil ze správné dvojice jiného kvarteta. "
                                         "Klepnutím vyberete vlastní obrázek.")
                        : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));

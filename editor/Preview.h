@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,10 @@ class PictureSlot : public QWidget
 public:
     PictureSlot(int slot, QWidget *parent);
     void setPicture(const QImage &picture);
+    // A card of words: its caption drawn as the game draws it; empty for a
+    // card with a picture.
+    void setCardText(const QString &text);
+    const QString &cardText() const { return m_cardText; }
     const QImage &picture() const { return m_picture; }
 
 Q_SIGNALS:
@@ -49,6 +54,7 @@ protected:
 private:
     int m_slot;
     QImage m_picture;
+    QString m_cardText;
 };
 
 // One quartet laid out like the game screen: the big picture and the four
@@ -71,6 +77,7 @@ public:
     QLineEdit *captionEdit(int slot) const { return m_captions[slot]; }
     QComboBox *fitChoice(int slot) const { return m_fits[slot]; }
     QPushButton *pictureButton(int slot) const { return m_buttons[slot]; }
+    QCheckBox *textOnlyBox(int slot) const { return m_textOnly[slot]; }
 
     // The captions too wide for their labels, as warnings for the teacher.
     QStringList warnings() const;
@@ -98,6 +105,7 @@ private:
     std::array<QLineEdit *, 5> m_captions{};
     std::array<QComboBox *, 5> m_fits{};
     std::array<QPushButton *, 5> m_buttons{};
+    std::array<QCheckBox *, 5> m_textOnly{};
 };
 
 } // namespace mapovnik::editor

@@ -2,6 +2,7 @@
 
 #include "base/ContentRead.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -118,6 +119,52 @@ WavReading readWav(const QByteArray &bytes)
     if (reading.playable())
         reading.samples = bytes.mid(at, length);
     return reading;
+}
+
+WavStream openWavBytes(const QByteArray &bytes)
+{
+    WavStream stream;
+    bool needMore = false;
+    const WavReading reading = parseWav(bytes, bytes.size(), stream.samplesAt, stream.samplesLength, needMore);
+    if (!reading.playable()) {
+        stream.problem = reading.problem;
+        return stream;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    if (!buffer->open(QIODevice::ReadOnly))
+        return stream;
+    stream.format = reading.format;
+    stream.file = std::move(buffer);
+    return stream;
+}
+
+QByteArray monoWavBytes(const QByteArray &samples, int sampleRate)
+{
+    QByteArray bytes;
+    bytes.reserve(44 + samples.size());
+    const auto add32 = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto add16 = [&bytes](quint16 v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char(v >> 8));
+    };
+    bytes.append("RIFF");
+    add32(quint32(36 + samples.size()));
+    bytes.append("WAVEfmt ");
+    add32(16);
+    add16(1); // PCM
+    add16(1); // mono
+    add32(quint32(sampleRate));
+    add32(quint32(sampleRate * 2));
+    add16(2);
+    add16(16);
+    bytes.append("data");
+    add32(quint32(samples.size()));
+    bytes.append(samples);
+    return bytes;
 }
 
 WavStream openWavFile(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -46,7 +47,7 @@ WavReading readWav(const QByteArray &bytes);
 struct WavStream
 {
     std::optional<WavFormat> format;
-    std::unique_ptr<QFile> file; // open when playable
+    std::unique_ptr<QIODevice> file; // open when playable: the file, or the bytes in memory
     qint64 samplesAt = 0;        // where the samples (whole frames) begin in the file
     qint64 samplesLength = 0;    // and how many bytes they take
     QString problem;
@@ -60,5 +61,11 @@ struct WavStream
 // MaxSoundBytes is opened: a FIFO, a device or a larger file is refused with
 // the reason, without blocking; so is a file readWav() would refuse.
 WavStream openWavFile(const QString &path);
+
+// The same for a WAV file held in memory (speech made by the program).
+WavStream openWavBytes(const QByteArray &bytes);
+
+// The bytes of a WAV file of 16-bit mono samples at `sampleRate`.
+QByteArray monoWavBytes(const QByteArray &samples, int sampleRate);
 
 } // namespace mapovnik::formats

@@ -7,6 +7,7 @@
 #include "platform/Sound.h"
 #include "widgets/ErrorGuard.h"
 #include "widgets/PageWindow.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/WindowRoles.h"
 
 #include <QCursor>
@@ -93,6 +94,28 @@ std::optional<KeyTarget> keyTarget(const QKeyEvent &event)
     return n < 4 ? KeyTarget(n) : KeyTarget::FiftyFifty;
 }
 
+// The key that asks for a caption to be read: R for the big caption (-1),
+// Ctrl with a candidate's key for that candidate (1 to 4), else 0.
+int readingKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event.key() == Qt::Key_R)
+        return -1;
+    if (modifiers != Qt::ControlModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_1:
+    case Qt::Key_Plus: return 1;
+    case Qt::Key_2:
+    case 0x11A: return 2; // Ě, the Czech keyboard's 2
+    case Qt::Key_3:
+    case 0x160: return 3; // Š
+    case Qt::Key_4:
+    case 0x10C: return 4; // Č
+    default: return 0;
+    }
+}
+
 } // namespace
 
 GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::ContentRoot &content)
@@ -149,6 +172,23 @@ GameScreen::GameScreen(QWidget *owner, QuartetGame &game, const content::Content
         marks[std::size_t(slot - 1)] = new AnswerMark(page(), layout::answerMark(slot));
         marks[std::size_t(slot - 1)]->hide();
     }
+    // Reading aloud: the speaker button over everything, shown while it is on.
+    speakerButton = new SpeakerButton(page(), layout::SpeakerButton, QStringLiteral("Přečíst nahlas"));
+    speakerButton->setKeyName(QStringLiteral("R"));
+    m_readAloud = new ReadAloud(this, m_content);
+    speakerButton->setVisible(m_readAloud->isOn());
+    connect(speakerButton, &ImageControl::clicked, this, &GameScreen::readBigCaption);
+    connect(m_readAloud, &ReadAloud::switched, this, [this](bool on) {
+        speakerButton->setVisible(on);
+        if (on)
+            readBigCaption();
+    });
+    // A candidate's caption is read when the pointer rests on it.
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(600);
+    connect(&m_restTimer, &QTimer::timeout, this, [this] { readCandidate(m_restingOn); });
+    for (ImageControl *candidate : candidates)
+        candidate->installEventFilter(this);
 
     helpButton->setKeyName(QStringLiteral("F1"));
     nextButton->setKeyName(QStringLiteral("Enter"));
@@ -234,8 +274,55 @@ void GameScreen::onClosed()
     currentGameScreen = nullptr;
 }
 
+bool GameScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        m_restTimer.stop();
+        for (int slot = 1; slot <= CandidateSlots; ++slot) {
+            if (watched == slotPicture(slot) && event->type() == QEvent::Enter) {
+                m_restingOn = slot;
+                m_restTimer.start();
+            }
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void GameScreen::readBigCaption()
+{
+    m_readAloud->say(m_game.slot(0).caption, m_game.slot(0).picture);
+}
+
+void GameScreen::readCandidate(int slot)
+{
+    // Only a caption the player can see: a deck may keep them until the
+    // answer, and a removed candidate has none.
+    const Slot &shown = m_game.slot(slot);
+    if (m_game.correctSlot() == 0 || m_game.isRemoved(slot)
+        || (!m_game.areCandidateCaptionsShown() && !content::isTextCard(shown.picture)))
+        return;
+    m_readAloud->say(shown.caption, shown.picture);
+}
+
 void GameScreen::keyPressEvent(QKeyEvent *event)
 {
+    if (!event->isAutoRepeat()) {
+        if (event->key() == Qt::Key_F2) {
+            event->accept();
+            m_readAloud->toggle();
+            return;
+        }
+        if (const int slot = readingKey(*event); slot != 0) {
+            event->accept();
+            if (slot == -1) {
+                if (speakerButton->isVisible())
+                    readBigCaption();
+            } else {
+                readCandidate(slot);
+            }
+            return;
+        }
+    }
     const std::optional<KeyTarget> target = keyTarget(*event);
     if (!target) {
         Screen::keyPressEvent(event);
@@ -363,6 +450,7 @@ bool GameScreen::showDeal()
     bigCaption->setVisible(isCaptionShown(0));
     bigPicture->setAccessibleName(QStringLiteral("Velký obrázek: ") + m_game.slot(0).caption);
     nameCandidates();
+    readBigCaption();
     return true;
 }
 
@@ -454,6 +542,8 @@ void GameScreen::drawAnswer(bool right)
     pair += m_game.slot(0).caption + QStringLiteral(" \u2013 ")
             + (correct != 0 ? m_game.slot(correct).caption : QString());
     explanation->setText(pair);
+    // The verdict's sound first, then the explanation.
+    m_readAloud->sayAfterSound(pair);
     slotFrame(m_game.chosenSlot())->setPenColor(right ? Lime : Red);
     showMark(m_game.chosenSlot(), right ? AnswerMark::Kind::Right : AnswerMark::Kind::Wrong);
     explanation->show();

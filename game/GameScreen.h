@@ -4,9 +4,11 @@
 #include "content/GameLayout.h"
 #include "game/QuartetGame.h"
 #include "widgets/Controls.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/Screen.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -52,6 +54,8 @@ public:
     std::array<ImageControl *, layout::PipCount> pips{};
     // marks[n - 1] marks candidate n after an answer; stacked over all else.
     std::array<AnswerMark *, 4> marks{};
+    // Reads the big caption again; shown only while captions are read aloud.
+    SpeakerButton *speakerButton;
 
     // The picture, caption and frame of slot 0 to 4 (slot 0 has a frame
     // that never changes).
@@ -83,7 +87,13 @@ protected:
     // The keyboard plays as the mouse does: 1 to 4 click the candidates in
     // reading order, Enter or Space the next button, 5 or H the 50:50 help,
     // F1 the help button, each only when its control would take a click.
+    //
+    // While captions are read aloud: R (or the speaker button) reads the big
+    // caption again, Ctrl with a candidate's key reads that candidate's
+    // caption, as resting the pointer on it does; F2 switches reading aloud
+    // on and off.
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Each draws what the game told, in the order the player sees it
@@ -103,6 +113,8 @@ private:
     void drawAnswer(bool right);
     void showMark(int slot, AnswerMark::Kind kind);
     void nameCandidates();
+    void readBigCaption();
+    void readCandidate(int slot);
     bool isCaptionShown(int slot) const;
     void loadButtons();
 
@@ -117,6 +129,9 @@ private:
     // Set while drawDeal() deals in place of a quartet it could not show:
     // it draws that deal itself.
     bool m_replacingDeal = false;
+    ReadAloud *m_readAloud;
+    QTimer m_restTimer;
+    int m_restingOn = 0;
 };
 
 // The live game screen, or empty. Set by whoever creates it once its creation

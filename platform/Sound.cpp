@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace mapovnik {
 
 namespace {
@@ -37,14 +39,27 @@ void SoundPlayer::stop()
 {
     m_server->stop();
     m_file.clear();
+    m_lengthMs = 0;
 }
 
 void SoundPlayer::play(const QString &path) noexcept
 {
+    startGuarded(path, [&path] { return formats::openWavFile(path); });
+}
+
+void SoundPlayer::playBytes(const QByteArray &wav, const QString &name) noexcept
+{
+    startGuarded(name, [&wav] { return formats::openWavBytes(wav); });
+}
+
+void SoundPlayer::startGuarded(const QString &name, const std::function<formats::WavStream()> &open) noexcept
+{
     // A sound never breaks off the handler that asked for it: whatever goes
     // wrong (even running out of memory) is silence.
     try {
-        start(path);
+        stop();
+        m_requested = name;
+        start(name, open());
     } catch (...) {
         try {
             stop();
@@ -53,17 +68,25 @@ void SoundPlayer::play(const QString &path) noexcept
     }
 }
 
-void SoundPlayer::start(const QString &path)
+qint64 SoundPlayer::remainingMs() const
 {
-    // Whatever comes of the new file, the sound playing now ends.
-    stop();
-    m_requested = path;
+    if (m_file.isEmpty() || !m_started.isValid())
+        return 0;
+    return std::max<qint64>(0, m_lengthMs - m_started.elapsed());
+}
 
-    formats::WavStream wav = formats::openWavFile(path);
+void SoundPlayer::start(const QString &name, formats::WavStream wav)
+{
+    // Whatever comes of the new sound, the one playing before has ended.
     if (!wav.playable())
         return;
-    if (m_server->play(std::move(wav), QFileInfo(path).fileName()))
-        m_file = path;
+    const formats::WavFormat format = *wav.format;
+    const qint64 frames = wav.samplesLength / format.bytesPerFrame();
+    if (m_server->play(std::move(wav), QFileInfo(name).fileName())) {
+        m_file = name;
+        m_lengthMs = frames * 1000 / format.sampleRate;
+        m_started.start();
+    }
 }
 
 void playSound(const QString &path) noexcept

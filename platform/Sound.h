@@ -1,8 +1,12 @@
 #pragma once
 
+#include "formats/Wav.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace mapovnik {
@@ -28,7 +32,14 @@ public:
     static SoundPlayer &instance();
 
     void play(const QString &path) noexcept;
+    // Plays a WAV file held in memory (speech), the same way; `name` stands
+    // for the file in currentFile() and lastRequested().
+    void playBytes(const QByteArray &wav, const QString &name) noexcept;
     void stop();
+
+    // How long the sound playing now still plays, in milliseconds: 0 once
+    // it has ended or when nothing plays.
+    qint64 remainingMs() const;
 
     // The file whose samples were last handed to the sound server, empty
     // after stop() or a file that could not be played.
@@ -39,12 +50,15 @@ public:
 private:
     explicit SoundPlayer(QObject *parent);
     ~SoundPlayer() override;
-    void start(const QString &path);
+    void startGuarded(const QString &name, const std::function<formats::WavStream()> &open) noexcept;
+    void start(const QString &name, formats::WavStream wav);
 
     // The connection to the sound server, served on a thread of its own.
     std::unique_ptr<SoundServer> m_server;
     QString m_file;
     QString m_requested;
+    QElapsedTimer m_started;
+    qint64 m_lengthMs = 0;
 };
 
 // Starts playing a WAV file and returns at once (see SoundPlayer).

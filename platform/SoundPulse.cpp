@@ -392,7 +392,7 @@ private:
     std::unique_ptr<pa_operation, OperationDeleter> m_draining;
     // The sound waiting for its stream, then being played: its file, read up
     // to the end of its samples.
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_file;
     qint64 m_left = 0;
     ServerFormat m_format{};
     QByteArray m_name;

@@ -75,14 +75,12 @@ QString TempFolder()
         ensurePrivateFolder(folder);
         return folder + QLatin1Char('/');
     } catch (const base::Error &) {
-        // mkdtemp makes a new folder of a name nobody can have taken, open
-        // to this user alone.
-        QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("mapovnik-XXXXXX")));
-        if (::mkdtemp(pattern.data()) == nullptr)
+        // Someone else's folder, or one open to others: the run's own folder.
+        const QString fresh = fallbackFolder();
+        if (fresh.isEmpty())
             throw;
-        const QString fresh = QFile::decodeName(pattern);
-        ensurePrivateFolder(fresh);
-        return fresh + QLatin1Char('/');
+        ensurePrivateFolder(fresh.chopped(1));
+        return fresh;
     }
 }
 

@@ -1,6 +1,8 @@
 // The results page's private folder on Windows: "Mapovnik" in the user's
 // local application data (%LOCALAPPDATA%), which the system opens to that
 // user alone; a real folder there, never a link or a junction to elsewhere.
+// Where it cannot be had, the run's own folder in the user's temporary
+// folder.
 #include "results/ResultsPage.h"
 
 #include "base/Error.h"
@@ -13,7 +15,9 @@
 
 namespace mapovnik {
 
-QString TempFolder()
+namespace {
+
+QString ownFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
@@ -28,6 +32,21 @@ QString TempFolder()
         throw base::Error(QStringLiteral("Složku pro výsledky %1 nelze použít: není to složka.")
                         .arg(base::quotedPath(folder)));
     return folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString TempFolder()
+{
+    try {
+        return ownFolder();
+    } catch (const base::Error &) {
+        // The user's temporary folder is the user's alone as well.
+        const QString fresh = fallbackFolder();
+        if (fresh.isEmpty())
+            throw;
+        return fresh;
+    }
 }
 
 } // namespace mapovnik

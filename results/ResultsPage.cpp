@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -18,6 +21,32 @@ namespace mapovnik {
 namespace {
 
 const QString PageFileName = QStringLiteral("0.htm");
+
+// The pages this run wrote and the folder of its own, all removed when the
+// program ends (static objects go after main() returns, also when a signal
+// of the system ended the event loop).
+struct RunFolders
+{
+    std::unique_ptr<QTemporaryDir> fallback;
+    QString fallbackParent;
+    QString lastPage;
+
+    ~RunFolders()
+    {
+        if (!lastPage.isEmpty()) {
+            QFile::remove(lastPage);
+            // Only once empty: another program's page may lie there.
+            QDir().rmdir(QFileInfo(lastPage).path());
+        }
+        // The folder of this run goes with what is in it (QTemporaryDir).
+    }
+};
+
+RunFolders &runFolders()
+{
+    static RunFolders folders;
+    return folders;
+}
 
 QStringList gradeRows(int score, int bestScore)
 {
@@ -100,15 +129,48 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
     return bytes;
 }
 
+QString fallbackFolder()
+{
+    RunFolders &folders = runFolders();
+    const QString parent = QDir::tempPath();
+    if (!folders.fallback || !folders.fallback->isValid() || folders.fallbackParent != parent
+        || !QFileInfo(folders.fallback->path()).isDir()) {
+        // A name nobody can have taken, made open to this user alone
+        // (mkdtemp on POSIX).
+        auto fresh = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("mapovnik-XXXXXX")));
+        if (!fresh->isValid())
+            return {};
+        folders.fallback = std::move(fresh);
+        folders.fallbackParent = parent;
+    }
+    return folders.fallback->path() + QLatin1Char('/');
+}
+
 QString writeResultsPageBytes(const QByteArray &bytes)
 {
-    const QString folder = TempFolder();
-    const QString target = folder + PageFileName;
-
     // A new file beside the old one, checked, flushed and renamed over it: a
     // link planted at the page's name is replaced, never followed, and a
     // failed write (a full disk) leaves the earlier page whole.
-    base::writeFileSafely(target, bytes, 0600);
+    QString target;
+    try {
+        target = TempFolder() + PageFileName;
+        base::writeFileSafely(target, bytes, 0600);
+    } catch (const base::Error &first) {
+        const QString folder = fallbackFolder();
+        if (folder.isEmpty() || target.startsWith(folder))
+            throw;
+        target = folder + PageFileName;
+        try {
+            base::writeFileSafely(target, bytes, 0600);
+        } catch (const base::Error &) {
+            // The reason told is that of the folder the page belongs in.
+            throw first;
+        }
+    }
+    RunFolders &folders = runFolders();
+    if (!folders.lastPage.isEmpty() && folders.lastPage != target)
+        QFile::remove(folders.lastPage);
+    folders.lastPage = target;
     return target;
 }
 

@@ -12,13 +12,19 @@ namespace mapovnik {
 // $XDG_RUNTIME_DIR/mapovnik/ when that variable names a usable folder,
 // otherwise <system temporary folder>/mapovnik-<uid>/. The folder is created
 // with mode 0700 when missing. When it cannot be used (a symlink, not a
-// folder, not owned by the user, open to others, not creatable) a fresh
-// private folder <system temporary folder>/mapovnik-XXXXXX/ is made instead
-// (each call that needs one makes a new one, so callers use the path they
-// got). Throws Error when neither can be had.
+// folder, not owned by the user, open to others, not creatable) the
+// program's own fresh folder of this run is used instead (fallbackFolder()).
+// Throws Error, naming the folder refused, when neither can be had.
 // On Windows it is %LOCALAPPDATA%/Mapovnik/, which the system keeps to the
 // user alone.
 QString TempFolder();
+
+// A fresh private folder <system temporary folder>/mapovnik-XXXXXX/ (open
+// to the user alone), made once for the program's run and removed with its
+// page when the program ends: another game of the same run finds it again,
+// so no folder is left behind per game. Made anew only once the system
+// temporary folder is another. Empty when none can be made.
+QString fallbackFolder();
 
 // The longest name, in characters (not UTF-16 units: an emoji is one).
 inline constexpr int MaxNameLength = 30;
@@ -43,7 +49,11 @@ QByteArray resultsPageBytes(const QString &name, int score, int pictureNumber,
 
 // Writes page bytes to TempFolder() + "0.htm", replacing any earlier one
 // (without following a link planted at that name), and returns the path.
-// Throws Error on failure.
+// When the page cannot be written there (a folder that cannot be written, a
+// full disk), it goes to fallbackFolder() instead. A pupil's name does not
+// outlive the program: the page written last is removed when the program
+// ends, and its folder with it once empty. Throws Error, with the reason of
+// the first folder, when the page cannot be written anywhere.
 QString writeResultsPageBytes(const QByteArray &bytes);
 
 } // namespace mapovnik

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Random.h"
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "platform/Printing.h"
 #include "platform/Sound.h"
 #include "base/Settings.h"
@@ -11,6 +12,7 @@
 #include "results/Outbox.h"
 #include "results/ResultsPage.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/WindowRoles.h"
 
 #include <QDate>
@@ -49,7 +51,7 @@ ResultsScreen::ResultsScreen(QWidget *owner, int score, const content::ContentRo
     page()->setFont(screenFont(Georgia, 13));
 
     // Created in stacking order: the edit and the viewer lie above the rest.
-    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Zavřít"));
     nameFrame = new Frame(page(), {342, 367, 340, 34}, Qt::black, Qt::white);
     nameTitle = new Label(page(), {344, 344, 121, 16}, Georgia, 13, Label::Align::Left,
                        QStringLiteral("Zadej své jméno:"));
@@ -128,6 +130,8 @@ void ResultsScreen::onCreated()
     closeButton->loadPicture(m_content, content::CloseButton);
     nextButton->loadPicture(m_content, content::NextButton);
     printButton->loadPicture(m_content, content::PrintButton);
+    // A deck read aloud says what the player is asked here.
+    (new ReadAloud(this, m_content))->say(nameTitle->text());
 }
 
 void ResultsScreen::setRecord(const GameRecord &draft)
@@ -207,10 +211,11 @@ void ResultsScreen::nextButtonClicked()
     try {
         written = writeResultsPageBytes(page);
     } catch (const base::Error &error) {
-        // No page file could be written anywhere: the player is told, and
-        // still gets the same page, shown from memory, with the print
-        // button and the music; the result is not lost.
-        showErrorBox(this, error.message());
+        // No page file could be written anywhere: the player gets the same
+        // page, shown from memory, with the print button and the music; the
+        // result is not lost. A box about folders is nothing a child can act
+        // on: the reason goes to the log.
+        qWarning("%s", qUtf8Printable(error.message()));
     }
     if (written.isEmpty())
         pageViewer->showPage(page, pictureFolder);

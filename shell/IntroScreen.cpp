@@ -4,11 +4,13 @@
 #include "base/Random.h"
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
+#include "content/GameLayout.h"
 #include "game/GameScreen.h"
 #include "shell/Backdrop.h"
 #include "shell/Screens.h"
 #include "shell/ShelfScreen.h"
 #include "widgets/ErrorGuard.h"
+#include "widgets/ReadAloud.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageWindow.h"
 #include "widgets/WindowRoles.h"
@@ -30,7 +32,7 @@ IntroScreen::IntroScreen(QWidget *owner, const content::ContentRoot &content, Sh
     teaserFrames[2] = new Frame(page(), {26, 438, 404, 304});
     teaserFrames[3] = new Frame(page(), {594, 430, 404, 304});
     logo = new ImageControl(page(), {0, 0, 630, 100});
-    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Ukončit program"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Ukončit program"));
     infoButton = imageButton(page(), {791, 8, 65, 65}, QStringLiteral("Informace"));
     teasers[3] = new ImageControl(page(), {596, 432, 400, 300});
     teasers[2] = new ImageControl(page(), {28, 440, 400, 300});
@@ -62,6 +64,8 @@ void IntroScreen::onCreated()
     infoButton->loadPicture(m_content, content::InfoButton);
     helpButton->loadPicture(m_content, content::HelpButton);
     startButton->loadPicture(m_content, content::StartButton);
+    // A deck read aloud says its title first.
+    (new ReadAloud(this, m_content))->say(m_content.info().title);
     if (m_content.hasOwnTeasers())
         loadTeasers();
     else

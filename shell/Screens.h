@@ -21,7 +21,7 @@ namespace mapovnik {
 QuartetGame &programGame();
 
 // Creates a game screen owned by `owner` (the intro screen), playing the
-// program's game with the deck of `content`, whose 20th answer leads to the
+// program's game with the deck of `content`, whose last answer leads to the
 // results screen, and stores it in currentGameScreen.
 GameScreen *createGameScreen(QWidget *owner, const content::ContentRoot &content);
 

@@ -1,6 +1,7 @@
 #include "shell/ShelfScreen.h"
 
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "content/DeckLogo.h"
 #include "content/Rules.h"
 #include "base/Plural.h"
@@ -25,7 +26,6 @@ namespace {
 // other.
 constexpr QRect HeadingRect{28, 18, 760, 46};
 constexpr QRect PositionRect{28, 68, 900, 24};
-constexpr QRect CloseRect{952, 8, 65, 65};
 constexpr int CardLeft = 28;
 constexpr int CardTop = 104;
 constexpr QSize CardSize{968, 106};
@@ -215,7 +215,7 @@ ShelfScreen::ShelfScreen(QWidget *owner, const content::DeckShelf &shelf, const 
     heading = new Label(page(), HeadingRect, QStringLiteral("Georgia"), 36, Label::Align::Left,
                         QStringLiteral("Vyberte balíček"));
     position = new Label(page(), PositionRect, QStringLiteral("Georgia"), 16);
-    closeButton = imageButton(page(), CloseRect, QStringLiteral("Zpět"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Zpět"));
     closeButton->setKeyName(QStringLiteral("Esc"));
     for (int n = 0; n < VisibleCards; ++n) {
         auto *card = new ShelfCard(page(), QRect(QPoint(CardLeft, CardTop + n * CardStep), CardSize));

@@ -280,6 +280,11 @@ void ResultsWindow::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    printTo(printer);
+}
+
+void ResultsWindow::printTo(QPrinter &printer) const
+{
     QTextDocument document;
     QImage image(1280, 640, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QComboBox;
+class QPrinter;
 class QDateEdit;
 class QLabel;
 class QTabWidget;
@@ -45,6 +46,8 @@ public:
     void exportTo(const QString &path) const;
     // The page that is printed: what is shown, as HTML, with the chart.
     QString printedHtml() const;
+    // Prints what is shown on printer: the chart and the tables.
+    void printTo(QPrinter &printer) const;
 
 private:
     void chooseFolder();

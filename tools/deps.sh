@@ -10,6 +10,7 @@ build_packages=(
     qt6-base-dev                      # Qt Core, Gui, Widgets, PrintSupport, Test
     libxcb1-dev libxcb-randr0-dev     # the backdrop's X background and the monitor under the pointer on X11
     libpulse-dev                      # the sounds, played on the desktop's sound server
+    libespeak-ng-dev espeak-ng-data   # captions read aloud in Czech (libespeak-ng and its Czech voice)
     libcups2-dev                      # print jobs through libcups, with the print server's answer
     libzip-dev pkgconf                # deck files (.kvarteto) are ZIP archives
     qt6-svg-dev                       # SVG rendering in the content generator and the deck editor
@@ -38,7 +39,7 @@ test_packages=(
     fonts-dejavu-core                 # fonts the content generator draws with
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
     debootstrap                       # a fresh Debian 12 root to install the package into
-    samba smbclient smbnetfs          # a real school share (SMB on the loopback, mounted through FUSE) for the results
+    samba smbclient smbnetfs iproute2 # a real school share (SMB on the loopback of the test's own network, mounted through FUSE) for the results
     python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
 )
 

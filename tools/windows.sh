@@ -49,6 +49,8 @@ stage() {
 win_packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev  # the cross compiler and the Windows headers
     libz-mingw-w64-dev                               # zlib for libzip
+    autoconf automake libtool pkg-config             # libespeak-ng's own build
+    espeak-ng-data                                   # the Czech voice's data, shipped beside the program
     dpkg-dev xz-utils                                # apt-get source unpacks Debian's sources
     nsis                                             # the installer
     wixl msitools python3                            # the MSI package (wixl; msibuild and msi-stamp.py finish it)
@@ -193,6 +195,36 @@ if [ ! -f "$libzip/.complete" ]; then
 fi
 stage "libzip for Windows: $libzip"
 
+# --- libespeak-ng ---------------------------------------------------------
+# The speech library alone, static, with none of its sound output or extra
+# synthesisers: the program hands its samples to Windows itself.
+espeak_flags=(
+    --host=x86_64-w64-mingw32
+    --without-pcaudiolib --without-sonic --without-speechplayer --without-mbrola
+)
+espeak_version=$(source_version espeak-ng)
+[ -n "$espeak_version" ] || { echo "Debian's source of espeak-ng cannot be found" >&2; exit 1; }
+espeak_key=$( { echo "$espeak_version $compiler_version ${espeak_flags[*]}"; } | sha256sum | cut -c1-16)
+espeak=$cache/espeak-ng-$espeak_key
+if [ ! -f "$espeak/.complete" ]; then
+    stage "building libespeak-ng $espeak_version for Windows into $espeak"
+    work=$cache/work-espeak-ng
+    tree=$(fetch_source espeak-ng "$work")
+    (cd "$tree" && ./autogen.sh > "$work/autogen.log" 2>&1 &&
+        CC=x86_64-w64-mingw32-gcc-posix ./configure "${espeak_flags[@]}" > "$work/configure.log" 2>&1 &&
+        nice make -j"$jobs" src/libespeak-ng.la > "$work/build.log" 2>&1) ||
+        { tail -40 "$work"/*.log; exit 1; }
+    rm -rf "$espeak.partial"
+    mkdir -p "$espeak.partial/lib" "$espeak.partial/include"
+    cp "$tree/src/.libs/libespeak-ng.a" "$espeak.partial/lib/"
+    cp -r "$tree/src/include/espeak-ng" "$espeak.partial/include/"
+    cp "$tree/COPYING" "$espeak.partial/COPYING"
+    touch "$espeak.partial/.complete"
+    rm -rf "$espeak" && mv "$espeak.partial" "$espeak"
+    rm -rf "$work"
+fi
+stage "libespeak-ng for Windows: $espeak"
+
 # --- the programs ---------------------------------------------------------
 version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
 # Windows wants four numbers: 1.2 is 1.2.0.0.
@@ -231,7 +263,8 @@ stage "building the programs for Windows"
 tests_flag=OFF
 [ "$lane" = test ] && tests_flag=ON
 "$qt/bin/qt-cmake" -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -Dlibzip_DIR="$libzip/lib/cmake/libzip" -DMAPOVNIK_WERROR=ON -DBUILD_TESTING=$tests_flag \
+    -Dlibzip_DIR="$libzip/lib/cmake/libzip" -DMAPOVNIK_ESPEAK_NG_PREFIX="$espeak" \
+    -DMAPOVNIK_WERROR=ON -DBUILD_TESTING=$tests_flag \
     -DMAPOVNIK_HOST_EDITOR="$top/build/mapovnik-editor" -DMAPOVNIK_WINDOWS_ICONS="$icons" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine > "$out/configure.log" ||
     { cat "$out/configure.log"; exit 1; }
@@ -246,6 +279,7 @@ built=$out/build
 cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-editor.com "$built"/mapovnik-check.exe \
     "$built"/mapovnik-vysledky.exe "$portable"/
 cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
+cp -r "$built"/espeak-ng-data "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
 # The offscreen platform: the checker and the editor's --import and --pack
 # draw and measure without a window on it.

@@ -259,9 +259,7 @@ void ImageControl::paintEvent(QPaintEvent *)
 {
     if (!m_cardText.isEmpty()) {
         QPainter painter(this);
-        painter.setFont(screenFont(QString::fromUtf16(layout::ScreenFont.face), m_cardLayout.pixelHeight));
-        painter.setPen(Qt::black);
-        painter.drawText(content::textCardArea(size()), content::textCardFlags(m_cardLayout), m_cardText);
+        content::drawTextCard(painter, size(), m_cardText, m_cardLayout);
         return;
     }
     const QPixmap &shown = picture();
@@ -318,6 +316,34 @@ void ImageControl::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (click)
         Q_EMIT clicked();
+}
+
+// --- SpeakerButton --------------------------------------------------------
+
+SpeakerButton::SpeakerButton(QWidget *parent, const QRect &geometry, const QString &hint)
+    : ImageControl(parent, geometry)
+{
+    setHandPointer(true);
+    setHint(hint);
+}
+
+void SpeakerButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height());
+    const auto at = [side](qreal x, qreal y) { return QPointF(x * side / 100, y * side / 100); };
+    painter.setPen(QPen(QColor(20, 70, 90), side * 0.03));
+    painter.setBrush(QColor(0, 128, 160));
+    painter.drawEllipse(QRectF(at(3, 3), at(97, 97)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QPointF cone[] = {at(22, 40), at(36, 40), at(54, 24), at(54, 76), at(36, 60), at(22, 60)};
+    painter.drawPolygon(cone, 6);
+    painter.setPen(QPen(Qt::white, side * 0.06, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(at(46, 34), at(70, 66)), -50 * 16, 100 * 16);
+    painter.drawArc(QRectF(at(46, 24), at(82, 76)), -50 * 16, 100 * 16);
 }
 
 // --- Label ----------------------------------------------------------------

@@ -109,6 +109,19 @@ private:
     bool m_clickable = false;
 };
 
+// The speaker button of a screen that reads aloud: a loudspeaker drawn on a
+// disc, as round as the screens' image buttons.
+class SpeakerButton : public ImageControl
+{
+    Q_OBJECT
+
+public:
+    SpeakerButton(QWidget *parent, const QRect &geometry, const QString &hint);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // An image button: a picture control with the hand pointer and a tooltip.
 ImageControl *imageButton(QWidget *parent, const QRect &geometry, const QString &hint);
 

@@ -1,6 +1,7 @@
 #include "widgets/PageWindow.h"
 
 #include "content/ContentFiles.h"
+#include "content/GameLayout.h"
 #include "platform/OpenDocument.h"
 #include "widgets/ErrorGuard.h"
 
@@ -31,7 +32,7 @@ PageWindow::PageWindow(QWidget *owner, const QString &path, const content::Conte
 
     titleLabel = new Label(page(), {32, 32, 900, 25}, QStringLiteral("Georgia"), 21, Label::Align::Left);
     pageFrame = new Frame(page(), {30, 81, 964, 671});
-    closeButton = imageButton(page(), {952, 8, 65, 65}, QStringLiteral("Zavřít"));
+    closeButton = imageButton(page(), layout::CloseButton, QStringLiteral("Zavřít"));
     closeButton->setKeyName(QStringLiteral("Esc"));
     pageViewer = new HtmlViewer(page());
     pageViewer->setGeometry(32, 83, 960, 667);

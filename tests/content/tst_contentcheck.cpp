@@ -266,6 +266,13 @@ void TestContentCheck::brokenFolderIsReported_data()
         << replaceDeckLine(14, "*;Býk;*;Samec krávy, má rohy a bučí.;*;Mládě koně;c3;Polsko;*;"
                                "Bystrozraký byl ten, kdo dobře viděl i na velkou dálku")
         << QList<Expected>{};
+    QTest::newRow("recorded captions: one plays, one is no WAV")
+        << Mutation([](const QString &root) {
+               writeBytes(root + "/obj/c1.wav", wav());
+               writeBytes(root + "/obj/slovo.wav", "RIFF, but not really");
+               replaceDeckLine(17, "big;Praha;c1;Česko;*slovo;Slovensko;c3;Polsko;c4;Maďarsko")(root);
+           })
+        << QList<Expected>{{"obj/slovo.wav", 0, 0, "není přehratelný soubor WAV"}};
     QTest::newRow("card of words with one word too long for it")
         << replaceDeckLine(15, "big;Praha;*;Nejneobhospodařovávatelnějšími;c2;Slovensko;c3;Polsko;c4;Maďarsko")
         << QList<Expected>{{deck, 15, 4, "se na kartu 200 × 200 bodů nevejde"}};

@@ -240,6 +240,15 @@ void TestDeckArchive::deckInfo()
     QVERIFY(!parseDeckInfo("[deck]\ncandidatecaptions=always\n").captionsAfterAnswer);
     QVERIFY(!deckInfoBytes(info).contains("candidatecaptions"));
 
+    // Reading aloud: asked for by yes (or ano), kept through a rewrite; anything else leaves it off.
+    QVERIFY(!info.readAloud);
+    QVERIFY(parseDeckInfo("[deck]\nreadaloud=Ano\n").readAloud);
+    const DeckInfo speaking = parseDeckInfo("[deck]\nreadaloud = yes\n");
+    QVERIFY(speaking.readAloud);
+    QCOMPARE(parseDeckInfo(deckInfoBytes(speaking)), speaking);
+    QVERIFY(!parseDeckInfo("[deck]\nreadaloud=no\n").readAloud);
+    QVERIFY(!deckInfoBytes(info).contains("readaloud"));
+
     // The game's length: 20 unless said, written only when not 20, and a
     // value that is no length is kept as read for the checks to name.
     QCOMPARE(info.quartets, 20);

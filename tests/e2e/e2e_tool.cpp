@@ -50,6 +50,7 @@
 #include "content/Deck.h"
 #include "content/DeckArchive.h"
 #include "content/GameLayout.h"
+#include "formats/Wav.h"
 #include "formats/Codepage.h"
 #include "results/ResultsPage.h"
 
@@ -159,31 +160,7 @@ QByteArray wav(int frequency, double seconds)
         const double value = gain * std::sin(2 * std::numbers::pi * frequency * i / rate);
         qToLittleEndian<qint16>(qint16(std::lround(value * 32767)), out + 2 * i);
     }
-    QByteArray bytes;
-    auto u32 = [&bytes](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    };
-    auto u16 = [&bytes](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        bytes.append(b, 2);
-    };
-    bytes.append("RIFF");
-    u32(quint32(36 + samples.size()));
-    bytes.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes.append("data");
-    u32(quint32(samples.size()));
-    bytes.append(samples);
-    return bytes;
+    return mapovnik::formats::monoWavBytes(samples, rate);
 }
 
 int content(const QString &root)

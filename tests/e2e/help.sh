@@ -63,7 +63,7 @@ touch "$FAILING"
 # after the file.
 PAGE_TITLE=help.htm
 page_window_shown() {
-    window_shown "$PAGE_TITLE" && shot && near "$(pixel 984 40)" "$COLOUR_CLOSE" &&
+    window_shown "$PAGE_TITLE" && shot && near "$(pixel ${CLOSE_POINT/,/ })" "$COLOUR_CLOSE" &&
         (($(ink 32 83 960 667) > 40)) && (($(ink 32 32 900 25) > 40))
 }
 expect_opened 4 ${HELP_POINT/,/ } help/help.htm

@@ -36,7 +36,7 @@ expect_pixel 300 50 "$COLOUR_LOGO" "logo"
 expect_pixel 511 420 "$COLOUR_START" "start button"
 expect_pixel 823 40 "$COLOUR_INFO" "info button"
 expect_pixel 903 40 "$COLOUR_HELP" "help button"
-expect_pixel 984 40 "$COLOUR_CLOSE" "close button"
+expect_pixel ${CLOSE_POINT/,/ } "$COLOUR_CLOSE" "close button"
 expect_pixel 444 400 "$BLACK" "outline of the orange square"
 [ "$(printf '%s\n' "${TEASERS[@]}" | sort -u | wc -l)" = 4 ] || fail "four different teasers expected: ${TEASERS[*]}"
 FIRST_TEASERS=("${TEASERS[@]}")
@@ -155,7 +155,7 @@ wait_for 10 page_shown || fail "the results page was not shown with its picture"
     fail "the results page is not the page for \"$PLAYER_NAME\" with 33 points"
 (($(ink 212 55 600 603) > 200)) || fail "no text in the page viewer"
 expect_pixel 511 716 "$COLOUR_PRINT" "print button (score 33)"
-expect_pixel 984 40 "$COLOUR_CLOSE" "close button"
+expect_pixel ${CLOSE_POINT/,/ } "$COLOUR_CLOSE" "close button"
 # Let the music play a second, then close: it stops with the results screen.
 sleep 1
 click ${CLOSE_POINT/,/ }
@@ -243,4 +243,7 @@ wait_window Dotaz
 xdotool key Return
 wait_program_exit 10
 [ "$PROGRAM_STATUS" = 0 ] || fail "the program ended with status $PROGRAM_STATUS"
+# No pupil's name outlives the program: its page and the page's folder are gone.
+[ ! -e "$RESULTS_PAGE" ] || fail "the results page is left at $RESULTS_PAGE"
+[ ! -e "${RESULTS_PAGE%/*}" ] || fail "the results page's folder is left: $(ls -A "${RESULTS_PAGE%/*}")"
 log "passed"

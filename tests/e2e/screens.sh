@@ -141,7 +141,7 @@ intro_painted() {
     shows_at "$COLOUR_START" ${START_POINT/,/ }
 }
 wait_for 10 intro_painted || fail "the start button does not show at its scaled place"
-for button in "CLOSE 984 40" "INFO 823 40" "HELP 903 40" "START ${START_POINT/,/ }"; do
+for button in "CLOSE ${CLOSE_POINT/,/ }" "INFO 823 40" "HELP 903 40" "START ${START_POINT/,/ }"; do
     read -r name x y <<<"$button"
     colour_var=COLOUR_$name
     shows_at "${!colour_var}" "$x" "$y" || fail "the $name button does not show at its scaled place"

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QVERIFY(!m_window->isWindowModified());
     }
 
+    // "jen text" makes a card of words: the picture name "*", its caption drawn
+    // in the picture's place as the game draws it; undone, the picture is back.
+    void cardOfWords()
+    {
+        m_window->showQuartet(4);
+        const QString picture = m_window->document()->quartet(4).Pictures[2];
+        QCheckBox *textOnly = m_window->preview()->textOnlyBox(2);
+        QVERIFY(textOnly->isVisible() && !textOnly->isChecked());
+        textOnly->click();
+        QCOMPARE(m_window->document()->quartet(4).Pictures[2], QString("*"));
+        PictureSlot *slot = m_window->preview()->pictureSlot(2);
+        QCOMPARE(slot->cardText(), m_window->document()->quartet(4).Captions[2]);
+        QVERIFY(m_window->isWindowModified());
+        // Drawn: black text inside the card, none of the picture.
+        const QImage shown = slot->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 100;
+        QVERIFY(ink > 100);
+        m_window->document()->undoStack()->undo();
+        QCOMPARE(m_window->document()->quartet(4).Pictures[2], picture);
+        QVERIFY(!textOnly->isChecked());
+        QVERIFY(slot->cardText().isEmpty());
+    }
+
     // A click on a slot asks for a picture (the file dialog); the picture is
     // fitted to the slot and shown; the drop of a file does the same.
     void pictureThroughTheFileDialogAndByDrop()

@@ -5,6 +5,7 @@
 #include "ModalWatcher.h"
 #include "ResultsFixture.h"
 
+#include "results/Courier.h"
 #include "results/GameRecord.h"
 #include "results/Outbox.h"
 
@@ -120,8 +121,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(record->time.secsTo(QDateTime::currentDateTime())) < 600);
         QCOMPARE(record->quartets, draft().quartets);
         QVERIFY(!file.fileName().contains("Nov"));
-        QVERIFY(!screen->deliveryLine->isVisible());
+        // The delivery ends with the copy here noted as delivered.
+        QTRY_VERIFY(!Courier::instance().isDelivering());
         QVERIFY(Outbox().waiting().isEmpty());
+        QVERIFY(!screen->deliveryLine->isVisible());
     }
 
     // A name not on the list is taken as typed, with no class.

@@ -283,7 +283,7 @@ void TestResultsScreen::pageThatCannotBeWritten_data()
 void TestResultsScreen::pageThatCannotBeWritten()
 {
     // A page folder that is not private is not used: the page goes to a fresh private folder, or, when none can be
-    // made, the error box says so and the same page is shown from memory, with the print button and the music.
+    // made, the same page is shown from memory, with the print button and the music, and no box.
     QFETCH(QString, kind);
     QFETCH(bool, writable);
     QTemporaryDir runtime;
@@ -313,10 +313,8 @@ void TestResultsScreen::pageThatCannotBeWritten()
         QCOMPARE(made.size(), 1);
         QVERIFY(QFileInfo::exists(tmp.filePath(made[0] + QStringLiteral("/0.htm"))));
     } else {
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Mapovnik"));
-        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-        QVERIFY2(boxes.boxes[0].text.contains(folder), qPrintable(boxes.boxes[0].text));
+        // Nothing the child could act on is shown.
+        QCOMPARE(boxes.texts(), QStringList());
     }
 
     // The result is not lost: page, frame, print button and music.

@@ -178,8 +178,9 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0.htm"}));
     }
 
-    // A page that does not fit (a full disk, the file size limit) is
-    // reported; the earlier page stays whole and nothing is left beside it.
+    // A page that does not fit (a full disk, the file size limit) goes to
+    // the run's own folder; where it fits nowhere it is reported. The
+    // earlier page stays whole and nothing is left beside it.
     void fullDiskKeepsTheEarlierPage_data()
     {
         QTest::addColumn<QString>("disk"); // "tmpfs" or "limit"
@@ -210,15 +211,31 @@ private Q_SLOTS:
                 QVERIFY(small->fill(0));
             else
                 limit.emplace(earlier.size() + 100);
+            qputenv("TMPDIR", "/proc"); // no folder can be made there, not even by root
             try {
                 writeResultsPageBytes(page);
             } catch (const base::Error &error) {
                 message = error.message();
             }
+            QVERIFY2(message.contains(reason) && message.contains("0.htm") && message.contains(folder), qPrintable(message));
+            QCOMPARE(readFile(folder + "0.htm"), earlier);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"0.htm"}));
+            QTemporaryDir tmp;
+            qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+            QString written;
+            try {
+                written = writeResultsPageBytes(page);
+            } catch (const base::Error &) {
+            }
+            qunsetenv("TMPDIR");
+            if (small) {
+                // The new page in the run's folder; the earlier one, with
+                // its pupil's name, gone.
+                QVERIFY2(written.startsWith(tmp.filePath("mapovnik-")), qPrintable(written));
+                QCOMPARE(readFile(written), page);
+                QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+            }
         }
-        QVERIFY2(message.contains(reason) && message.contains("0.htm"), qPrintable(message));
-        QCOMPARE(readFile(folder + "0.htm"), earlier);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"0.htm"}));
     }
 
     // A link planted at the page's name is replaced, not followed.
@@ -284,6 +301,31 @@ private Q_SLOTS:
         qunsetenv("TMPDIR");
         QVERIFY(!QFile::exists(elsewhere.filePath("0.htm")));
         QVERIFY(!QFile::exists(folder + "/0.htm"));
+    }
+
+    // A per-user folder in the temporary folder that someone else made
+    // (another user's /tmp/mapovnik-UID) is not used: the run's own folder
+    // is, the same one game after game.
+    void someoneElsesFolderGivesOneFolderPerRun()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user is made by root");
+        qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+        QTemporaryDir tmp;
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString taken = tmp.filePath(QStringLiteral("mapovnik-%1").arg(::geteuid()));
+        QVERIFY(QDir().mkdir(taken));
+        QVERIFY(::chown(QFile::encodeName(taken).constData(), 65534, 65534) == 0);
+        QStringList pages;
+        for (const char *name : {"Eva", "Jan", "Ota"})
+            pages << writeResultsPageBytes(resultsPageBytes(name, 3, 2, "/a/"));
+        qunsetenv("TMPDIR");
+        QCOMPARE(pages[1], pages[0]);
+        QCOMPARE(pages[2], pages[0]);
+        QVERIFY2(pages[0].startsWith(tmp.filePath("mapovnik-")) && !pages[0].startsWith(taken), qPrintable(pages[0]));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        QCOMPARE(readFile(pages[0]), resultsPageBytes("Ota", 3, 2, "/a/"));
+        QVERIFY(QDir(taken).isEmpty());
     }
 
     // Without a usable runtime folder the page goes to a per-user folder in

@@ -1,5 +1,7 @@
 #include "TestContent.h"
 
+#include "formats/Wav.h"
+
 #include "content/ContentFiles.h"
 #include "content/Deck.h"
 #include "formats/Codepage.h"
@@ -75,23 +77,7 @@ bool writeTone(const QString &path, int frequency, int milliseconds, int rate)
         const double v = 0.5 * std::sin(2 * std::numbers::pi * frequency * i / rate);
         qToLittleEndian<qint16>(qint16(v * 32767), data.data() + 2 * i);
     }
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(quint32(36 + data.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(quint32(rate));
-    u32(quint32(rate * 2));
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(data.size()));
-    wav.append(data);
-    return writeBytes(path, wav);
+    return writeBytes(path, mapovnik::formats::monoWavBytes(data, rate));
 }
 
 bool write(const QString &folder)

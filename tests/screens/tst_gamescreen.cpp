@@ -7,6 +7,7 @@
 #include "content/GameLayout.h"
 
 #include "base/Random.h"
+#include "base/Settings.h"
 #include "content/Fonts.h"
 #include "game/GameScreen.h"
 #include "game/QuartetGame.h"
@@ -168,6 +169,7 @@ private Q_SLOTS:
     void marksSurviveColourBlindness_data();
     void marksSurviveColourBlindness();
     void screenReaderPlays();
+    void captionsReadAloud();
     void textCardsDrawInThePicturesPlace_data();
     void textCardsDrawInThePicturesPlace();
     void keyboardPlay_data();
@@ -182,11 +184,16 @@ private:
     void checkDealt(GameScreen &screen, int quartet, int correct);
 
     QTemporaryDir m_content;
+    QTemporaryDir m_settings;
     std::unique_ptr<QWidget> m_owner;
 };
 
 void TestGameScreen::initTestCase()
 {
+    // The settings of this test alone: none for the machine, the user's in a folder of its own.
+    QVERIFY(m_settings.isValid());
+    qputenv("XDG_CONFIG_DIRS", m_settings.filePath(QStringLiteral("machine")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_settings.filePath(QStringLiteral("user")).toLocal8Bit());
     installFonts();
     QVERIFY(m_content.isValid());
     QVERIFY(testcontent::write(m_content.path()));
@@ -275,7 +282,9 @@ void TestGameScreen::layoutAtGameStart()
     QCOMPARE(children.mid(59, 7), (QList<QWidget *>{screen->scoreTitle, screen->scoreLabel, screen->nextButton,
                                                     screen->rightLabel, screen->wrongLabel, screen->explanation,
                                                     screen->fiftyFiftyButton}));
-    QCOMPARE(children.mid(66), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
+    QCOMPARE(children.mid(66, 4), QList<QWidget *>(screen->marks.begin(), screen->marks.end()));
+    QCOMPARE(children.mid(70), QList<QWidget *>{screen->speakerButton});
+    QVERIFY(!screen->speakerButton->isVisible()); // the shipped deck is not read aloud
 
     QCOMPARE(screen->bigFrame->geometry(), QRect(310, 86, 404, 304));
     QCOMPARE(screen->bigPicture->geometry(), QRect(312, 88, 400, 300));
@@ -880,6 +889,72 @@ void TestGameScreen::screenReaderPlays()
     iface(screen->nextButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(iface(screen->candidates[1])->text(QAccessible::Description), QStringLiteral("Možnost 2 (klávesa 2)"));
     QCOMPARE(iface(screen->candidates[0])->text(QAccessible::Name), testcontent::caption(10, 1));
+}
+
+void TestGameScreen::captionsReadAloud()
+{
+    // A deck that asks for it is read aloud through the one sound path: the big caption at each deal (its
+    // recording when the deck has one), a candidate's when the pointer rests on it or on Ctrl with its key, the
+    // verdict's sound and then the explanation; F2 switches it off and on for the user.
+#ifdef MAPOVNIK_NO_SPEECH
+    QSKIP("this build is made without a voice");
+#endif
+    QTemporaryDir deckFolder;
+    QVERIFY(QDir().mkpath(deckFolder.filePath(QStringLiteral("obj"))));
+    QVERIFY(QFile::copy(m_content.filePath(QStringLiteral("obj/data.csv")), deckFolder.filePath(QStringLiteral("obj/data.csv"))));
+    {
+        QFile ini(deckFolder.filePath(QStringLiteral("deck.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[deck]\ntitle=Slyšet\nreadaloud=yes\n");
+    }
+    const QString recording = deckFolder.filePath(QStringLiteral("obj/%1.wav").arg(testcontent::pictureName(2, 0)));
+    QVERIFY(testcontent::writeTone(recording, 660, 300));
+    const content::ContentRoot spoken =
+        content::ContentRoot::openDeck(deckFolder.path(), content::ContentRoot::folder(m_content.path()));
+    SoundPlayer &sound = SoundPlayer::instance();
+    const auto speech = [](const QString &text) -> QString { return QStringLiteral("speech: ") + text; };
+
+    script->deal(1, 2);
+    QPointer<GameScreen> screen = createGameScreen(m_owner.get(), spoken);
+    QVERIFY(screen->speakerButton->isVisible());
+    QCOMPARE(screen->speakerButton->toolTip(), QStringLiteral("Přečíst nahlas (R)"));
+    QTRY_COMPARE(sound.lastRequested(), speech(testcontent::caption(1, 0)));
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(screen->candidates[0], &enter);
+    QTRY_COMPARE(sound.lastRequested(), speech(testcontent::caption(1, 2)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(screen->candidates[0], &leave);
+    pressKey(screen, Qt::Key_3, Qt::ControlModifier, QString());
+    QTRY_COMPARE(sound.lastRequested(), speech(testcontent::caption(1, 3)));
+    QCOMPARE(programGame().answeredCount(), 0); // Ctrl with a candidate's key reads, it does not answer
+
+    QTest::mouseClick(screen->candidates[1], Qt::LeftButton);
+    QCOMPARE(sound.lastRequested(), QDir(m_content.path()).filePath(QStringLiteral("snd/spravne.wav")));
+    QTRY_COMPARE(sound.lastRequested(), speech(screen->explanation->text()));
+
+    script->deal(2, 1);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QCOMPARE(sound.lastRequested(), recording); // the teacher's own voice, at once
+    sound.play(QStringLiteral("no-such.wav"));
+    pressKey(screen, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    QCOMPARE(sound.lastRequested(), recording);
+
+    pressKey(screen, Qt::Key_F2, Qt::NoModifier, QString());
+    QVERIFY(!screen->speakerButton->isVisible());
+    QCOMPARE(base::Settings::value(base::keys::Speech), QVariant(false));
+    sound.play(QStringLiteral("no-such.wav"));
+    pressKey(screen, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    pressKey(screen, Qt::Key_2, Qt::ControlModifier, QString());
+    QTest::mouseClick(screen->candidates[1], Qt::LeftButton);
+    QCOMPARE(sound.lastRequested(), QDir(m_content.path()).filePath(QStringLiteral("snd/spatne.wav")));
+
+    // Switched on again, it reads the big caption; the user's choice holds for the next game.
+    pressKey(screen, Qt::Key_F2, Qt::NoModifier, QString());
+    QVERIFY(screen->speakerButton->isVisible());
+    QCOMPARE(sound.lastRequested(), recording);
+    QCOMPARE(base::Settings::value(base::keys::Speech), QVariant(true));
+    QVERIFY(base::Settings::setUserValue(base::keys::Speech, QVariant())); // the next tests as a new user
 }
 
 void TestGameScreen::textCardsDrawInThePicturesPlace_data()

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +130,22 @@ private Q_SLOTS:
             }
         QVERIFY2(coloured > 500, qPrintable(QString::number(coloured)));
         QVERIFY(window.printedHtml().contains("Cyril"));
+
+        // Printed (to a PDF file, as a print queue gets it): the title, the
+        // pupils and the chart's headings, read back from the PDF.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = QDir(m_dir.path()).filePath("tisk.pdf");
+        printer.setOutputFileName(pdf);
+        window.printTo(printer);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed (tools/deps.sh test)");
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"Výsledky třídy", "Adam", "Bára", "Cyril", "Země 4"})
+            QVERIFY2(printed.contains(QString::fromUtf8(expected)), expected);
     }
 };
 

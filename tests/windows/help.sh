@@ -16,7 +16,7 @@ window_origin FUvod
 # The test content's pages have no title of their own: the window is named
 # after the file.
 page_window_shown() {
-    window_shown "$PAGE_TITLE" && shot && near "$(pixel 984 40)" "$COLOUR_CLOSE" &&
+    window_shown "$PAGE_TITLE" && shot && near "$(pixel ${CLOSE_POINT/,/ })" "$COLOUR_CLOSE" &&
         (($(ink 32 83 960 667) > 40)) && (($(ink 32 32 900 25) > 40))
 }
 # Asks for page $1 by a click at ($2, $3) or by the key $2, checks its window
