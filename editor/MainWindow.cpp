@@ -305,7 +305,7 @@ MainWindow::MainWindow(QWidget *parent)
     notesScroll->setWidget(notes);
     m_notes = notesScroll;
     belowLayout->addWidget(notesScroll);
-    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (klepnutím přejdete na kvarteto):")));
+    belowLayout->addWidget(new QLabel(QStringLiteral("Problémy balíčku (kliknutím přejdete na kvarteto):")));
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("problems"));
     m_problems->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 8);

@@ -84,12 +84,26 @@ QImage decodeSourcePicture(const QByteArray &bytes, const QString &path, QSize t
     reader.setAutoTransform(true);
     if (!reader.canRead()) {
         // A kind of picture whose reader this build goes without (the
-        // Windows build has none for SVG and WebP) is named as such.
-        const QByteArray kind = suffix == "svgz" ? QByteArray("svg") : suffix;
-        if ((kind == "svg" || kind == "webp") && !QImageReader::supportedImageFormats().contains(kind))
-            throw base::Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2). "
+        // Windows build has none for SVG and WebP) is named as such. On
+        // Debian, the readers come with recommended packages that a school's
+        // technician may have left out: the message names the package.
+        QByteArray kind = suffix;
+        if (kind == "svgz")
+            kind = "svg";
+        else if (kind == "tif")
+            kind = "tiff";
+        if ((kind == "svg" || kind == "webp" || kind == "tiff") && !QImageReader::supportedImageFormats().contains(kind)) {
+#ifdef Q_OS_WIN
+            const QString missing;
+#else
+            const QString missing = QStringLiteral(" Chybí jí balík %1, který správce počítače může doinstalovat.")
+                                        .arg(kind == "svg" ? QStringLiteral("libqt6svg6")
+                                                           : QStringLiteral("qt6-image-formats-plugins"));
+#endif
+            throw base::Error(QStringLiteral("Obrázky %1 tato verze editoru neumí přečíst (%2).%3 "
                                        "Uložte obrázek prosím jako PNG nebo JPEG.")
-                            .arg(QString::fromLatin1(kind.toUpper()), quoted(path)));
+                            .arg(QString::fromLatin1(kind.toUpper()), quoted(path), missing));
+        }
         // Phones (the iPhone above all) save photos as HEIC.
         static const QList<QByteArray> heifBrands{"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
         if (suffix == "heic" || suffix == "heif" || (bytes.mid(4, 4) == "ftyp" && heifBrands.contains(bytes.mid(8, 4))))

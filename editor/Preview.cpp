@@ -73,7 +73,7 @@ PictureSlot::PictureSlot(int slot, QWidget *parent)
     setFixedSize(slotSize(slot));
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte."));
+    setToolTip(QStringLiteral("Kliknutím vyberete obrázek, nebo ho sem přetáhněte."));
 }
 
 void PictureSlot::setPicture(const QImage &picture)
@@ -105,7 +105,7 @@ void PictureSlot::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(236, 236, 236));
     painter.setPen(QColor(90, 90, 90));
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                     QStringLiteral("Klepněte sem a vyberte obrázek,\nnebo ho sem přetáhněte"));
+                     QStringLiteral("Klikněte sem a vyberte obrázek,\nnebo ho sem přetáhněte"));
 }
 
 void PictureSlot::mousePressEvent(QMouseEvent *event)
@@ -252,11 +252,11 @@ void QuartetPreview::showQuartet(int k)
         const bool fromDeck = m_document->isFromDeck(k, slot);
         m_pictures[slot]->setToolTip(
             q.Pictures[slot].isEmpty()
-                ? QStringLiteral("Klepnutím vyberete obrázek, nebo ho sem přetáhněte.")
-            : textOnly ? QStringLiteral("Karta jen s textem: ukazuje popisek. Klepnutím vyberete obrázek.")
+                ? QStringLiteral("Kliknutím vyberete obrázek, nebo ho sem přetáhněte.")
+            : textOnly ? QStringLiteral("Karta jen s textem: ukazuje popisek. Kliknutím vyberete obrázek.")
             : fromDeck ? QStringLiteral("Špatnou odpověď editor doplnil ze správné dvojice jiného kvarteta. "
-                                        "Klepnutím vyberete vlastní obrázek.")
-                       : QStringLiteral("obj/%1.jpg – klepnutím vyberete jiný").arg(q.Pictures[slot]));
+                                        "Kliknutím vyberete vlastní obrázek.")
+                       : QStringLiteral("obj/%1.jpg – kliknutím vyberete jiný").arg(q.Pictures[slot]));
         // Filled from the deck: shown greyed, until the teacher makes it her own.
         m_captions[slot]->setProperty("fromDeck", fromDeck);
         if (m_captions[slot]->text() != q.Captions[slot]) {

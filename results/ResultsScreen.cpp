@@ -256,7 +256,7 @@ void ResultsScreen::printButtonClicked()
         closeButton->show();
         printButton->show();
         QMessageBox message(QMessageBox::NoIcon, QString::fromUtf16(ApplicationTitle),
-                            QStringLiteral("Ve vašem systému není nainstalována žádná tiskárna."),
+                            QStringLiteral("K\u00a0tomuto počítači není připojená žádná tiskárna. Požádej o\u00a0pomoc učitele."),
                             QMessageBox::Ok, this);
         message.setTextFormat(Qt::PlainText);
         message.exec();

@@ -285,7 +285,7 @@ void ShelfScreen::refresh()
     QString where = decks.size() > VisibleCards || list.size() > VisibleCards
                         ? QStringLiteral("%1–%2 z %3 · ").arg(m_top + 1).arg(m_top + shownCount).arg(list.size())
                         : QString();
-    position->setText(where + QStringLiteral("Klepněte na balíček, nebo zvolte číslem či šipkami a Enterem."));
+    position->setText(where + QStringLiteral("Klikněte na balíček, nebo zvolte číslem či šipkami a Enterem."));
 }
 
 void ShelfScreen::scrollTo(int top)

@@ -23,6 +23,8 @@ run_packages=(
 )
 package_packages=(
     dpkg-dev debhelper cpio           # dpkg-buildpackage and dh; copying the source tree to build it
+    librsvg2-bin fonts-dejavu-core    # the package build draws the content again (the generator's flags and letters)
+    hunspell hunspell-cs              # the spelling of the Czech texts we ship (a test of the package build too)
 )
 test_packages=(
     clang-14 libclang-rt-14-dev       # the libFuzzer run and sanitizers
@@ -34,10 +36,8 @@ test_packages=(
     pulseaudio pulseaudio-utils sox   # proving sounds are really heard
     dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue
-    librsvg2-bin                      # independent flag rendering to check the content
-    nodejs npm                        # the pinned map and flag data the content tests compare with (npm ci, below)
-    fonts-dejavu-core                 # fonts the content generator draws with
     desktop-file-utils appstream lintian  # the checks distributions apply to the package
+    autopkgtest                       # the package's own tests, as Debian's CI runs them
     debootstrap                       # a fresh Debian 12 root to install the package into
     samba smbclient smbnetfs iproute2 # a real school share (SMB on the loopback of the test's own network, mounted through FUSE) for the results
     python3-fusepy                    # a folder that stops answering, as a hung school share (FUSE)
@@ -50,19 +50,8 @@ case "${1:-build}" in
     *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac
 
-# A Node.js from elsewhere (for instance NodeSource's, which carries its own
-# npm and conflicts with Debian's) is as good as Debian's.
-provided_by_command() {
-    case "$1" in
-        nodejs) command -v node >/dev/null ;;
-        npm) command -v npm >/dev/null ;;
-        *) return 1 ;;
-    esac
-}
-
 missing=()
 for package in "${wanted[@]}"; do
-    provided_by_command "$package" && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if ((${#missing[@]})); then
@@ -71,21 +60,4 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
-
-# The content tests compare the shipped pictures with the pinned map and flag
-# data packages; install them beside the generator once, and again whenever
-# package-lock.json changes.
-if [ "${1:-build}" = test ]; then
-    contentgen="$(cd "$(dirname "$0")" && pwd)/contentgen"
-    stamp="$contentgen/node_modules/.installed-from-package-lock.json"
-    if ! cmp -s "$contentgen/package-lock.json" "$stamp"; then
-        echo "Installing the pinned npm packages into $contentgen/node_modules"
-        if (cd "$contentgen" && npm ci --no-audit --no-fund --loglevel=error); then
-            cp "$contentgen/package-lock.json" "$stamp"
-        else
-            echo "npm ci failed: the content tests cannot compare the shipped pictures with their sources" >&2
-            exit 1
-        fi
-    fi
 fi

@@ -14,10 +14,16 @@
 #     question ends it; xdg-mime knows the deck file's type; the content
 #     checker finds the installed content from another folder,
 #  3. removes and purges both and checks that no file of them is left,
-#  4. installs the previous version's package (built from the commit that
+#  4. builds the source package in another fresh root that has only its
+#     Build-Depends: the build draws data/ again, byte for byte, and runs
+#     the tests that need no display,
+#  5. runs autopkgtest (debian/tests) in a fresh root,
+#  6. installs the previous version's package (built from the commit that
 #     brought the second entry of debian/changelog, kept in the cache) and
 #     upgrades it to these packages; the content checker finds the upgraded
-#     content, and purging leaves nothing.
+#     content, and purging leaves nothing (in a Git work tree only: an
+#     unpacked source package has no history to build it from, and the
+#     test says it skips this).
 #
 # Usage: tools/package-test.sh PACKAGES.changes
 #   E2E_TOOL   the e2e_tool helper of a build (default build/e2e_tool)
@@ -93,23 +99,28 @@ package_cleanup() {
         kill -- "-$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
     fi
-    if [ -n "$ROOT" ]; then
-        # Whatever still runs inside the root was started by this test.
-        local pid
-        for pid in $(processes_in_root); do kill -KILL "$pid" 2>/dev/null || true; done
-        local mount
-        for mount in $(mounted_under_root | sort -r); do
-            umount "$mount" 2>/dev/null || umount -l "$mount" || true
-        done
-        if [ -z "$(mounted_under_root)" ]; then
-            rm -rf --one-file-system "$ROOT"
-        else
-            echo "still mounted under $ROOT, left in place" >&2
-            status=1
-        fi
-    fi
+    release_root || status=1
     (exit "$status")
     cleanup
+}
+
+# Ends what runs in the root, unmounts and removes it; fails when something
+# stays mounted there (the root is then left in place).
+release_root() {
+    [ -n "$ROOT" ] || return 0
+    # Whatever still runs inside the root was started by this test.
+    local pid
+    for pid in $(processes_in_root); do kill -KILL "$pid" 2>/dev/null || true; done
+    local mount
+    for mount in $(mounted_under_root | sort -r); do
+        umount "$mount" 2>/dev/null || umount -l "$mount" || true
+    done
+    if [ -n "$(mounted_under_root)" ]; then
+        echo "still mounted under $ROOT, left in place" >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$ROOT"
+    ROOT=
 }
 trap package_cleanup EXIT
 
@@ -193,26 +204,33 @@ make_root_cache() {
 }
 
 [ -s "$cache" ] || make_root_cache
-ROOT=$(mktemp -d /var/tmp/mapovnik-root.XXXXXX)
-# Owners by number: the root's users (_apt) are not the host's.
-tar -C "$ROOT" --numeric-owner -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
-# The root's "/" as in any system (mktemp made it private).
-chmod 755 "$ROOT"
-mount -t proc proc "$ROOT/proc"
-mount --bind /dev "$ROOT/dev"
-# Downloaded packages are kept between runs too.
-mkdir -p "$cache_dir/archives/partial"
-mount --bind "$cache_dir/archives" "$ROOT/var/cache/apt/archives"
-cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+
+# A fresh root from the cache in $ROOT (the one before is removed), with
+# /proc, /dev, the kept downloads and the host's name service.
+fresh_root() {
+    release_root || fail "cannot remove the root before"
+    ROOT=$(mktemp -d /var/tmp/mapovnik-root.XXXXXX)
+    # Owners by number: the root's users (_apt) are not the host's.
+    tar -C "$ROOT" --numeric-owner -xzf "$cache" || fail "cannot unpack the cached root $cache (delete it to make a new one)"
+    # The root's "/" as in any system (mktemp made it private).
+    chmod 755 "$ROOT"
+    mount -t proc proc "$ROOT/proc"
+    mount --bind /dev "$ROOT/dev"
+    # Downloaded packages are kept between runs too.
+    mkdir -p "$cache_dir/archives/partial"
+    mount --bind "$cache_dir/archives" "$ROOT/var/cache/apt/archives"
+    cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+    in_root chown _apt:root /var/cache/apt/archives/partial
+    in_root apt-get update -qq || fail "apt-get update in the fresh root failed"
+}
 
 in_root() {
     chroot "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"
 }
 
+fresh_root
 log "installing into the fresh root (dependencies from the archive, no recommended packages)"
-in_root chown _apt:root /var/cache/apt/archives/partial
 cp "$game_deb" "$data_deb" "$ROOT/tmp/"
-in_root apt-get update -qq || fail "apt-get update in the fresh root failed"
 install_new() {
     in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$game_deb")" \
         "/tmp/$(basename "$data_deb")" >"$E2E_TMP/apt.log" 2>&1 ||
@@ -229,10 +247,15 @@ install_new "fresh root"
 echo "-- installed files:"
 cat "$E2E_TMP/files"
 
+# A pupil's account in the root, with a runtime folder and ~/Dokumenty.
+add_pupil() {
+    in_root useradd --create-home --shell /bin/bash pupil
+    in_root install -d -o pupil -g pupil -m 700 /tmp/runtime-pupil
+    in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
+}
+
 log "the content checker through its link on the PATH, from another folder"
-in_root useradd --create-home --shell /bin/bash pupil
-in_root install -d -o pupil -g pupil -m 700 /tmp/runtime-pupil
-in_root install -d -o pupil -g pupil /home/pupil/Dokumenty
+add_pupil
 check_out=$(XDG_RUNTIME_DIR=/tmp/runtime-pupil chroot "$ROOT" su --login pupil \
     --whitelist-environment=XDG_RUNTIME_DIR --command 'cd /tmp && mapovnik-check') ||
     { echo "$check_out" >&2; fail "mapovnik-check does not pass the installed content"; }
@@ -373,7 +396,66 @@ done <"$E2E_TMP/files"
 ((${#left[@]} == 0)) || fail "left behind after dpkg --purge: ${left[*]}"
 log "nothing of the packages is left"
 
-# --- 4. an upgrade from the previous version ----------------------------------------
+# --- 4. the source package in a fresh root with only its Build-Depends -------------
+
+# The files of a .dsc or .changes: its own and those its Files: lists.
+listed_files() {
+    awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files { print $NF }' "$1"
+}
+dsc=$(dirname "$changes")/$(listed_files "$changes" | grep '\.dsc$' || true)
+[ -f "$dsc" ] || fail "$changes lists no source package (.dsc)"
+fresh_root
+log "building $(basename "$dsc") in a fresh root that has only its Build-Depends"
+mkdir -p "$ROOT/tmp/source"
+cp "$dsc" "$ROOT/tmp/source/"
+while read -r file; do cp "$(dirname "$dsc")/$file" "$ROOT/tmp/source/"; done < <(listed_files "$dsc")
+in_root apt-get build-dep -y -qq "/tmp/source/$(basename "$dsc")" >"$E2E_TMP/build-dep.log" 2>&1 ||
+    { tail -n 30 "$E2E_TMP/build-dep.log" >&2; fail "the Build-Depends do not install into a fresh root"; }
+in_root useradd --create-home --shell /bin/bash builder
+in_root chown -R builder: /tmp/source
+chroot "$ROOT" su --login builder --command "cd /tmp/source && dpkg-source -x $(basename "$dsc") tree &&
+    cd tree && DEB_BUILD_OPTIONS='${DEB_BUILD_OPTIONS:-}' dpkg-buildpackage -us -uc -b" \
+    >"$E2E_TMP/clean-build.log" 2>&1 ||
+    { tail -n 60 "$E2E_TMP/clean-build.log" >&2; fail "the source package does not build in a fresh root with its Build-Depends"; }
+# The build drew the content again and compared it; the tests ran.
+grep -q '^diff -r data debian/build/regenerated/data$' "$E2E_TMP/clean-build.log" ||
+    fail "the build in the fresh root did not compare the content it drew with data/"
+tests_line=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$E2E_TMP/clean-build.log" | tail -n 1)
+[ -n "$tests_line" ] || { tail -n 60 "$E2E_TMP/clean-build.log" >&2; fail "the build in the fresh root ran no tests"; }
+log "the fresh root with only the Build-Depends draws data/ byte for byte again and passes the tests: $tests_line"
+
+# --- 5. autopkgtest ------------------------------------------------------------------
+
+# The tests of debian/tests, as Debian's CI runs them, in a fresh root
+# (autopkgtest's chroot backend). A chroot starts no container: the package
+# test (isolation-container, which is this script) is skipped there.
+fresh_root
+log "autopkgtest in a fresh root"
+command -v autopkgtest >/dev/null || fail "autopkgtest is not installed (tools/deps.sh test)"
+autopkgtest_status=0
+# In an environment of its own, as Debian's CI gives it: none of this
+# test's display, sound or Qt settings.
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    autopkgtest --output-dir "$E2E_TMP/autopkgtest" "$changes" -- chroot "$ROOT" >"$E2E_TMP/autopkgtest.log" 2>&1 ||
+    autopkgtest_status=$?
+summary=$(cat "$E2E_TMP/autopkgtest/summary" 2>/dev/null || true)
+echo "$summary"
+# 0: every test passed; 2: some were skipped.
+if { [ "$autopkgtest_status" != 0 ] && [ "$autopkgtest_status" != 2 ]; } ||
+    ! grep -qE '^smoke +PASS' <<<"$summary" || grep -qE ' (FAIL|FLAKY)' <<<"$summary"; then
+    grep -v '^Get:\|^Setting up\|^Selecting\|^Preparing\|^Unpacking' "$E2E_TMP/autopkgtest.log" | tail -n 60 >&2
+    fail "autopkgtest fails (status $autopkgtest_status)"
+fi
+log "autopkgtest passes"
+
+# --- 6. an upgrade from the previous version ----------------------------------------
+
+if ! git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # An unpacked source package (as autopkgtest gives it) has no history
+    # to build the previous version from.
+    log "SKIPPED: the upgrade from the previous version (built from the Git history; $repo is no Git work tree)"
+    exit 0
+fi
 
 # The previous version is the second entry of debian/changelog, as the
 # source was when that entry was written (the package that version first
@@ -407,6 +489,9 @@ previous_package() {
     mapfile -t PREVIOUS_DEBS < <(ls "$dir"/*.deb | grep -v -- '-dbgsym_')
 }
 previous_package
+fresh_root
+add_pupil
+cp "$game_deb" "$data_deb" "$ROOT/tmp/"
 previous_names=()
 for deb in "${PREVIOUS_DEBS[@]}"; do
     cp "$deb" "$ROOT/tmp/"

@@ -4,7 +4,9 @@
 #   mapovnik-data   the content (Architecture: all)
 #   mapovnik-dbgsym the programs' debug symbols
 # with dpkg-buildpackage on a clean copy of the source tree, and prints the
-# path of the .changes file; the packages lie beside it in build-deb/.
+# path of the .changes file; the packages lie beside it in build-deb/, with
+# the source package: the upstream tarball made from the tree (all of it but
+# debian/), the debian/ tarball and the .dsc.
 #
 #   tools/package.sh                       build once (tests of the
 #                                          window-free libraries included)
@@ -27,17 +29,45 @@ case ${1:-} in
 esac
 
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+# The upstream version: without the epoch and the Debian revision.
+upstream_of() { sed 's/^[0-9]*://; s/-[^-]*$//'; }
+upstream=$(upstream_of <<<"$version")
+# The upstream tarball's files carry the date of the oldest changelog entry
+# of this upstream version, so that every packaging of a release (1.2-1,
+# 1.2-2) has the same tarball.
+upstream_date=$(dpkg-parsechangelog -l debian/changelog --all --format rfc822 |
+    awk '/^Version:/ { v = $2; sub(/^[0-9]*:/, "", v); sub(/-[^-]*$/, "", v) }
+         /^Timestamp:/ && v == up { t = $2 } END { print t }' up="$upstream")
+[ -n "$upstream_date" ] || { echo "no date for version $upstream in debian/changelog" >&2; exit 1; }
+
+# The files of the source tree, NUL-separated: in a Git work tree those Git
+# tracks or would (nothing it ignores), elsewhere (an unpacked source
+# package) all but build folders and node_modules.
+source_files() {
+    if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$repo" ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$repo/$file" ] && printf '%s\0' "$file"; done
+    else
+        (cd "$repo" && find . \( -name node_modules -o -name .git -o -path ./debian/build -o -path './build' \
+            -o -path './build-*' -o -path ./.pc \) -prune -o \( -type f -o -type l \) -printf '%P\0')
+    fi
+}
 
 # Copies the files of the source tree (tracked or new, nothing ignored) into
-# $1/mapovnik-$version and builds there, as user $2 when given.
+# $1/mapovnik-$upstream, makes the upstream tarball of all but debian/ beside
+# it, the same bytes wherever and whenever it is made, and builds there, as
+# user $2 when given.
 build_in() {
     local dir=$1 user=${2:-} tree
-    tree=$dir/mapovnik-$version
+    tree=$dir/mapovnik-$upstream
     rm -rf "$dir"
     mkdir -p "$tree"
-    git -C "$repo" ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [ -e "$repo/$file" ] && printf '%s\0' "$file"; done |
-        (cd "$repo" && cpio --null --quiet -pdm "$tree")
+    source_files | (cd "$repo" && cpio --null --quiet -pdm "$tree")
+    (cd "$dir" && tar --sort=name --format=posix \
+        --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
+        --mtime="@$upstream_date" --owner=0 --group=0 --numeric-owner \
+        --mode=u+rw,go-w,a+rX --exclude="mapovnik-$upstream/debian" \
+        -cf - "mapovnik-$upstream" | xz -6 -T1 >"mapovnik_$upstream.orig.tar.xz")
     if [ -n "$user" ]; then
         chown -R "$user" "$dir"
         (cd "$tree" && runuser -u "$user" -- env HOME="$dir" TZ=Pacific/Kiritimati \
@@ -61,7 +91,7 @@ ls "$repo"/build-deb/mapovnik_"$version"_*.changes >/dev/null 2>&1 || build_in "
 second=/var/tmp/mapovnik-reproducible
 build_in "$second" nobody
 status=0
-for deb in "$repo"/build-deb/*.deb; do
+for deb in "$repo"/build-deb/*.deb "$repo"/build-deb/*.orig.tar.xz; do
     other=$second/$(basename "$deb")
     if [ ! -f "$other" ]; then
         echo "not reproducible: the second build made no $(basename "$deb")" >&2

@@ -226,7 +226,7 @@ fi
 stage "libespeak-ng for Windows: $espeak"
 
 # --- the programs ---------------------------------------------------------
-version=$(sed -n '1s/^mapovnik (\([^)]*\)).*/\1/p' debian/changelog)
+version=$(cmake -DCHANGELOG=debian/changelog -P cmake/ChangelogVersion.cmake)
 # Windows wants four numbers: 1.2 is 1.2.0.0.
 file_version=$version
 while [ "$(tr -cd . <<<"$file_version" | wc -c)" -lt 3 ]; do file_version+=.0; done

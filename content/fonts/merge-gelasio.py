@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 """Rebuilds Gelasio-Regular.ttf and Gelasio-Bold.ttf from the npm package
-@fontsource/gelasio, which ships the face split into WOFF2 subsets.
+@fontsource/gelasio 5.3.0, which ships the face split into WOFF2 subsets;
+the four subsets used are kept in gelasio-5.3.0/ with the package's licence.
 
 Loaded side by side, the "latin" and "latin-ext" subsets let some Czech
 letters fall back to another font; merged into one TTF per weight, every
 letter comes from Gelasio. The accents of the capitals are then fitted under
 the screens' line height (fit_accents.py).
 
-    npm pack @fontsource/gelasio && tar xzf fontsource-gelasio-*.tgz
-    /usr/bin/python3 merge-gelasio.py package/files
+    /usr/bin/python3 merge-gelasio.py gelasio-5.3.0
+
+To take the subsets of another version (and then rename the folder):
+
+    npm pack @fontsource/gelasio@VERSION && tar xzf fontsource-gelasio-*.tgz
+    cp package/files/gelasio-latin*-[47]00-normal.woff2 package/LICENSE \
+       package/package.json gelasio-5.3.0/
 
 Needs Debian's python3-fonttools and python3-brotli.
 """
@@ -44,6 +50,6 @@ def merge(files, weight, style, out):
 
 
 if __name__ == "__main__":
-    files = sys.argv[1] if len(sys.argv) > 1 else "package/files"
+    files = sys.argv[1] if len(sys.argv) > 1 else "gelasio-5.3.0"
     merge(files, "400", "Regular", "Gelasio-Regular.ttf")
     merge(files, "700", "Bold", "Gelasio-Bold.ttf")

@@ -144,8 +144,8 @@ RequestExecutionLevel user
 !define MUI_UNICON "${SOURCE}/mapovnik.ico"
 !define MUI_ABORTWARNING
 
-!define MUI_WELCOMEPAGE_TITLE "Vítejte v instalaci programu ${PRODUCT}"
-!define MUI_WELCOMEPAGE_TEXT "Mapovník je obrázkový kvíz hraný jako kvarteto: na mapy se přiřazují vlajky. Jeho součástí je Editor kvartet, ve kterém si z vlastních obrázků sestavíte vlastní balíček.$\r$\n$\r$\n$_CLICK"
+!define MUI_WELCOMEPAGE_TITLE "Vítejte v instalaci programu ${PRODUCT}"
+!define MUI_WELCOMEPAGE_TEXT "Mapovník je obrázkový kvíz hraný jako kvarteto: k mapám se přiřazují vlajky. Jeho součástí je Editor kvartet, ve kterém si z vlastních obrázků sestavíte vlastní balíček.$\r$\n$\r$\n$_CLICK"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
@@ -412,16 +412,16 @@ Section "${PRODUCT}" SecMain
   ; programs. The shortcuts start in the program's folder.
   ClearErrors
   CreateShortCut "${GAME_LINK}" "$INSTDIR\mapovnik.exe" "" "$INSTDIR\mapovnik.ico" 0 SW_SHOWNORMAL "" \
-      "Přiřazujte mapám vlajky v zeměpisném kvartetu"
+      "Přiřazujte mapám vlajky v zeměpisném kvartetu"
 !if /FileExists "${SOURCE}/mapovnik-editor.ico"
   CreateShortCut "${EDITOR_LINK}" "$INSTDIR\mapovnik-editor.exe" "" "$INSTDIR\mapovnik-editor.ico" 0 SW_SHOWNORMAL "" \
-      "Vytvořte si z libovolných obrázků vlastní balíček kvartet pro Mapovník"
+      "Vytvořte si z libovolných obrázků vlastní balíček kvartet pro Mapovník"
 !else
   CreateShortCut "${EDITOR_LINK}" "$INSTDIR\mapovnik-editor.exe" "" "$INSTDIR\mapovnik-editor.exe" 0 SW_SHOWNORMAL "" \
-      "Vytvořte si z libovolných obrázků vlastní balíček kvartet pro Mapovník"
+      "Vytvořte si z libovolných obrázků vlastní balíček kvartet pro Mapovník"
 !endif
   CreateShortCut "${RESULTS_LINK}" "$INSTDIR\mapovnik-vysledky.exe" "" "$INSTDIR\mapovnik.ico" 0 SW_SHOWNORMAL "" \
-      "Jak si vedl každý žák a která kvarteta má třída procvičit"
+      "Jak si vedl každý žák a která kvarteta má třída procvičit"
 
   ; Deck files open in the game; the editor is their second verb.
   WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Balíček kvartet pro Mapovník"

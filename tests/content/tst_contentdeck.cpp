@@ -1,6 +1,7 @@
 // The shipped deck: made by the generator from the committed plan, keeping
 // the rules of a fair quartet, with captions that fit their labels.
 
+#include "Atlas.h"
 #include "DeckPlan.h"
 
 #include "content/Deck.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void shippedDeckIsFair();
     void planRulesCatchUnfairQuartets_data();
     void planRulesCatchUnfairQuartets();
+    void candidatesLieNearTheAnswer_data();
+    void candidatesLieNearTheAnswer();
     void shippedQuartetsKeepFlagAndContinentRules();
     void continentExceptionsAreTheListedOnes();
     void captionsFitTheirLabels();
@@ -99,7 +102,8 @@ void TestContentDeck::shippedDeckIsFair()
                  qPrintable(deck[k].Captions[0] + " – " + deck[k].Captions[1]));
     QCOMPARE(deck[10].Captions[0] + " – " + deck[10].Captions[1], QStringLiteral("Praha – Česko"));
 
-    const QStringList problems = checkDeckPlan(shippedPlan());
+    const QStringList problems = checkDeckPlan(shippedPlan())
+                                 + checkCandidatesNearby(shippedPlan(), Atlas(Inputs(GeneratorSource + "/inputs")));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
@@ -137,6 +141,12 @@ void TestContentDeck::planRulesCatchUnfairQuartets_data()
     QTest::newRow("big caption begins like the answer") << "ECU: PER BOL BRA" << "Ekvádorské Andy" << "gives the answer";
     QTest::newRow("same opening, diacritics aside") << "CZE: SVK POL DEU" << "Cesky Krumlov" << "gives the answer";
     QTest::newRow("same opening, case aside") << "AGO: COD NAM ZWE" << "ANGOLSKÁ LUANDA" << "gives the answer";
+    QTest::newRow("same opening, s for z") << "TZA: COD KEN MOZ" << "Tansánie" << "gives the answer";
+    QTest::newRow("same opening, c for k") << "CUB: JAM HTI NIC" << "Cuba Libre" << "gives the answer";
+    QTest::newRow("look-alike flags among the wrong candidates") << "HRV: SVN SVK BIH" << QString()
+                                                                  << "SVK has a flag that looks the same as SVN";
+    QTest::newRow("look-alike wrong flags, Iran and Tajikistan") << "AFG: PAK IRN TJK" << QString()
+                                                                  << "TJK has a flag that looks the same as IRN";
 }
 
 void TestContentDeck::planRulesCatchUnfairQuartets()
@@ -146,10 +156,10 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     QFETCH(QString, bigCaption);
     QFETCH(QString, problem);
     DeckPlan plan = shippedPlan();
-    plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}, {"AF"}});
-    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}, {"NA"}});
+    plan.countries.insert("TCD", {"TCD", "td", "Čad", {}, {}, {}, {"AF"}, {"Střední Afrika"}});
+    plan.countries.insert("PRI", {"PRI", "pr", "Portoriko", {}, {}, {}, {"NA"}, {"Střední Amerika a Karibik"}});
     // Mexico on Europe's side only for this test, so that only its flag is at fault.
-    plan.countries.insert("MEX", {"MEX", "mx", "Mexiko", {}, {}, {}, {"EU", "NA"}});
+    plan.countries.insert("MEX", {"MEX", "mx", "Mexiko", {}, {}, {}, {"EU", "NA"}, {"Severní Amerika"}});
     QuartetPlan q;
     const QStringList parts = line.split(QRegularExpression("[: ]+"));
     q.answer = parts[0];
@@ -173,6 +183,40 @@ void TestContentDeck::planRulesCatchUnfairQuartets()
     QCOMPARE(ofLine.size(), 1);
     QVERIFY2(ofLine[0].contains(problem), qPrintable(ofLine[0]));
     QCOMPARE(problems.filter(" is in no quartet").size(), problems.size() - 1);
+}
+
+void TestContentDeck::candidatesLieNearTheAnswer_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("farAway");  // the candidate refused, or empty when the quartet is fair
+    QTest::newRow("Bern and Denmark") << "CHE: DNK AUT LIE" << "DNK";
+    QTest::newRow("Tokyo and Bangladesh") << "JPN: KOR CHN BGD" << "BGD";
+    QTest::newRow("Ottawa and Costa Rica") << "CAN: USA MEX CRI" << "CRI";
+    QTest::newRow("Islamabad and Saudi Arabia") << "PAK: IND AFG SAU" << "SAU";
+    QTest::newRow("Nicosia and Kosovo, though both count in Europe") << "CYP: GRC TUR XKX" << "XKX";
+    QTest::newRow("neighbours across a region's edge") << "DNK: NOR SWE DEU" << "";
+    QTest::newRow("close across a strait, not bordering") << "JPN: KOR CHN RUS" << "";
+    QTest::newRow("in two regions") << "LVA: EST LTU BLR" << "";
+}
+
+void TestContentDeck::candidatesLieNearTheAnswer()
+{
+    // A wrong candidate lies in a region of the answer's or next to it: no caption rules itself out at a
+    // glance.
+    QFETCH(QString, line);
+    QFETCH(QString, farAway);
+    static const Atlas atlas(Inputs(GeneratorSource + "/inputs"));
+    DeckPlan plan = shippedPlan();
+    const QStringList parts = line.split(QRegularExpression("[: ]+"));
+    plan.quartets = {{parts[0], {parts[1], parts[2], parts[3]}, 999}};
+    const QStringList problems = checkCandidatesNearby(plan, atlas);
+    if (farAway.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].startsWith("deck.txt:999: " + farAway + " lies neither in a region of " + parts[0]),
+                 qPrintable(problems[0]));
+    }
 }
 
 void TestContentDeck::shippedQuartetsKeepFlagAndContinentRules()

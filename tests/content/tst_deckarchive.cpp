@@ -399,11 +399,15 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     const auto ours = [&tmp] {
         return tmp.entryList({QStringLiteral("mapovnik-deck-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     };
-    const auto age = [](const QString &path) {
-        const timeval twoMinutesAgo{std::time(nullptr) - 120, 0};
-        const timeval times[2] = {twoMinutesAgo, twoMinutesAgo};
+    // Ages are set by the program's own clock, which the folders' ages are
+    // measured by: the file system's times (the kernel's clock) may run
+    // apart from it (a faked or a skewed clock).
+    const auto changedSecondsAgo = [](const QString &path, int seconds) {
+        const timeval then{std::time(nullptr) - seconds, 0};
+        const timeval times[2] = {then, then};
         return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
     };
+    const auto age = [&](const QString &path) { return changedSecondsAgo(path, 120); };
     // The folder of a program killed while it played.
     const auto killedProgramsFolder = [&]() -> QString {
         const QStringList before = ours();
@@ -429,6 +433,7 @@ void TestDeckArchive::foldersOfEndedProgramsAreRemoved()
     QVERIFY(age(tmp.filePath(killedLongAgo)));
     const QString killedJustNow = killedProgramsFolder();
     QVERIFY(!killedJustNow.isEmpty());
+    QVERIFY(changedSecondsAgo(tmp.filePath(killedJustNow), 0));
     QTemporaryDir elsewhere;
     QVERIFY(writeFile(QDir(elsewhere.path()).filePath("keep.txt"), "keep"));
     QVERIFY(age(elsewhere.path()));

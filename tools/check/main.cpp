@@ -15,9 +15,9 @@
 int main(int argc, char **argv)
 {
     // Caption widths are measured in the game's fonts, which need a
-    // QGuiApplication; the checker shows no window, so any machine will do.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QGuiApplication; the checker shows no window, so any machine will do,
+    // with a display or without, whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     using mapovnik::base::printError;
     using mapovnik::base::printOut;
@@ -63,6 +63,10 @@ int main(int argc, char **argv)
     }
 
     const auto problems = mapovnik::check::checkContent(content);
+    // A deck file's member that could not be unpacked (a full temporary
+    // folder) makes each file after it missing: the cause comes first, once.
+    if (const QString unpacking = content.unpackProblem(); !unpacking.isEmpty())
+        std::printf("%s\n", unpacking.toUtf8().constData());
     for (const auto &p : problems)
         printOut(p.toString());
     if (problems.isEmpty()) {

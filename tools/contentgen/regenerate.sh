@@ -1,9 +1,9 @@
 #!/bin/sh
 # Regenerates the whole content folder data/ (deck, pictures, sounds, help
-# pages) and the application icon (packaging/icons) from the data packages
-# pinned in package-lock.json.
+# pages) and the application icon (packaging/icons) from the data in inputs/
+# (refresh-inputs.sh takes it anew from npm).
 #
-# Needs (Debian 12): nodejs npm cmake g++ qt6-base-dev qt6-svg-dev
+# Needs (Debian 12): cmake g++ qt6-base-dev qt6-svg-dev
 #                    librsvg2-bin fonts-dejavu-core fonts-liberation2
 # Usage: tools/contentgen/regenerate.sh          (from anywhere)
 set -eu
@@ -11,7 +11,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build="$root/build-contentgen"
 
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target mapovnik-contentgen -j2
 

@@ -1,5 +1,7 @@
 #include "DeckPlan.h"
 
+#include "Atlas.h"
+
 #include "content/Fonts.h"
 
 #include <QFile>
@@ -91,6 +93,23 @@ DeckPlan loadDeckPlan(const QString &dir)
         plan.countries.insert(c.alpha3, c);
     }
 
+    const QString regionsPath = dir + QStringLiteral("/regions.txt");
+    for (const auto &[number, line] : readTable(regionsPath)) {
+        const QString where = regionsPath + u':' + QString::number(number);
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0)
+            fail(where, QStringLiteral("expected \"REGION: ALPHA-3 ...\""));
+        const QString region = line.left(colon).trimmed();
+        for (const QString &code : line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts)) {
+            const auto country = plan.countries.find(code);
+            if (country == plan.countries.end())
+                fail(where, code + QStringLiteral(" is not in countries.txt"));
+            if (country->regions.contains(region))
+                fail(where, code + QStringLiteral(" listed twice"));
+            country->regions.append(region);
+        }
+    }
+
     const QString deckPath = dir + QStringLiteral("/deck.txt");
     static const QRegularExpression row(
         QStringLiteral("^([A-Z]{3}):\\s+([A-Z]{3})\\s+([A-Z]{3})\\s+([A-Z]{3})$"));
@@ -108,12 +127,41 @@ bool captionsShareOpening(const QString &a, const QString &b)
 {
     auto opening = [](const QString &text) {
         QString plain;
-        for (const QChar c : text.normalized(QString::NormalizationForm_D))
-            if (c.category() != QChar::Mark_NonSpacing)
-                plain.append(c);
-        return plain.toCaseFolded().left(4);
+        for (const QChar c : text.normalized(QString::NormalizationForm_D).toCaseFolded()) {
+            if (c.category() == QChar::Mark_NonSpacing)
+                continue;
+            // One letter for each pair that Czech and other languages spell
+            // the same sound with.
+            switch (c.unicode()) {
+            case u'z': plain.append(u's'); break;
+            case u'k': plain.append(u'c'); break;
+            case u'y': plain.append(u'i'); break;
+            case u'w': plain.append(u'v'); break;
+            default: plain.append(c);
+            }
+        }
+        return plain.left(4);
     };
     return opening(a) == opening(b);
+}
+
+QString bindOneLetterWords(const QString &text)
+{
+    // A tag (or the style sheet) is kept as it is; the word may stand just
+    // before a tag ("v <i>Editoru</i>").
+    static const QRegularExpression tagOrWord(
+        QStringLiteral("(<style.*?</style>|<[^>]*>)|(?<![\\w&;])([KkSsVvZzOoUuAaIi])\\s+(?=\\S)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption);
+    QString out;
+    qsizetype at = 0;
+    for (auto m = tagOrWord.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        out += text.mid(at, match.capturedStart() - at);
+        out += match.hasCaptured(1) ? match.captured(1) : match.captured(2) + QChar(0xa0);
+        at = match.capturedEnd();
+    }
+    out += text.mid(at);
+    return out;
 }
 
 QString mapPictureName(const CountryRow &c)
@@ -230,7 +278,7 @@ QStringList checkDeckPlan(const DeckPlan &plan)
                                      .arg(q.answer, country->mapCaption, country->name));
         if (isTerritory(q.answer))
             report(q.sourceLine, q.answer + QStringLiteral(" is no state"));
-        QSet<QString> seen{q.answer};
+        QStringList seen{q.answer};
         for (const QString &w : q.wrong) {
             if (isTerritory(w))
                 report(q.sourceLine, w + QStringLiteral(" is no state"));
@@ -238,9 +286,13 @@ QStringList checkDeckPlan(const DeckPlan &plan)
                 report(q.sourceLine, w + QStringLiteral(" is not in countries.txt"));
             if (seen.contains(w))
                 report(q.sourceLine, w + QStringLiteral(" appears twice in the quartet"));
-            seen.insert(w);
-            if (flagsLookAlike(q.answer, w))
-                report(q.sourceLine, w + QStringLiteral(" has a flag that looks the same as ") + q.answer);
+            seen.append(w);
+            // No two of the four flags look alike, the wrong ones among
+            // themselves neither: the child should not have to tell apart
+            // Slovenia from Slovakia even when neither is the answer.
+            for (const QString &other : seen)
+                if (flagsLookAlike(other, w))
+                    report(q.sourceLine, w + QStringLiteral(" has a flag that looks the same as ") + other);
             const auto candidate = plan.countries.constFind(w);
             if (candidate != plan.countries.cend()) {
                 bool shared = false;
@@ -264,12 +316,41 @@ QStringList checkDeckPlan(const DeckPlan &plan)
         if (!used.contains(c.alpha3))
             problems.append(QStringLiteral("countries.txt: %1 is in no quartet").arg(c.alpha3));
 
+    for (const CountryRow &c : plan.countries)
+        if (c.regions.isEmpty())
+            problems.append(QStringLiteral("regions.txt: %1 is in no region").arg(c.alpha3));
+
     // Picture names must be unique so that one file serves one picture.
     QSet<QString> names;
     for (const CountryRow &c : plan.countries) {
         if (names.contains(c.alpha2))
             problems.append(QStringLiteral("countries.txt: alpha-2 code used twice: ") + c.alpha2);
         names.insert(c.alpha2);
+    }
+    return problems;
+}
+
+QStringList checkCandidatesNearby(const DeckPlan &plan, const Atlas &atlas)
+{
+    QStringList problems;
+    for (const QuartetPlan &q : plan.quartets) {
+        const auto answer = plan.countries.constFind(q.answer);
+        if (answer == plan.countries.cend())
+            continue;
+        for (const QString &w : q.wrong) {
+            const auto candidate = plan.countries.constFind(w);
+            if (candidate == plan.countries.cend())
+                continue;
+            bool sharedRegion = false;
+            for (const QString &region : candidate->regions)
+                sharedRegion = sharedRegion || answer->regions.contains(region);
+            const int a = atlas.indexOf(q.answer), c = atlas.indexOf(w);
+            const bool next = a >= 0 && c >= 0 && (atlas.neighbours(a, c) || atlas.nearNeighbours(a, c));
+            if (!sharedRegion && !next)
+                problems.append(QStringLiteral("deck.txt:%1: %2 lies neither in a region of %3 (%4) nor next to it (%5)")
+                                    .arg(q.sourceLine).arg(w, q.answer, answer->regions.join(QStringLiteral(", ")),
+                                                           candidate->regions.join(QStringLiteral(", "))));
+        }
     }
     return problems;
 }
@@ -316,13 +397,13 @@ QList<mapovnik::Quartet> deckQuartets(const DeckPlan &plan)
         const CountryRow &a = plan.countries[q.answer];
         mapovnik::Quartet quartet;
         quartet.Pictures[0] = mapPictureName(a);
-        quartet.Captions[0] = a.mapCaption;
+        quartet.Captions[0] = bindOneLetterWords(a.mapCaption);
         quartet.Pictures[1] = flagPictureName(a);
-        quartet.Captions[1] = a.name;
+        quartet.Captions[1] = bindOneLetterWords(a.name);
         for (std::size_t i = 0; i < q.wrong.size(); ++i) {
             const CountryRow &c = plan.countries[q.wrong[i]];
             quartet.Pictures[i + 2] = flagPictureName(c);
-            quartet.Captions[i + 2] = c.name;
+            quartet.Captions[i + 2] = bindOneLetterWords(c.name);
         }
         quartets.append(quartet);
     }

@@ -28,6 +28,8 @@ struct CountryRow
     // Continents (continents()) the state lies on: one, or two for the few
     // states that countries.txt counts on both.
     QStringList continents;
+    // Regions of its continent (regions.txt), one or two.
+    QStringList regions;
 };
 
 // One quartet: the country whose map is the big picture and three countries
@@ -45,14 +47,21 @@ struct DeckPlan
     QList<QuartetPlan> quartets;
 };
 
-// Reads countries.txt and deck.txt from dir. Throws std::runtime_error naming
-// the file and line of the first malformed entry.
+// Reads countries.txt, regions.txt and deck.txt from dir. Throws
+// std::runtime_error naming the file and line of the first malformed entry.
 DeckPlan loadDeckPlan(const QString &dir);
 
-// Whether two captions begin with the same four letters, diacritics and case
-// aside ("Lucemburk" and "Lucembursko"): a map caption that does gives the
-// answer away.
+// Whether two captions begin with the same four letters, diacritics, case
+// and spelling variants (s or z, c or k, i or y, v or w) aside ("Lucemburk"
+// and "Lucembursko", "Brasília" and "Brazílie"): a map caption that does
+// gives the answer away.
 bool captionsShareOpening(const QString &a, const QString &b);
+
+// Czech typesetting keeps a one-letter preposition or conjunction (k, s, v,
+// z, o, u, a, i) on the line of the word after it: the space after such a
+// word becomes a non-breaking one (U+00A0). Tags of an HTML text and its
+// style sheet are left as they are.
+QString bindOneLetterWords(const QString &text);
 
 // Whether the code names a territory that is no state (Puerto Rico,
 // Greenland, Hong Kong …): the deck offers states only.
@@ -71,6 +80,12 @@ const QStringList &continents();
 
 // Every rule the deck plan must keep; empty when it keeps them all.
 QStringList checkDeckPlan(const DeckPlan &plan);
+
+class Atlas;
+// The rule that needs the outlines: every wrong candidate lies in a region of
+// the answer's or borders it (or comes close to it across a strait); empty
+// when the plan keeps it.
+QStringList checkCandidatesNearby(const DeckPlan &plan, const Atlas &atlas);
 
 // Caption widths in pixels as the game screen measures them, in the fonts
 // the game bundles. Needs a QGuiApplication.

@@ -53,15 +53,15 @@ constexpr Redrawn RedrawnFlags[] = {
 
 } // namespace
 
-FlagSource flagSource(const QString &nodeModules, const QString &alpha2)
+FlagSource flagSource(const Inputs &inputs, const QString &alpha2)
 {
     for (const Redrawn &r : RedrawnFlags) {
         if (r.alpha2 == alpha2) {
-            const QString svg = nodeModules + QStringLiteral("/flag-icons/flags/4x3/") + alpha2 + QStringLiteral(".svg");
+            const QString svg = inputs.path(QStringLiteral("flag-icons"), QStringLiteral("flags/4x3/") + alpha2 + QStringLiteral(".svg"));
             return {svg, r.proportions, flagProportions(svg)};
         }
     }
-    const QString svg = nodeModules + QStringLiteral("/region-flags/svg/") + alpha2.toUpper() + QStringLiteral(".svg");
+    const QString svg = inputs.path(QStringLiteral("region-flags"), QStringLiteral("svg/") + alpha2.toUpper() + QStringLiteral(".svg"));
     const QSizeF proportions = flagProportions(svg);
     return {svg, proportions, proportions};
 }

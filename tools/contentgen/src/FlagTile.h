@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inputs.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSizeF>
@@ -36,7 +38,7 @@ struct FlagSource
 // of region-flags, in the flag's own proportions, but for the few flags
 // changed since region-flags was drawn, which come from flag-icons. Throws
 // std::runtime_error when the SVG cannot be read.
-FlagSource flagSource(const QString &nodeModules, const QString &alpha2);
+FlagSource flagSource(const Inputs &inputs, const QString &alpha2);
 
 // Flags that Qt's SVG renderer draws wrong; they are rendered with
 // rsvg-convert.

@@ -50,7 +50,7 @@ double midiToHz(double note)
 // Adds a tone at time t (s): partials (multiple, weight), exponential decay,
 // a short attack so that nothing clicks.
 void addTone(Samples &out, double t, double hz, double length, double loudness,
-             std::initializer_list<std::pair<double, double>> partials, double decay, double attack = 0.005)
+             const std::vector<std::pair<double, double>> &partials, double decay, double attack = 0.005)
 {
     const int start = int(t * SampleRate);
     const int n = int((length + 0.3) * SampleRate);
@@ -116,13 +116,15 @@ Samples playTune(const std::vector<Note> &melody, const std::vector<int> &chords
                  bool gentle)
 {
     Samples s;
-    const std::initializer_list<std::pair<double, double>> lead =
-        gentle ? std::initializer_list<std::pair<double, double>>{{1, 1.0}, {2, 0.15}, {3, 0.05}}
-               : std::initializer_list<std::pair<double, double>>{{1, 1.0}, {2, 0.3}, {3, 0.18}, {4, 0.08}};
+    // A vector, not an initializer_list: the array behind a list chosen by
+    // ?: would end with the expression.
+    const std::vector<std::pair<double, double>> lead =
+        gentle ? std::vector<std::pair<double, double>>{{1, 1.0}, {2, 0.15}, {3, 0.05}}
+               : std::vector<std::pair<double, double>>{{1, 1.0}, {2, 0.3}, {3, 0.18}, {4, 0.08}};
     for (const Note &note : melody)
         addTone(s, note.beat * secondsPerBeat, midiToHz(note.pitch), note.length * secondsPerBeat * 0.95,
                 0.55, lead, gentle ? 1.2 : 2.5, gentle ? 0.03 : 0.006);
-    const std::initializer_list<std::pair<double, double>> bass = {{1, 1.0}, {2, 0.2}};
+    const std::vector<std::pair<double, double>> bass = {{1, 1.0}, {2, 0.2}};
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const int root = chords[bar];
         // Root on beats 1 and 3, the chord's third and fifth softly between.

@@ -220,7 +220,30 @@ const QList<MapInset> &mapInsets(const QString &alpha3)
         {QRectF(QPointF(-171, 51), QPointF(-129, 72)), QRect(4, 214, 112, 82)},
         {QRectF(QPointF(-160.5, 18.5), QPointF(-154.5, 22.5)), QRect(120, 250, 64, 46)},
     };
-    return alpha3 == u"USA" ? usa : none;
+    // Spain: the Canary Islands in the lower left corner, over the Atlantic.
+    static const QList<MapInset> spain = {
+        {QRectF(QPointF(-18.4, 27.4), QPointF(-13.2, 29.6)), QRect(4, 240, 122, 56)},
+    };
+    // Portugal: the Azores in the upper left corner, Madeira in the lower
+    // left, both over the Atlantic.
+    static const QList<MapInset> portugal = {
+        {QRectF(QPointF(-31.6, 36.7), QPointF(-24.8, 40)), QRect(4, 4, 110, 66)},
+        {QRectF(QPointF(-17.4, 32.3), QPointF(-16.1, 33.2)), QRect(4, 240, 66, 56)},
+    };
+    // Ecuador: the Galápagos Islands in the upper left corner, over the
+    // Pacific.
+    static const QList<MapInset> ecuador = {
+        {QRectF(QPointF(-92.2, -1.6), QPointF(-89, 0.8)), QRect(4, 4, 88, 66)},
+    };
+    if (alpha3 == u"USA")
+        return usa;
+    if (alpha3 == u"ESP")
+        return spain;
+    if (alpha3 == u"PRT")
+        return portugal;
+    if (alpha3 == u"ECU")
+        return ecuador;
+    return none;
 }
 
 MapView insetView(const MapInset &inset)

@@ -51,7 +51,8 @@ QPointF teaserPixel(const TeaserPlan &plan, QPointF lonLat);
 QImage teaserPicture(const Atlas &atlas, const TeaserPlan &plan);
 
 // A small map set into a country's map for parts of it far away (Alaska and
-// Hawaii), as atlases do.
+// Hawaii, the Canary Islands, the Azores and Madeira, Galápagos), as atlases
+// do.
 struct MapInset
 {
     QRectF lonLatBox;  // west, south, width, height in degrees
