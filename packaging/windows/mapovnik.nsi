@@ -128,7 +128,7 @@ UninstallCaption "Odinstalovat ${PRODUCT}"
 !define MULTIUSER_MUI
 !define MULTIUSER_INIT_TEXT_ADMINREQUIRED "Instalátor programu ${PRODUCT} potřebuje práva správce."
 !define MULTIUSER_INIT_TEXT_POWERREQUIRED "Instalátor programu ${PRODUCT} potřebuje práva správce."
-!define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE "Pro všechny uživatele počítače může program ${PRODUCT} nainstalovat jen správce: spusťte instalátor jako správce (v nabídce pravého tlačítka myši „Spustit jako správce“), nebo program nainstalujte jen pro sebe."
+!define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE "Pro všechny uživatele počítače může program ${PRODUCT} nainstalovat jen správce: spusťte instalátor jako správce (v nabídce pravého tlačítka myši „Spustit jako správce“), nebo program nainstalujte jen pro sebe."
 !define MULTIUSER_INIT_FUNCTIONQUIT QuitRefused
 !define MULTIUSER_INIT_un.FUNCTIONQUIT un.QuitRefused
 !include MultiUser.nsh
@@ -166,7 +166,7 @@ VIFileVersion "${FILEVERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "Instalátor programu ${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "© ${PUBLISHER}, GNU GPL 3 nebo novější"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "© ${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
 
@@ -284,7 +284,7 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; A player's own installation where Mapovník is installed for all users:
+; A per-user installation where the game is installed for all users:
 ; that one wins. His own earlier installation, if any, is offered for
 ; removal.
 Function RefuseBesideMachineWide
@@ -292,7 +292,7 @@ Function RefuseBesideMachineWide
   ; the two at a time.
   System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r0) i.r1'
   ${If} $1 = 0
-    MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT} je na tomto počítači už nainstalován pro všechny uživatele balíčkem MSI (správcem počítače) a spouští se z nabídky Start." /SD IDOK
+    MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT} je na tomto počítači už nainstalován pro všechny uživatele (správcem počítače) a spouští se z nabídky Start." /SD IDOK
     SetErrorLevel ${EXIT_MACHINE_WIDE}
     Quit
   ${EndIf}
@@ -307,10 +307,10 @@ Function RefuseBesideMachineWide
   ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $1 != ""
   ${AndIf} ${FileExists} "$1\uninstall.exe"
-    MessageBox MB_YESNO|MB_ICONINFORMATION "${PRODUCT} je už nainstalován pro všechny uživatele počítače ($0) a spouští se z nabídky Start. Vaše vlastní instalace ve složce $1 už není potřeba: odebrat ji?" /SD IDNO IDNO +2
+    MessageBox MB_YESNO|MB_ICONINFORMATION "${PRODUCT} je už nainstalován pro všechny uživatele počítače ($0) a spouští se z nabídky Start. Vaše vlastní instalace ve složce $1 už není potřeba: odebrat ji?" /SD IDNO IDNO +2
     ExecWait '"$1\uninstall.exe" /CurrentUser'
   ${Else}
-    MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT} je už nainstalován pro všechny uživatele počítače ($0) a spouští se z nabídky Start." /SD IDOK
+    MessageBox MB_OK|MB_ICONINFORMATION "${PRODUCT} je už nainstalován pro všechny uživatele počítače ($0) a spouští se z nabídky Start." /SD IDOK
   ${EndIf}
   SetErrorLevel ${EXIT_MACHINE_WIDE}
   Quit
@@ -450,7 +450,7 @@ Section "${PRODUCT}" SecMain
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "Zástupce v nabídce Start ani záznam v registru nelze zapsat: ${PRODUCT} není nainstalován celý." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "Zástupce v nabídce Start ani záznam v registru nelze zapsat: ${PRODUCT} není nainstalován celý." /SD IDOK
     SetErrorLevel ${EXIT_FAILED}
   ${EndIf}
 
