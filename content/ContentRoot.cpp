@@ -84,6 +84,8 @@ struct ContentRoot::Unpacked
                 deck->unpack(name, folder.path());
             } catch (const base::Error &error) {
                 qWarning("%s", qUtf8Printable(error.message()));
+                if (firstFailure.isEmpty())
+                    firstFailure = error.message();
             }
         }
         return true;
@@ -103,6 +105,8 @@ struct ContentRoot::Unpacked
     std::unique_ptr<OpenedDeckFile> deck;
     QMutex mutex;
     QSet<QString> written;
+    // Why the first member that could not be unpacked was not.
+    QString firstFailure;
 };
 
 ContentRoot::ContentRoot() = default;
@@ -217,6 +221,14 @@ QString ContentRoot::folderOf(const QString &name) const
 base::ReadResult ContentRoot::read(const QString &name, qint64 maxBytes) const
 {
     return base::readRegularFile(filePath(name), maxBytes);
+}
+
+QString ContentRoot::unpackProblem() const
+{
+    if (!m_unpacked)
+        return {};
+    const QMutexLocker lock(&m_unpacked->mutex);
+    return m_unpacked->firstFailure;
 }
 
 DeckInfo ContentRoot::info() const

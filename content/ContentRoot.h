@@ -61,6 +61,10 @@ public:
     // The deck file or folder the root was opened from (deckFolder() for a
     // folder root).
     QString source() const { return m_source; }
+    // Why the first member of the deck file that could not be unpacked so
+    // far was not (a full disk, a damaged member), in Czech; empty when all
+    // were, or for a folder. Such a member reads as missing.
+    QString unpackProblem() const;
     // What the deck's own deck.ini says (empty fields without one).
     DeckInfo info() const;
     // Whether the deck's own folder holds any teaser (obj/vNN.jpg). A deck

@@ -13,27 +13,40 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
-#include <thread>
+#include <functional>
+#include <utility>
 
 namespace mapovnik::content {
 
 namespace {
 
+// Runs `work` in a thread of its own that nobody waits for: a folder on a
+// share that does not answer may hold it for as long as the program runs.
+// The thread goes once its work is done; one still running when the program
+// ends ends with it.
+void runDetached(std::function<void()> work)
+{
+    QThread *thread = QThread::create(std::move(work));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
 // Where the decks of the folders come in the order of addDeck(), after the
 // single decks.
 constexpr int FolderOrder = 1 << 16;
 
-// The deck's own logo, shown as the intro shows it: unscaled from the
+// Decodes the deck's own logo as the intro shows it: unscaled from the
 // corner, cut at LogoSize. A picture claiming a huge size is not decoded.
-QImage ownLogo(const ContentRoot &root)
+// On the shelf's own thread: the picture readers are Qt's plug-ins.
+QImage decodeLogo(const QByteArray &bytes)
 {
-    const base::ReadResult file = base::readRegularFile(root.filePath(LogoPicture), base::MaxPictureBytes);
-    if (file.status != base::ReadStatus::Ok)
+    if (bytes.isEmpty())
         return {};
     QBuffer buffer;
-    buffer.setData(file.bytes);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     reader.setDecideFormatFromContent(false);
@@ -99,8 +112,11 @@ ShelfDeck describeDeck(const QString &path, ShelfPlace place)
         loadDeck(root, *quartets);
         deck.quartets = int(completeQuartets(*quartets).size());
         deck.problem = gamePlayProblem(deck.quartets, deck.info.quartets);
-        if (root.filePath(LogoPicture).startsWith(root.deckFolder() + u'/'))
-            deck.logo = ownLogo(root);
+        if (root.filePath(LogoPicture).startsWith(root.deckFolder() + u'/')) {
+            const base::ReadResult logo = base::readRegularFile(root.filePath(LogoPicture), base::MaxPictureBytes);
+            if (logo.status == base::ReadStatus::Ok)
+                deck.logoBytes = logo.bytes;
+        }
     } catch (const base::Error &error) {
         deck.problem = error.message();
     }
@@ -183,16 +199,14 @@ void DeckShelf::start()
         return;
     for (int index = 0; index < m_singles.size(); ++index) {
         const ShelfFolder single = m_singles[index];
-        std::thread([channel = m_channel, single, index] {
+        runDetached([channel = m_channel, single, index] {
             const ShelfDeck deck = describeDeck(single.path, single.place);
             channel->post([channel, index, deck] { channel->shelf->addDeck(index, deck); });
-        }).detach();
+        });
     }
     for (int index = 0; index < m_folders.size(); ++index) {
         const ShelfFolder folder = m_folders[index].folder;
-        // Detached: a folder on a share that does not answer may hold its
-        // thread for as long as the program runs.
-        std::thread([channel = m_channel, folder, index] {
+        runDetached([channel = m_channel, folder, index] {
             QString problem;
             const QStringList decks = decksInFolder(folder.path, &problem);
             for (const QString &path : decks) {
@@ -206,7 +220,7 @@ void DeckShelf::start()
                 problem = folder.place == ShelfPlace::School || QFileInfo::exists(folder.path) ? folderProblem(folder)
                                                                                                : QString();
             channel->post([channel, index, problem] { channel->shelf->folderDone(index, problem); });
-        }).detach();
+        });
     }
 }
 
@@ -221,8 +235,9 @@ bool DeckShelf::isDone() const
            && std::all_of(m_folders.begin(), m_folders.end(), [](const FolderState &folder) { return folder.done; });
 }
 
-void DeckShelf::addDeck(int order, const ShelfDeck &deck)
+void DeckShelf::addDeck(int order, ShelfDeck deck)
 {
+    deck.logo = decodeLogo(std::exchange(deck.logoBytes, QByteArray()));
     if (order < FolderOrder)
         ++m_singlesRead;
     // A deck found twice (the deck played, also in a folder) is shown once.

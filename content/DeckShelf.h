@@ -41,8 +41,10 @@ struct ShelfDeck
     DeckInfo info;
     // Its complete quartets.
     int quartets = 0;
-    // The deck's own logo (LogoSize); null when it brings none.
+    // The deck's own logo (LogoSize); null when it brings none. Read as
+    // logoBytes in the background, decoded on the shelf's thread.
     QImage logo;
+    QByteArray logoBytes;
     // Why it cannot be played, in Czech; empty when it can.
     QString problem;
 
@@ -65,8 +67,9 @@ QString ownDecksFolder();
 QString shippedDecksFolder(const QString &shippedFolder);
 
 // Reads what the shelf shows of the deck at path, a deck file or a content
-// folder, checked as the game checks it when it opens the deck. Never throws:
-// a deck that cannot be played says why in `problem`.
+// folder, checked as the game checks it when it opens the deck; its logo as
+// logoBytes, left for DeckShelf to decode. Never throws: a deck that cannot
+// be played says why in `problem`.
 ShelfDeck describeDeck(const QString &path, ShelfPlace place);
 
 // The decks a folder holds, in the order of their names: every deck file
@@ -124,7 +127,7 @@ Q_SIGNALS:
 
 private:
     struct Channel;
-    void addDeck(int order, const ShelfDeck &deck);
+    void addDeck(int order, ShelfDeck deck);
     void folderDone(int folder, const QString &problem);
 
     QList<ShelfFolder> m_singles;

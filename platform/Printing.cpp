@@ -101,18 +101,39 @@ void printOnDefaultPrinter(const PrintedPage &page)
     printOn(page, PrintAbandon{});
 }
 
+namespace {
+
+// What a print thread and the window's thread share; whichever ends last
+// frees it.
+struct PrintAttempt
+{
+    PrintAbandon abandon;
+    std::mutex mutex;
+    bool finished = false;
+    PrintResult result;
+};
+
+// The attempt started last, which may still be blocked in a call to a
+// silent print server after the window gave up on it.
+std::shared_ptr<PrintAttempt> &lastPrintAttempt()
+{
+    static std::shared_ptr<PrintAttempt> attempt;
+    return attempt;
+}
+
+} // namespace
+
 PrintResult printWithDeadline(const PrintedPage &page)
 {
-    // What the print thread and the window's thread share; whichever ends
-    // last frees it.
-    struct Shared
-    {
-        PrintAbandon abandon;
-        std::mutex mutex;
-        bool finished = false;
-        PrintResult result;
-    };
-    auto shared = std::make_shared<Shared>();
+    // One attempt at a time: while the last one still waits for the print
+    // server, another would only leave one more thread waiting beside it.
+    if (const std::shared_ptr<PrintAttempt> &last = lastPrintAttempt()) {
+        const std::lock_guard lock(last->mutex);
+        if (!last->finished)
+            return {PrintOutcome::Failed, PrintStillWaiting};
+    }
+    auto shared = std::make_shared<PrintAttempt>();
+    lastPrintAttempt() = shared;
     std::thread([shared, page] {
         PrintResult result;
         try {

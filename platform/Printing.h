@@ -68,7 +68,12 @@ struct PrintResult
 // is drawn, sounds play), and returns once it is done, or once
 // PrintDeadlineMs have passed: then the outcome is Failed with the message
 // "Tisková služba neodpovídá.", and a job the server takes after that is
-// cancelled again.
+// cancelled again. While the thread of an attempt given up on still waits
+// for the server, another call starts nothing and fails at once with
+// PrintStillWaiting.
 PrintResult printWithDeadline(const PrintedPage &page);
+
+inline const QString PrintStillWaiting =
+    QStringLiteral("Tisková služba stále neodpovídá na předchozí tisk. Zkuste to prosím později.");
 
 } // namespace mapovnik

@@ -3,6 +3,7 @@
 
 #include "content/ContentCheck.h"
 #include "content/ContentRoot.h"
+#include "FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void quartetOfAnEditorIsChecked_data();
     void quartetOfAnEditorIsChecked();
     void oneFileOrLineIsChecked();
+    void fullTemporaryFolderIsToldFirst();
 };
 
 void TestContentCheck::shippedFolderIsClean()
@@ -602,4 +604,30 @@ void TestContentCheck::oneFileOrLineIsChecked()
 }
 
 QTEST_MAIN(TestContentCheck)
+void TestContentCheck::fullTemporaryFolderIsToldFirst()
+{
+    // A deck file checked with a temporary folder that holds its deck but not its pictures: the cause comes
+    // first and once, before the pictures it leaves unreadable.
+#ifdef Q_OS_WIN
+    QSKIP("a small disk of its own is made with a Linux mount namespace");
+#else
+    QTemporaryDir dir;
+    fulldisk::SmallDisk disk(dir.path(), 1 << 20);
+    if (!disk.ok())
+        QSKIP(qPrintable("no tmpfs here: " + disk.why()));
+    QVERIFY(disk.fill(64 * 1024));
+    QProcess check;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), dir.path());
+    check.setProcessEnvironment(environment);
+    check.start(MAPOVNIK_CHECK_EXE, {MAPOVNIK_DECK_FILE});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitCode(), 1);
+    const QStringList lines = QString::fromUtf8(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 2);
+    QVERIFY2(lines[0].contains("nejde rozbalit") && lines[0].contains("na disku není dost místa"), qPrintable(lines[0]));
+    QCOMPARE(lines.filter("na disku není dost místa").size(), 1);
+#endif
+}
+
 #include "tst_contentcheck.moc"

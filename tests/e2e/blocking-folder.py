@@ -2,7 +2,9 @@
 # A folder that stops answering, as a school's share does when its server
 # hangs: a FUSE file system at the mount point given, on which every request
 # (looking at the folder, listing it, opening anything) waits for ever.
-# Mounting needs /dev/fuse and root. Ends, unmounting, on SIGTERM.
+# Mounting needs /dev/fuse and root. SIGTERM ends it at once (its default
+# action: a Python handler would never run while FUSE's loop holds the
+# interpreter); unmount the folder after it.
 #
 # Usage: blocking-folder.py MOUNTPOINT
 import signal
@@ -19,7 +21,7 @@ class Blocking(Operations):
 
 
 def main():
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    signal.signal(signal.SIGTERM, signal.SIG_DFL)
     FUSE(Blocking(), sys.argv[1], foreground=True, nothreads=False, allow_other=True)
 
 

@@ -9,6 +9,7 @@
 #include "platform/Printing.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDirIterator>
@@ -409,6 +410,20 @@ void TestResultsPrint::silentPrintServerFreezesNothing()
     QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
     QVERIFY(screen->closeButton->isVisible());
     QVERIFY(screen->printButton->isVisible());
+
+    // The next clicks, while the given-up attempt still waits for the
+    // server, start nothing: each says so at once, and no thread is added.
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = threads();
+    for (int click = 2; click <= 4; ++click) {
+        clock.restart();
+        QTest::mouseClick(screen->printButton, Qt::LeftButton);
+        QVERIFY2(clock.elapsed() < PrintDeadlineMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(boxes.boxes.size(), click);
+        QCOMPARE(boxes.boxes.last().text, PrintStillWaiting);
+        QVERIFY(screen->printButton->isVisible());
+    }
+    QCOMPARE(threads(), before);
 
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QVERIFY(!currentResultsScreen);

@@ -58,6 +58,10 @@ int main(int argc, char **argv)
     }
 
     const auto problems = mapovnik::check::checkContent(content);
+    // A deck file's member that could not be unpacked (a full temporary
+    // folder) makes each file after it missing: the cause comes first, once.
+    if (const QString unpacking = content.unpackProblem(); !unpacking.isEmpty())
+        std::printf("%s\n", unpacking.toUtf8().constData());
     for (const auto &p : problems)
         std::printf("%s\n", p.toString().toUtf8().constData());
     if (problems.isEmpty()) {
