@@ -5,6 +5,7 @@
 //   mapovnik-editor --pack FOLDER FILE.kvarteto  saves the deck of FOLDER as one
 //                                            deck file to share, no window
 
+#include "base/Console.h"
 #include "base/Error.h"
 #include "base/Plural.h"
 #include "base/Translations.h"
@@ -23,13 +24,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
 
 int importWithoutWindow(const QString &table, const QString &folder)
 {
     using namespace mapovnik::editor;
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     try {
         // Never under the hands of an editor that has the deck open.
         const EditLock lock = EditLock::take(folder);
@@ -48,28 +49,26 @@ int importWithoutWindow(const QString &table, const QString &folder)
             document.open(folder);
         const ImportResult result = importSpreadsheet(table, document);
         for (const QString &note : result.notes)
-            std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), note.toUtf8().constData());
+            printOut(QDir::toNativeSeparators(table) + u": " + note);
         for (const ImportProblem &problem : result.problems)
-            std::printf("%s: %s\n", qPrintable(QDir::toNativeSeparators(table)), problem.toString().toUtf8().constData());
+            printOut(QDir::toNativeSeparators(table) + u": " + problem.toString());
         document.replaceDeck(result.deck, QStringLiteral("import"));
         const QString warning = document.save();
         if (!warning.isEmpty()) {
-            std::fprintf(stderr, "mapovnik-editor: %s\n", warning.toUtf8().constData());
+            printError(u"mapovnik-editor: " + warning);
             return 1;
         }
         const QString fitted = fitGameLength(folder, document.completeCount());
-        std::printf("%s\n", QStringLiteral("Uloženo do %1: hotovo %2.")
-                                .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount()))
-                                .toUtf8()
-                                .constData());
+        printOut(QStringLiteral("Uloženo do %1: hotovo %2.")
+                     .arg(QDir::toNativeSeparators(folder), mapovnik::base::quartetCount(document.completeCount())));
         if (!fitted.isEmpty())
-            std::printf("%s\n", fitted.toUtf8().constData());
+            printOut(fitted);
         const QString small = mapovnik::deckTooSmallProblem(document.completeCount(), folderDeckInfo(folder).quartets);
         if (!small.isEmpty())
-            std::printf("%s\n", small.toUtf8().constData());
+            printOut(small);
         return result.problems.isEmpty() && small.isEmpty() ? 0 : 1;
     } catch (const mapovnik::base::Error &error) {
-        std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
+        printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
 }
@@ -79,7 +78,7 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
     try {
         mapovnik::content::saveDeckFile(folder, deckFile, mapovnik::editor::shippedContentFolder());
     } catch (const mapovnik::base::Error &error) {
-        std::fprintf(stderr, "mapovnik-editor: %s\n", error.message().toUtf8().constData());
+        mapovnik::base::printError(u"mapovnik-editor: " + error.message());
         return 2;
     }
     return 0;
@@ -89,25 +88,30 @@ int packWithoutWindow(const QString &folder, const QString &deckFile)
 
 int main(int argc, char **argv)
 {
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     // The arguments are read before any application object exists: help,
     // version and import need no display and must run over SSH.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const char *usage = "Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
-                        "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
-                        "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto\n";
+    const QStringList args = mapovnik::base::commandLineArguments(argc, argv);
+    const QString usage = QStringLiteral("Použití: mapovnik-editor [SLOŽKA | BALÍČEK.kvarteto]\n"
+                                         "        mapovnik-editor --import TABULKA.csv SLOŽKA\n"
+                                         "        mapovnik-editor --pack SLOŽKA BALÍČEK.kvarteto");
+    const bool commandLineMode = args.value(0).startsWith(u'-') || args.size() > 1;
+    // What these modes write reaches the console the editor was started
+    // from, also where the editor is a program with windows.
+    if (commandLineMode)
+        mapovnik::base::useParentConsole();
     if (args == QStringList{QStringLiteral("--version")}) {
-        std::puts("mapovnik-editor " MAPOVNIK_VERSION);
+        printOut(QStringLiteral("mapovnik-editor " MAPOVNIK_VERSION));
         return 0;
     }
     if (args.value(0) == u"-h" || args.value(0) == u"--help") {
-        std::fputs(usage, stdout);
+        printOut(usage);
         return 0;
     }
     if (args.value(0) == u"--import" || args.value(0) == u"--pack") {
         if (args.size() != 3) {
-            std::fputs(usage, stderr);
+            printError(usage);
             return 2;
         }
         // No window: the offscreen platform draws the pictures and measures
@@ -121,8 +125,8 @@ int main(int argc, char **argv)
             return packWithoutWindow(args[1], args[2]);
         return importWithoutWindow(args[1], args[2]);
     }
-    if (args.size() > 1 || args.value(0).startsWith(u'-')) {
-        std::fputs(usage, stderr);
+    if (commandLineMode) {
+        printError(usage);
         return 2;
     }
 

@@ -225,7 +225,11 @@ void ResultsScreen::nextButtonClicked()
     pageViewer->show();
     if (score != 0)
         printButton->show();
-    playSound(m_content.filePath(rules::isHighScore(score, m_bestScore) ? content::HighScoreSong : content::LowScoreSong));
+    // A lab where many play at once may have the closing music off for the
+    // whole machine.
+    if (base::Settings::value(base::keys::Music, true).toBool())
+        playSound(m_content.filePath(rules::isHighScore(score, m_bestScore) ? content::HighScoreSong
+                                                                            : content::LowScoreSong));
     sendRecord(name);
 }
 

@@ -32,6 +32,7 @@ test_packages=(
     x11-xserver-utils                 # xmodmap: Czech letters on the virtual keyboard; xrandr: two monitors
     openbox                           # a window manager for the focus and screens tests
     xfwm4                             # XFCE's window manager, which keeps windows out of its panels' room
+    weston qt6-wayland                # the game as a native Wayland client, as GNOME runs it
     pulseaudio pulseaudio-utils sox   # proving sounds are really heard
     dbus-daemon dbus-bin at-spi2-core # reading the texts of error boxes (accessibility bus)
     cups printer-driver-cups-pdf poppler-utils  # printing to a real print queue

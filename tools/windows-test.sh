@@ -5,16 +5,20 @@
 #      keys on a virtual display (tests/e2e/play.sh, run against it), its
 #      sounds heard on a null sink; its help and information pages,
 #   3. the installer: installed silently, the game started from its
-#      Start-menu shortcut, the deck file type, uninstalled with nothing left.
+#      Start-menu shortcut, the deck file type, uninstalled with nothing left;
+#      refusals with their exit codes (a running game, a folder that cannot
+#      be written to); the command-line tools from the installed folder,
+#   4. the MSI package under msiexec: installed with settings, upgraded,
+#      removed with nothing left.
 #
-#   tools/windows-test.sh BUILD PORTABLE SETUP QT LIBZIP
+#   tools/windows-test.sh BUILD PORTABLE SETUP QT LIBZIP MSI
 #
-# BUILD is the Windows build folder, PORTABLE the portable folder and SETUP
-# the installer tools/windows.sh made; QT and LIBZIP the cross-built
-# libraries.
+# BUILD is the Windows build folder, PORTABLE the portable folder, SETUP
+# the installer and MSI the package tools/windows.sh made; QT and LIBZIP
+# the cross-built libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$1 portable=$2 setup=$3 qt=$4 libzip=$5
+build=$1 portable=$2 setup=$3 qt=$4 libzip=$5 msi=$6
 artifacts=$(dirname "$portable")
 started=$SECONDS
 stage() {
@@ -38,5 +42,8 @@ E2E_WINE="$portable" E2E_WINE_TEMPLATE=$template E2E_TOOL=$PWD/build/e2e_tool \
 
 stage "the installer under Wine"
 timeout 900 bash tests/windows/installer.sh "$setup" "$portable"
+
+stage "the MSI package under Wine's msiexec"
+E2E_TOOL=$PWD/build/e2e_tool E2E_ARTIFACTS="$artifacts" timeout 1200 bash tests/windows/msi.sh "$msi" "$portable"
 
 stage "passed"

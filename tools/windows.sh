@@ -4,10 +4,19 @@
 #
 #   tools/windows.sh          the cross Qt and libzip (once, then from the
 #                             cache), the game, the checker and the editor,
-#                             then build-win/mapovnik-VERSION-windows.zip (a
-#                             portable folder) and build-win/mapovnik-VERSION-setup.exe
-#   tools/windows.sh test     that, then the tests under Wine (tools/windows-test.sh)
+#                             then in build-win/: mapovnik-VERSION-windows.zip
+#                             (a portable folder), mapovnik-VERSION-setup.exe
+#                             (the installer for a user or for all users) and
+#                             mapovnik-VERSION.msi (the package for all users
+#                             that deployment tools install) and
+#                             mapovnik-VERSION-policy.zip (the group policy
+#                             templates, packaging/windows/policy)
+#   tools/windows.sh test     that, then the same again in a second folder,
+#                             which must give the same bytes, then the tests
+#                             under Wine (tools/windows-test.sh)
 #   tools/windows.sh deps     only the Debian packages the Windows build needs
+#
+# MAPOVNIK_WIN_OUT names the output folder (default build-win).
 #
 # The cross Qt and libzip are kept in $MAPOVNIK_WIN_CACHE (default
 # /var/cache/mapovnik-win, or ~/.cache/mapovnik-win for a user other than
@@ -44,6 +53,7 @@ win_packages=(
     espeak-ng-data                                   # the Czech voice's data, shipped beside the program
     dpkg-dev xz-utils                                # apt-get source unpacks Debian's sources
     nsis                                             # the installer
+    wixl msitools python3                            # the MSI package (wixl; msibuild and msi-stamp.py finish it)
     zip                                              # the portable folder
     cmake ninja-build qt6-base-dev qt6-base-dev-tools  # Qt's own build tools (moc, rcc, uic) run on this machine
     qt6-translations-l10n                            # Qt's Czech texts, shipped as they are
@@ -217,8 +227,16 @@ stage "libespeak-ng for Windows: $espeak"
 
 # --- the programs ---------------------------------------------------------
 version=$(cmake -DCHANGELOG=debian/changelog -P cmake/ChangelogVersion.cmake)
-out=$top/build-win
+# Windows wants four numbers: 1.2 is 1.2.0.0.
+file_version=$version
+while [ "$(tr -cd . <<<"$file_version" | wc -c)" -lt 3 ]; do file_version+=.0; done
+out=${MAPOVNIK_WIN_OUT:-$top/build-win}
 mkdir -p "$out"
+# The same bytes from the same sources: every date that goes into a file
+# (Qt's resources, the PE headers strip writes, the zip's members) is that
+# of the newest changelog entry.
+epoch=$(dpkg-parsechangelog -STimestamp)
+export SOURCE_DATE_EPOCH=$epoch QT_RCC_SOURCE_DATE_OVERRIDE=$epoch
 
 # The shipped deck file is packed by the editor of a build for this machine.
 stage "the deck editor for this machine (it packs the shipped deck)"
@@ -258,12 +276,14 @@ name=Mapovnik-$version
 portable=$out/$name
 rm -rf "$portable" && mkdir -p "$portable"
 built=$out/build
-cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-check.exe "$built"/mapovnik-vysledky.exe \
-    "$portable"/
+cp "$built"/mapovnik.exe "$built"/mapovnik-editor.exe "$built"/mapovnik-editor.com "$built"/mapovnik-check.exe \
+    "$built"/mapovnik-vysledky.exe "$portable"/
 cp -r "$built"/img "$built"/obj "$built"/snd "$built"/help "$built"/decks "$built"/zemepis.kvarteto "$portable"/
 cp -r "$built"/espeak-ng-data "$portable"/
 mkdir -p "$portable/platforms" "$portable/imageformats" "$portable/styles" "$portable/translations"
-cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
+# The offscreen platform: the checker and the editor's --import and --pack
+# draw and measure without a window on it.
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$portable/platforms/"
 cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qgif.dll" "$qt/plugins/imageformats/qico.dll" \
     "$portable/imageformats/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
@@ -297,21 +317,55 @@ while read -r file; do
 done < <(find "$portable" -name '*.exe' -o -name '*.dll' | sort)
 find "$portable" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
-# The same bytes from the same sources: every file dated by the newest
-# changelog entry, the members in a fixed order, no extra attributes.
-epoch=$(dpkg-parsechangelog -STimestamp)
+# Every file dated by the newest changelog entry, the members in a fixed
+# order, no extra attributes.
 find "$portable" -exec touch -h -d "@$epoch" {} +
 zipfile=$out/mapovnik-$version-windows.zip
 rm -f "$zipfile"
 (cd "$out" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$zipfile")
 stage "made $zipfile ($(du -h "$zipfile" | cut -f1))"
 
+# The one list of files both installers are made from.
+files=$out/files.txt
+(cd "$portable" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) > "$files"
+# The UpgradeCode of the MSI package, which the installer looks for.
+msi_upgrade_code=$(cat packaging/windows/msi-upgrade-code.txt)
+
 # --- the installer ----------------------------------------------------------
+launcher=$out/mapovnik-uninstall.exe
+cp "$built/mapovnik-uninstall.exe" "$launcher"
+x86_64-w64-mingw32-strip --strip-unneeded "$launcher"
 setup=$out/mapovnik-$version-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$portable" -DOUTFILE="$setup" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILEVERSION="$file_version" -DSOURCE="$portable" \
+    -DFILELIST="$files" -DLAUNCHER="$launcher" -DMSI_UPGRADE_CODE="$msi_upgrade_code" -DOUTFILE="$setup" \
     "$top/packaging/windows/mapovnik.nsi"
 stage "made $setup ($(du -h "$setup" | cut -f1))"
 
+# --- the group policy templates --------------------------------------------------
+policy_zip=$out/mapovnik-$version-policy.zip
+rm -f "$policy_zip"
+rm -rf "$out/policy" && cp -r packaging/windows/policy "$out/policy"
+(cd "$out/policy" && find . -exec touch -d "@$epoch" {} + &&
+    find . -type f | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "$policy_zip")
+stage "made $policy_zip"
+
+# --- the MSI package ----------------------------------------------------------
+msi=$out/mapovnik-$version.msi
+packaging/windows/make-msi.sh "$portable" "$files" "$version" "$epoch" "$msi"
+stage "made $msi ($(du -h "$msi" | cut -f1))"
+
 if [ "$lane" = test ]; then
-    tools/windows-test.sh "$built" "$portable" "$setup" "$qt" "$libzip"
+    # Built again from scratch in a folder of its own: the same bytes.
+    again=$top/build-win-again
+    rm -rf "$again"
+    stage "building again in $again, to compare"
+    MAPOVNIK_WIN_OUT=$again "$top/tools/windows.sh" build
+    for artefact in "$(basename "$zipfile")" "$(basename "$setup")" "$(basename "$msi")" \
+        "$(basename "$policy_zip")"; do
+        cmp "$out/$artefact" "$again/$artefact" ||
+            { echo "FAIL: two builds of one source give two different $artefact" >&2; exit 1; }
+    done
+    rm -rf "$again"
+    stage "two builds gave the same zip, installer and MSI package"
+    tools/windows-test.sh "$built" "$portable" "$setup" "$qt" "$libzip" "$msi"
 fi

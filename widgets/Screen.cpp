@@ -249,6 +249,10 @@ void Screen::releaseOwnerPictures()
 
 void Screen::closeEvent(QCloseEvent *event)
 {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
     bool allowed = false;
     if (!runHandler(this, [&] { allowed = mayClose(); }) || !allowed) {
         event->ignore();
@@ -261,6 +265,7 @@ void Screen::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    m_closed = true;
     if (m_mainForm)
         // exit(), not quit(): quit() would first ask every window to close,
         // running the close queries and handlers of the screens above.

@@ -123,6 +123,10 @@ private:
     // made, given it again in the view once the screen shows.
     QPointer<QWidget> m_pageFocus;
     bool m_mainForm = false;
+    // Closed already, waiting for its deletion: a later close request (the
+    // window system closes a screen whose owner went, under Wayland) asks
+    // nothing again.
+    bool m_closed = false;
 };
 
 } // namespace mapovnik

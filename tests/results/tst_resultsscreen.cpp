@@ -8,9 +8,13 @@
 #include "platform/Sound.h"
 #include "results/ResultsPage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void typedNameGoesIntoThePage();
     void nextShowsPagePrintButtonAndMusic_data();
     void nextShowsPagePrintButtonAndMusic();
+    void noMusicWhereTheMachineTurnedItOff();
     void closingBeforeNextWritesNoPage();
     void pageThatCannotBeWritten_data();
     void pageThatCannotBeWritten();
@@ -161,6 +166,41 @@ void TestResultsScreen::nextShowsPagePrintButtonAndMusic_data()
     QTest::newRow("22 of 30") << 22 << "Získáváš 22 bodů." << true << "snd/song0.wav" << 30;
     QTest::newRow("23 of 30") << 23 << "Získáváš 23 bodů." << true << "snd/song.wav" << 30;
     QTest::newRow("30 of 30") << 30 << "Získáváš plný počet bodů - 30." << true << "snd/song.wav" << 30;
+}
+
+void TestResultsScreen::noMusicWhereTheMachineTurnedItOff()
+{
+    // The technician turned the closing music off for the whole machine:
+    // the page comes, the song does not, and closing still silences.
+    QTemporaryDir machine;
+    QVERIFY(machine.isValid());
+#ifdef Q_OS_WIN
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Mapovnik");
+    QSettings(key, QSettings::NativeFormat).setValue(QStringLiteral("sound/music"), 0);
+    const auto restore = qScopeGuard([&key] { QSettings(key, QSettings::NativeFormat).remove(QStringLiteral("sound")); });
+#else
+    QVERIFY(QDir(machine.path()).mkpath(QStringLiteral("Mapovnik")));
+    QFile conf(machine.filePath(QStringLiteral("Mapovnik/Mapovnik.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[sound]\nmusic=false\n");
+    conf.close();
+    const QByteArray before = qgetenv("XDG_CONFIG_DIRS");
+    const bool hadBefore = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(machine.path()));
+    const auto restore = qScopeGuard([&] {
+        if (hadBefore)
+            qputenv("XDG_CONFIG_DIRS", before);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+    });
+#endif
+    QPointer<ResultsScreen> screen = m_fixture.openResults(40, 4);
+    QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+    QVERIFY(screen->pageViewer->isVisible());
+    QVERIFY(QFileInfo::exists(m_fixture.pageFile()));
+    QCOMPARE(SoundPlayer::instance().lastRequested(), QString());
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QCOMPARE(SoundPlayer::instance().lastRequested(), m_fixture.content().filePath(content::SilenceSound));
 }
 
 void TestResultsScreen::nextShowsPagePrintButtonAndMusic()

@@ -27,7 +27,19 @@
 #     type alone, and removes all else;
 #  5. an installation for all users into a folder of the administrator's
 #     choice (/D=), removed by its uninstaller started with /S alone, as from
-#     its folder: it finds the installation it belongs to.
+#     its folder: it finds the installation it belongs to;
+#  6. what must fail, fails, with its exit code and nothing half done: on
+#     Windows 7 (Wine's own default) the installer refuses; with the game
+#     running, neither the installer nor the uninstaller touches a file; a
+#     folder that cannot be written to, or one on a drive that is not there,
+#     leaves no entry, shortcut or file type; a player's own installation
+#     beside one for all users is refused;
+#  7. the command-line tools from the installed folder, with no Qt setting
+#     in the environment and no display: the checker's and the editor's
+#     messages, Czech letters intact, and their exit codes.
+#
+# Every uninstallation goes through the registered QuietUninstallString,
+# and the files must be gone when it returns.
 #
 # Needs: wine, fonts-wine, xvfb, x11-utils, xdotool, openbox, python3 (and
 # imagemagick for a screenshot at a failure).
@@ -108,17 +120,19 @@ own_file() {
 # The installer's files in the installation folder, sorted, as ./path.
 installed_files() {
     local file
-    (cd "$INSTDIR_UNIX" && find . -type f ! -path ./uninstall.exe | LC_ALL=C sort) | while IFS= read -r file; do
-        own_file "$file" || echo "$file"
-    done
+    (cd "$INSTDIR_UNIX" && find . -type f ! -path ./uninstall.exe ! -path ./uninstall-nsis.exe | LC_ALL=C sort) |
+        while IFS= read -r file; do
+            own_file "$file" || echo "$file"
+        done
 }
 
 check_files() {
     log "files in $INSTDIR"
     [ -d "$INSTDIR_UNIX" ] || fail "no folder $INSTDIR"
     local file
-    for file in mapovnik.exe mapovnik-editor.exe mapovnik-check.exe mapovnik.ico mapovnik-deck.ico \
-        zemepis.kvarteto uninstall.exe; do
+    for file in mapovnik.exe mapovnik-editor.exe mapovnik-editor.com mapovnik-check.exe mapovnik.ico \
+        mapovnik-deck.ico zemepis.kvarteto platforms/qwindows.dll platforms/qoffscreen.dll uninstall.exe \
+        uninstall-nsis.exe; do
         [ -s "$INSTDIR_UNIX/$file" ] || fail "$file was not installed into $INSTDIR"
     done
     if [ -n "$DEPLOY" ]; then
@@ -206,18 +220,18 @@ check_uninstall_entry() {
     [[ ${uninstall,,} == "\"${INSTDIR,,}\\uninstall.exe\""* ]] || fail "UninstallString runs no $INSTDIR\\uninstall.exe: $uninstall"
     [[ ${quiet,,} == "\"${INSTDIR,,}\\uninstall.exe\""*" /s"* ]] || fail "QuietUninstallString is not silent: $quiet"
     QUIET_UNINSTALL=$quiet
-    # The size in KiB of the files installed, each rounded up.
+    # The size in KiB of the files installed (uninstall.exe among them; not
+    # the uninstaller the installer writes), each rounded up.
     local size files kib
     size=$(reg_value "$key" EstimatedSize)
-    read -r files kib < <(installed_files | (cd "$INSTDIR_UNIX" && xargs -d '\n' stat -c %s) |
+    read -r files kib < <({ installed_files; echo ./uninstall.exe; } | (cd "$INSTDIR_UNIX" && xargs -d '\n' stat -c %s) |
         awk '{ n++; k += int(($1 + 1023) / 1024) } END { print n, k }')
     ((size >= kib - files && size <= kib + 1)) || fail "EstimatedSize $size KiB for $kib KiB of files"
     ! wine_reg_has_key "$OTHER_HIVE\\$UNINSTALL_KEY" || fail "an entry in the installed programs also in $OTHER_HIVE"
 }
 
-# Runs the QuietUninstallString as the list of installed programs does. The
-# uninstaller copies itself away and returns at once: the test waits for
-# the copy.
+# Runs the QuietUninstallString as the list of installed programs does; it
+# returns once the uninstallation is done (check_removed right after it).
 uninstall() {
     log "uninstalling: $QUIET_UNINSTALL"
     [[ $QUIET_UNINSTALL =~ ^\"([^\"]+)\"(.*)$ ]] || fail "cannot read the QuietUninstallString"
@@ -225,19 +239,19 @@ uninstall() {
     read -r -a arguments <<<"${BASH_REMATCH[2]}"
     wine_run "$program" "${arguments[@]}" >"$WINE_TMP/uninstall.log" 2>&1 ||
         fail "the uninstaller ended with status $?"
-    wine_wait
 }
 
 check_removed() {
     log "nothing of the installation left"
     [ ! -e "$INSTDIR_UNIX" ] || fail "the folder $INSTDIR is left: $(find "$INSTDIR_UNIX" | tr '\n' ' ')"
     check_rest_removed
+    wine_wait
 }
 
 # All but the folder.
 check_rest_removed() {
     local link
-    for link in 'Mapovník' 'Editor kvartet'; do
+    for link in 'Mapovník' 'Editor kvartet' 'Výsledky třídy'; do
         [ ! -e "$MENU_UNIX/$link.lnk" ] || fail "the shortcut \"$link\" is left"
     done
     ! wine_reg_has_key "$HIVE\\Software\\Classes\\$PROGID" || fail "the file type $PROGID is left"
@@ -250,6 +264,22 @@ LOCALAPPDATA_WIN=$(wine_folder LOCALAPPDATA)
 APPDATA_WIN=$(wine_folder APPDATA)
 PROGRAMFILES_WIN=$(wine_folder ProgramW6432)
 PROGRAMDATA_WIN=$(wine_folder ProgramData)
+
+# Runs `wine ARGS...` and expects exit code $1 ($2 says what is run).
+expect_exit() {
+    local want=$1 what=$2 status=0
+    shift 2
+    wine_run "$@" >"$WINE_TMP/run.log" 2>&1 || status=$?
+    ((status == want)) || fail "$what: exit code $status, expected $want ($(grep -v wine32 "$WINE_TMP/run.log" | tr '\n' ' '))"
+}
+
+log "== on Windows 7, which Wine stands for unless told otherwise"
+mode CurrentUser
+expect_exit 4 "the installer on Windows 7" "$SETUP" /S
+[ ! -e "$INSTDIR_UNIX" ] || fail "the installer refused Windows 7, yet made $INSTDIR"
+# From here on, Windows 10.
+wine_run winecfg -v win10 >/dev/null 2>&1 || fail "cannot make Wine stand for Windows 10"
+wine_wait
 
 log "== for the player alone"
 mode CurrentUser
@@ -343,5 +373,100 @@ check_uninstall_entry
 QUIET_UNINSTALL="\"$INSTDIR\\uninstall.exe\" /S"
 uninstall
 check_removed
+
+# Starts the installed game and waits for its window; stop_game ends it.
+start_game() {
+    timeout -k 5 "$LIFETIME" wine "$INSTDIR\\mapovnik.exe" >"$WINE_TMP/game.log" 2>&1 &
+    GAME_PID=$!
+    BACKGROUND+=("$GAME_PID")
+    timeout "$WINDOW_TIMEOUT" xdotool search --sync --onlyvisible --name '^Mapovnik$' >/dev/null 2>&1 ||
+        fail "the installed game shows no window within $WINDOW_TIMEOUT s"
+}
+
+stop_game() {
+    timeout 30 wineserver -k 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    wine_wait
+}
+
+# The installed files, each with its checksum.
+file_sums() {
+    (cd "$INSTDIR_UNIX" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+}
+
+log "== with the game running: no installation over it, no uninstallation"
+OWN_FILES=()
+mode AllUsers
+install
+check_uninstall_entry
+file_sums >"$WINE_TMP/before.txt"
+start_game
+expect_exit 3 "the installer while the game runs" "$SETUP" "${SWITCHES[@]}"
+expect_exit 3 "the uninstaller while the game runs" "$INSTDIR\\uninstall.exe" /S /AllUsers
+file_sums >"$WINE_TMP/after.txt"
+diff "$WINE_TMP/before.txt" "$WINE_TMP/after.txt" >&2 || fail "the installation changed while the game ran"
+check_shortcuts
+check_uninstall_entry
+stop_game
+
+log "== a player's own installation beside the one for all users"
+expect_exit 5 "a per-user installation beside one for all users" "$SETUP" /S /CurrentUser
+! wine_reg_has_key "HKCU\\$UNINSTALL_KEY" || fail "a per-user installation was made beside the one for all users"
+
+log "== the command-line tools from the installed folder, with no Qt setting and no display"
+# Runs the command line ARGS... in cmd.exe in the installed folder (Wine's
+# working folder is the Linux one). Output through a pipe: UTF-8, whose
+# Czech letters must be intact.
+tool() {
+    local status=0
+    (cd "$INSTDIR_UNIX" && env -u DISPLAY timeout -k 5 120 wine cmd /c "$@") \
+        >"$WINE_TMP/tool.out" 2>"$WINE_TMP/tool.err" || status=$?
+    tr -d '\r' <"$WINE_TMP/tool.out" >"$WINE_TMP/tool.txt"
+    tr -d '\r' <"$WINE_TMP/tool.err" | grep -v -e wine32 -e multiarch -e 'apt-get install' >"$WINE_TMP/tool-err.txt" || true
+    TOOL_STATUS=$status
+}
+tool mapovnik-check.exe zemepis.kvarteto
+((TOOL_STATUS == 0)) || fail "mapovnik-check of the shipped deck: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt"))"
+grep -q '^V pořádku: balíček .*zemepis\.kvarteto je připraven ke hře\.$' "$WINE_TMP/tool.txt" ||
+    fail "mapovnik-check said: $(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt")"
+# "mapovnik-editor" is the console companion, mapovnik-editor.com.
+PACKED="$WINE_TMP/balíček třídy.kvarteto"
+tool mapovnik-editor --pack . "Z:${PACKED//\//\\}"
+((TOOL_STATUS == 0)) || fail "mapovnik-editor --pack: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt" "$WINE_TMP/tool-err.txt"))"
+[ -s "$PACKED" ] || fail "mapovnik-editor --pack made no deck file"
+tool mapovnik-check.exe "Z:${PACKED//\//\\}"
+((TOOL_STATUS == 0)) || fail "mapovnik-check of the packed deck: exit $TOOL_STATUS ($(cat "$WINE_TMP/tool.txt"))"
+tool mapovnik-editor --pack chybí "Z:${PACKED//\//\\}"
+((TOOL_STATUS == 2)) || fail "mapovnik-editor --pack of a missing folder: exit $TOOL_STATUS"
+grep -q '^mapovnik-editor: .*chybí' "$WINE_TMP/tool-err.txt" ||
+    fail "mapovnik-editor --pack of a missing folder said: $(cat "$WINE_TMP/tool-err.txt")"
+tool mapovnik-editor --version
+grep -qx "mapovnik-editor [0-9.]*" "$WINE_TMP/tool.txt" || fail "mapovnik-editor --version said: $(cat "$WINE_TMP/tool.txt")"
+uninstall
+check_removed
+
+log "== into a folder that cannot be written to, or on a drive that is not there"
+OWN_FILES=()
+mode AllUsers
+# (No space: the installer takes /D= only unquoted.)
+READ_ONLY="$WINE_TMP/jen-pro-čtení"
+mkdir -p "$READ_ONLY"
+# Root writes anywhere chmod allows nothing: the folder is made immutable
+# instead (when the file system can).
+if [ "$(id -u)" = 0 ]; then chattr +i "$READ_ONLY" 2>/dev/null || true; else chmod 555 "$READ_ONLY"; fi
+if touch "$READ_ONLY/zkouška" 2>/dev/null; then
+    rm -f "$READ_ONLY/zkouška"
+    log "(no folder can be made read-only here: that case is left out)"
+    BAD_FOLDERS=('Q:\Mapovnik')
+else
+    BAD_FOLDERS=("Z:${READ_ONLY//\//\\}" 'Q:\Mapovnik')
+fi
+for folder in "${BAD_FOLDERS[@]}"; do
+    expect_exit 2 "an installation into $folder" "$SETUP" /S /AllUsers "/D=$folder"
+    [ -z "$(ls -A "$READ_ONLY")" ] || fail "the installation into $folder left $(ls -A "$READ_ONLY")"
+    check_rest_removed
+done
+chattr -i "$READ_ONLY" 2>/dev/null || true
+chmod 755 "$READ_ONLY"
 
 log "PASS"

@@ -2,6 +2,7 @@
 // or a content folder, checked as the game would play it (over the content
 // shipped with the game). Without DECK it checks the shipped content.
 
+#include "base/Console.h"
 #include "base/Error.h"
 #include "content/ContentCheck.h"
 #include "content/ContentRoot.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
     // Caption widths are measured in the game's fonts, which need a
@@ -20,22 +19,28 @@ int main(int argc, char **argv)
     // with a display or without, whatever platform the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    using mapovnik::base::printError;
+    using mapovnik::base::printOut;
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && args[0] == u"--version") {
-        std::puts("mapovnik-check " MAPOVNIK_VERSION);
+        printOut(QStringLiteral("mapovnik-check " MAPOVNIK_VERSION));
         return 0;
     }
     if (args.size() > 1 || (args.size() == 1 && (args[0] == u"-h" || args[0] == u"--help"))) {
-        std::fputs("Použití: mapovnik-check [BALÍČEK]\n"
-                   "        mapovnik-check --version\n"
-                   "Zkontroluje balíček kvartet hry Mapovník (soubor .kvarteto, nebo složku\n"
-                   "se složkami img, obj, snd a help) tak, jak ho hra bude hrát: soubory, které\n"
-                   "balíček nemá, vezme z obsahu dodaného se hrou. Vypíše všechny nalezené\n"
-                   "problémy, každý s místem, kde je:\n"
-                   "  soubor:řádek:sloupec: popis\n"
-                   "Bez BALÍČKU zkontroluje obsah dodaný se hrou.\n"
-                   "Návratový kód: 0 vše v pořádku, 1 nalezeny problémy, 2 balíček nejde otevřít.\n",
-                   args.size() > 1 ? stderr : stdout);
+        const QString usage =
+            QStringLiteral("Použití: mapovnik-check [BALÍČEK]\n"
+                           "        mapovnik-check --version\n"
+                           "Zkontroluje balíček kvartet hry Mapovník (soubor .kvarteto, nebo složku\n"
+                           "se složkami img, obj, snd a help) tak, jak ho hra bude hrát: soubory, které\n"
+                           "balíček nemá, vezme z obsahu dodaného se hrou. Vypíše všechny nalezené\n"
+                           "problémy, každý s místem, kde je:\n"
+                           "  soubor:řádek:sloupec: popis\n"
+                           "Bez BALÍČKU zkontroluje obsah dodaný se hrou.\n"
+                           "Návratový kód: 0 vše v pořádku, 1 nalezeny problémy, 2 balíček nejde otevřít.");
+        if (args.size() > 1)
+            printError(usage);
+        else
+            printOut(usage);
         return args.size() > 1 ? 2 : 0;
     }
 
@@ -46,14 +51,14 @@ int main(int argc, char **argv)
         try {
             content = ContentRoot::openDeck(args[0], content);
         } catch (const mapovnik::base::Error &error) {
-            std::fprintf(stderr, "mapovnik-check: %s\n", error.message().toUtf8().constData());
+            printError(u"mapovnik-check: " + error.message());
             return 2;
         }
         const QString path = QDir::toNativeSeparators(QFileInfo(args[0]).absoluteFilePath());
         where = QFileInfo(args[0]).isDir() ? QStringLiteral("obsah ve složce %1").arg(path)
                                            : QStringLiteral("balíček %1").arg(path);
     } else if (content.deckFolder().isEmpty()) {
-        std::fputs("mapovnik-check: obsah dodaný se hrou nejde najít.\n", stderr);
+        printError(QStringLiteral("mapovnik-check: obsah dodaný se hrou nejde najít."));
         return 2;
     }
 
@@ -63,11 +68,11 @@ int main(int argc, char **argv)
     if (const QString unpacking = content.unpackProblem(); !unpacking.isEmpty())
         std::printf("%s\n", unpacking.toUtf8().constData());
     for (const auto &p : problems)
-        std::printf("%s\n", p.toString().toUtf8().constData());
+        printOut(p.toString());
     if (problems.isEmpty()) {
-        std::printf("%s\n", QStringLiteral("V pořádku: %1 je připraven ke hře.").arg(where).toUtf8().constData());
+        printOut(QStringLiteral("V pořádku: %1 je připraven ke hře.").arg(where));
         return 0;
     }
-    std::printf("%s\n", QStringLiteral("Nalezené problémy (%1): %2").arg(where).arg(problems.size()).toUtf8().constData());
+    printOut(QStringLiteral("Nalezené problémy (%1): %2").arg(where).arg(problems.size()));
     return 1;
 }
