@@ -3,7 +3,6 @@
 #include "base/Error.h"
 
 #include <QScopeGuard>
-#include <QtEndian>
 
 #include <zip.h>
 
@@ -54,17 +53,26 @@ time_t fixedMemberTime()
 // Reads `size` bytes of an archive from `offset`; fewer at its end.
 using ArchiveReader = std::function<QByteArray(qint64 offset, qint64 size)>;
 
+// Little-endian fields, read byte by byte; the callers check the bounds.
+template <typename T>
+T littleEndian(const QByteArray &bytes, qsizetype at)
+{
+    T value = 0;
+    for (qsizetype k = qsizetype(sizeof(T)) - 1; k >= 0; --k)
+        value = T(value << 8) | T(quint8(bytes.at(at + k)));
+    return value;
+}
 quint16 u16(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return littleEndian<quint16>(bytes, at);
 }
 quint32 u32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndian<quint32>(bytes, at);
 }
 quint64 u64(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint64>(bytes.constData() + at);
+    return littleEndian<quint64>(bytes, at);
 }
 
 // A central directory larger than this is no archive of ours.
