@@ -418,7 +418,9 @@ void TestGameScreen::wholeGame()
             script->deal(k + 2, (k + 1) % 4 + 1);
             const QPoint before = QCursor::pos();
             QTest::mouseClick(screen->nextButton, Qt::LeftButton);
-            QCOMPARE(QCursor::pos(), before + QPoint(1, 0));
+            // The window system moves the pointer in its own time (Windows
+            // under Wine through the X server).
+            QTRY_COMPARE(QCursor::pos(), before + QPoint(1, 0));
         }
     }
     QCOMPARE(programGame().score(), score);
