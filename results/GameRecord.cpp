@@ -141,6 +141,9 @@ std::optional<GameRecord> parseRecord(const QByteArray &bytes, RecordProblem *pr
     record.deckFingerprint = deck.value(u"fingerprint").toString();
     if (!record.time.isValid())
         return refuse(RecordProblem::Broken);
+    // A game's time is kept to the second, as records are written; a
+    // fraction another program wrote (09:15:02.5, 09:15,02) is dropped.
+    record.time = record.time.addMSecs(-record.time.time().msec());
     int earned = 0;
     for (const QJsonValue &value : quartets) {
         const auto quartet = parseQuartet(value);
