@@ -418,9 +418,12 @@ void TestGameScreen::wholeGame()
             script->deal(k + 2, (k + 1) % 4 + 1);
             const QPoint before = QCursor::pos();
             QTest::mouseClick(screen->nextButton, Qt::LeftButton);
-            // The window system moves the pointer in its own time (Windows
-            // under Wine through the X server).
-            QTRY_COMPARE(QCursor::pos(), before + QPoint(1, 0));
+            // Checked where the pointer is Qt's own. Where a window system
+            // owns it (the Windows build's tests under Wine, over an X
+            // server), a move lands in its own time and a read may come from
+            // before an earlier one.
+            if (QGuiApplication::platformName() == u"offscreen")
+                QCOMPARE(QCursor::pos(), before + QPoint(1, 0));
         }
     }
     QCOMPARE(programGame().score(), score);
