@@ -130,7 +130,8 @@ LATER="$WINE_TMP/later.msi"
     fail "cannot make a later version of the package"
 LATER_PRODUCT=$(product_code "$LATER")
 [ "$LATER_PRODUCT" != "$PRODUCT" ] || fail "the later version has the same product code"
-msiexec /i "$LATER" /qn SPEECH=1 MUSIC=1
+# Reading aloud off: the games below are heard as the game sounds without it.
+msiexec /i "$LATER" /qn SPEECH=0 MUSIC=1
 ((MSI_STATUS == 0)) || fail "the upgrade: exit $MSI_STATUS ($(tr '\n' ' ' <"$WINE_TMP/msiexec.out"))"
 ! wine_reg_has_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$PRODUCT" ||
     fail "the earlier version is still installed beside the later one"
@@ -138,7 +139,7 @@ wine_reg_has_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\
     fail "the later version is not installed"
 expect_setting results folder "$RESULTS"
 expect_setting sound music 1
-expect_setting speech enabled 1
+expect_setting speech enabled 0
 [ -f "$INSTDIR_UNIX/mapovnik.exe" ] || fail "the upgrade left no mapovnik.exe"
 
 log "== two whole games of the installed game: their records in RESULTSDIR"
