@@ -29,8 +29,14 @@ QDateTime timeOfName(const QString &fileName)
 
 QStringList recordFiles(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*") + QString::fromUtf16(RecordSuffix)}, QDir::Files,
-                                  QDir::Name);
+    // Matched here, not by a name filter of QDir: this runs on a thread of
+    // its own, where the Windows build's regular expressions crash.
+    QStringList records;
+    const QString suffix = QString::fromUtf16(RecordSuffix);
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (name.size() > suffix.size() && name.endsWith(suffix))
+            records.append(name);
+    return records;
 }
 
 } // namespace
