@@ -245,5 +245,10 @@ wait_program_exit 10
 [ "$PROGRAM_STATUS" = 0 ] || fail "the program ended with status $PROGRAM_STATUS"
 # No pupil's name outlives the program: its page and the page's folder are gone.
 [ ! -e "$RESULTS_PAGE" ] || fail "the results page is left at $RESULTS_PAGE"
-[ ! -e "${RESULTS_PAGE%/*}" ] || fail "the results page's folder is left: $(ls -A "${RESULTS_PAGE%/*}")"
+# The folder stays only where it also holds the computer's copies of the
+# games' records (on Windows both lie in %LOCALAPPDATA%\Mapovnik).
+if [ -e "${RESULTS_PAGE%/*}" ]; then
+    left=$(ls -A "${RESULTS_PAGE%/*}")
+    [ "$left" = vysledky ] || fail "the results page's folder is left: $left"
+fi
 log "passed"
