@@ -37,4 +37,7 @@ while read -r file; do
     mkdir -p "$here/inputs/$(dirname "$file")"
     cp "$scratch/node_modules/$file" "$here/inputs/$file"
 done <"$scratch/used"
+# The Philippine flag's description, as it is kept here (it is not drawn).
+sed -i 's|<desc>Coding according to [^<]*</desc>|<desc>Drawn after the official description of the Filipino flag in Executive Order No. 23 of 1936</desc>|' \
+    "$here/inputs/region-flags/svg/PH.svg"
 echo "inputs/ refreshed: $(wc -l <"$scratch/used") files of $(echo "$packages" | wc -w) packages."
